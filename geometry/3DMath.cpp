@@ -1,0 +1,33 @@
+#include "3DMath.h"
+
+#include <cmath>
+
+CVector3 Cross(CVector3 vVector1, CVector3 vVector2)
+{
+    const CVector3& a = vVector1;
+    const CVector3& b = vVector2;
+    CVector3 vNormal;
+    // Products and differences in double, each component rounded once.
+    vNormal.x = static_cast<float>(double(a.y) * b.z - double(a.z) * b.y);
+    vNormal.y = static_cast<float>(double(a.z) * b.x - double(a.x) * b.z);
+    vNormal.z = static_cast<float>(double(a.x) * b.y - double(a.y) * b.x);
+    return vNormal;
+}
+
+float Magnitude(CVector3 vNormal)
+{
+    const double sum = (double(vNormal.x) * vNormal.x + double(vNormal.y) * vNormal.y)
+                     + double(vNormal.z) * vNormal.z;
+    return sqrtf(static_cast<float>(sum));
+}
+
+CVector3 Normalize(CVector3 vNormal)
+{
+    const float magnitude = Magnitude(vNormal);
+    if (magnitude == 0.0f)
+        return vNormal;
+    vNormal.x = vNormal.x / magnitude;
+    vNormal.y = vNormal.y / magnitude;
+    vNormal.z = vNormal.z / magnitude;
+    return vNormal;
+}

@@ -1,0 +1,103 @@
+#include "primitives.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+// The unit frame of a conic axis: angles run from perp (0) towards q (a quarter turn).
+struct ConicFrame {
+    CVector3 perp;
+    CVector3 q;
+    CVector3 t;
+};
+
+ConicFrame conicFrame(CVector3 topCenter, CVector3 bottomCenter)
+{
+    CVector3 n = {topCenter.x - bottomCenter.x, topCenter.y - bottomCenter.y,
+                  topCenter.z - bottomCenter.z};
+    CVector3 perp = n;
+    if (perp.x == 0.0f && perp.z == 0.0f)
+        perp.x += 1.0;
+    else
+        perp.y += 1.0;
+    CVector3 q = Cross(perp, n);
+    perp = Cross(n, q);
+    return {Normalize(perp), Normalize(q), Normalize(n)};
+}
+
+CVector3 radialDirection(const ConicFrame& f, double theta)
+{
+    const double c = cos(theta);
+    const double s = sin(theta);
+    CVector3 d;
+    d.x = static_cast<float>(f.perp.x * c + f.q.x * s);
+    d.y = static_cast<float>(f.perp.y * c + f.q.y * s);
+    d.z = static_cast<float>(f.perp.z * c + f.q.z * s);
+    return Normalize(d);
+}
+
+CVector3 rimPoint(CVector3 o, double r, CVector3 dir)
+{
+    return {static_cast<float>(o.x + r * dir.x), static_cast<float>(o.y + r * dir.y),
+            static_cast<float>(o.z + r * dir.z)};
+}
+
+void normalVertex(CVector3 normal, CVector3 vertex)
+{
+    glNormal3f(normal.x, normal.y, normal.z);
+    glVertex3f(vertex.x, vertex.y, vertex.z);
+}
+
+} // namespace
+
+void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
+           int m, unsigned char closedTop, unsigned char closedBottom)
+{
+    const bool bottomCap = closedBottom != 0 && radiusBottom != 0.0;
+    const bool topCap = closedTop != 0 && radiusTop != 0.0;
+
+    // A zero segment count or a zero-length axis has no frame to draw in: the
+    // batches go out empty, like those of a negative segment count.
+    const bool degenerate = m == 0 || (topCenter.x == bottomCenter.x &&
+                                       topCenter.y == bottomCenter.y &&
+                                       topCenter.z == bottomCenter.z);
+    const int passes = degenerate ? -1 : m;
+    const double theta1 = degenerate ? 0.0 : 6.2831853 / m;
+    const ConicFrame f = degenerate ? ConicFrame{} : conicFrame(topCenter, bottomCenter);
+    const CVector3 down = {-f.t.x, -f.t.y, -f.t.z};
+
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= passes; i++) {
+        const double theta = i * theta1;
+        const CVector3 n = radialDirection(f, theta);
+        normalVertex(n, rimPoint(bottomCenter, radiusBottom, n));
+        normalVertex(n, rimPoint(topCenter, radiusTop, n));
+    }
+    glEnd();
+
+    // The caps start one step on from the side, so cap pass i shares its rim
+    // point with side pass i + 1.
+    if (bottomCap) {
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= passes; i++) {
+            const double theta = (i + 1) * theta1;
+            const CVector3 n = radialDirection(f, theta);
+            normalVertex(down, bottomCenter);
+            normalVertex(down, rimPoint(bottomCenter, radiusBottom, n));
+        }
+        glEnd();
+    }
+
+    if (topCap) {
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= passes; i++) {
+            const double theta = (i + 1) * theta1;
+            const CVector3 n = radialDirection(f, theta);
+            normalVertex(f.t, rimPoint(topCenter, radiusTop, n));
+            normalVertex(f.t, topCenter);
+        }
+        glEnd();
+    }
+}

@@ -1,0 +1,3 @@
+#include "viewer_shell.h"
+
+int main(int argc, char** argv) { return runViewer(argc, argv); }

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,10 +100,11 @@ void pressButton(Display* dpy, int button);
 void releaseButton(Display* dpy, int button);
 // Press `button` at `from`, move to `to` in `steps` motion events, release.
 void drag(Display* dpy, Window w, int button, int fromX, int fromY, int toX, int toY, int steps = 10);
-// One key press and release; upper-case letters are typed with Shift held.
-void typeKey(Display* dpy, char key);
+// One key press and release in window w (it gets the focus first); upper-case
+// letters are typed with Shift held.
+void typeKey(Display* dpy, Window w, char key);
 
-// Path of a built program, from the build tree.
+// Path of a program: $VIEWERS_BIN_DIR/name when that is set, else the build tree's.
 std::string programPath(const std::string& name);
 
 // True when Xvfb can be started. Tests call E2E_REQUIRE_XVFB() first: without

@@ -3,12 +3,16 @@
 // XTest input and real pixels read back. Every wait is bounded; destructors stop
 // whatever is still running.
 
-#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The two Xlib types the harness hands out, declared as Xlib does, so that tests
+// need not include Xlib and its macros.
+typedef struct _XDisplay Display;
+typedef unsigned long Window;
 
 namespace e2e {
 
@@ -59,7 +63,8 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // The top-level window with this title, or 0 when none appears in time.
+    // The top-level window with this title (any titled one for ""), or 0 when
+    // none appears in time.
     Window waitForWindow(const std::string& title, double seconds = 20);
     bool running();
     // The exit status, or nothing if the program still runs after `seconds`.

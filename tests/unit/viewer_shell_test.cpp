@@ -1,0 +1,152 @@
+// The viewer shell, driven through its callbacks with conicview's settings.
+#include "glrecorder.h"
+#include "viewer_shell.h"
+
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using glrec::C;
+using glrec::D;
+using glrec::F;
+using glrec::I;
+using glrec::S;
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        angle = angle2 = 0.0f;
+        moving = startx = starty = 0;
+        glrec::reset();
+    }
+};
+
+TEST_F(Shell, MainOpensTheWindowThenInitsAndRegistersTheCallbacks)
+{
+    char prog[] = "conicview", opt[] = "-display", val[] = ":7";
+    char* argv[] = {prog, opt, val, nullptr};
+    EXPECT_EQ(runViewer(3, argv), 0);
+    const std::vector<glrec::Call> expected = {
+        C("glutInit", {I(3), S("conicview"), S("-display"), S(":7")}),
+        C("glutInitDisplayMode", {I(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH)}),
+        C("glutInitWindowSize", {I(600), I(600)}),
+        C("glutInitWindowPosition", {I(50), I(50)}),
+        C("glutCreateWindow", {S("Cylinder")}),
+        C("glClearColor", {F(0), F(0), F(0), F(1)}),
+        C("glShadeModel", {I(GL_SMOOTH)}),
+        C("glLightfv", {I(GL_LIGHT0), I(GL_DIFFUSE)}, {1, 1, 1, 1}),
+        C("glLightfv", {I(GL_LIGHT0), I(GL_SPECULAR)}, {1, 1, 1, 1}),
+        C("glEnable", {I(GL_LIGHTING)}),
+        C("glEnable", {I(GL_LIGHT0)}),
+        C("glEnable", {I(GL_DEPTH_TEST)}),
+        C("glEnable", {I(GL_CULL_FACE)}),
+        C("glutReshapeFunc"),
+        C("glutKeyboardFunc"),
+        C("glutMotionFunc"),
+        C("glutMouseFunc"),
+        C("glutDisplayFunc"),
+        C("glutMainLoop"),
+    };
+    EXPECT_EQ(glrec::calls(), expected);
+    EXPECT_EQ(glrec::callbacks().reshape, &reshape);
+    EXPECT_EQ(glrec::callbacks().keyboard, &keyboard);
+    EXPECT_EQ(glrec::callbacks().motion, &motion);
+    EXPECT_EQ(glrec::callbacks().mouse, &mouse);
+    EXPECT_EQ(glrec::callbacks().display, &display);
+    EXPECT_EQ(glrec::callbacks().idle, nullptr);
+}
+
+TEST_F(Shell, ReshapeSetsA60DegreeProjectionOfTheWindowAspectAndTheLookAt)
+{
+    struct Case {
+        int w, h, viewH;
+        double aspect;
+    };
+    const Case cases[] = {
+        {600, 600, 600, 1.0},
+        {800, 400, 400, 2.0},
+        {300, 900, 900, 300.0 / 900.0},
+        {640, 0, 1, 640.0},  // a minimised window is drawn as one row
+    };
+    for (const Case& c : cases) {
+        glrec::reset();
+        reshape(c.w, c.h);
+        const std::vector<glrec::Call> expected = {
+            C("glViewport", {I(0), I(0), I(c.w), I(c.viewH)}),
+            C("glMatrixMode", {I(GL_PROJECTION)}),
+            C("glLoadIdentity"),
+            C("gluPerspective", {D(60.0), D(c.aspect), D(1.0), D(10.0)}),
+            C("glMatrixMode", {I(GL_MODELVIEW)}),
+            C("glLoadIdentity"),
+            C("gluLookAt", {D(0), D(0), D(6), D(0), D(0), D(0), D(0), D(1), D(0)}),
+        };
+        EXPECT_EQ(glrec::calls(), expected) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(Shell, ADragAddsExactlyItsPixelDistancesWhateverTheEventCount)
+{
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 200);
+    motion(103, 201);
+    motion(104, 203);
+    motion(110, 205);
+    mouse(GLUT_LEFT_BUTTON, GLUT_UP, 110, 205);
+    EXPECT_EQ(angle, 10.0f);
+    EXPECT_EQ(angle2, 5.0f);
+    EXPECT_EQ(glrec::named("glutPostRedisplay").size(), 3u);
+    EXPECT_EQ(glrec::calls().size(), 3u) << "a drag makes no GL call of its own";
+
+    // Back and forth, and a second drag from elsewhere: the angles just accumulate.
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 500, 500);
+    motion(480, 530);
+    motion(490, 520);
+    EXPECT_EQ(angle, 0.0f);
+    EXPECT_EQ(angle2, 25.0f);
+}
+
+TEST_F(Shell, PressAndReleaseWithoutMotionChangesNothing)
+{
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 40, 40);
+    mouse(GLUT_LEFT_BUTTON, GLUT_UP, 40, 40);
+    EXPECT_EQ(angle, 0.0f);
+    EXPECT_EQ(angle2, 0.0f);
+    EXPECT_TRUE(glrec::calls().empty());
+}
+
+TEST_F(Shell, OtherButtonsAndMotionAfterReleaseAreIgnored)
+{
+    mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 10, 10);
+    motion(60, 70);
+    mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 60, 70);
+    motion(90, 90);
+    EXPECT_EQ(moving, 0);
+
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
+    motion(5, 5);
+    mouse(GLUT_LEFT_BUTTON, GLUT_UP, 5, 5);
+    mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 5, 5);  // still held, but not the left one
+    motion(50, 50);
+    mouse(GLUT_RIGHT_BUTTON, GLUT_UP, 50, 50);
+    motion(80, 80);
+    EXPECT_EQ(angle, 5.0f);
+    EXPECT_EQ(angle2, 5.0f);
+    EXPECT_EQ(glrec::named("glutPostRedisplay").size(), 1u);
+}
+
+TEST_F(Shell, KeysOtherThanLowerCaseQDoNothing)
+{
+    for (int key = 0; key < 256; key++)
+        if (key != 'q')
+            keyboard(static_cast<unsigned char>(key), 10, 10);
+    EXPECT_TRUE(glrec::calls().empty());
+    EXPECT_EQ(angle, 0.0f);
+}
+
+TEST_F(Shell, LowerCaseQExitsWithStatusZero)
+{
+    EXPECT_EXIT(keyboard('q', 0, 0), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

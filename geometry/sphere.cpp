@@ -1,0 +1,100 @@
+#include "primitives.h"
+
+#include <GL/gl.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// A full turn as the sphere code has always used it, 7.18e-9 short of 2 pi.
+const double twoPI = 6.2831853;
+
+// The size of a density; the most negative int, whose size no int holds, counts
+// as the largest one.
+int density(int n)
+{
+    if (n == INT_MIN)
+        return INT_MAX;
+    return n < 0 ? -n : n;
+}
+
+// from, plus k of n equal steps towards to.
+double step(double from, double to, long long k, int n)
+{
+    return from + k * (to - from) / n;
+}
+
+// The vertex at latitude a and longitude b: position from the direction as it
+// comes out of the trigonometry, normal from the same direction evened out to
+// unit length.
+void sphereVertex(CVector3 c, double r, double a, double b)
+{
+    CVector3 e;
+    e.x = static_cast<float>(cos(a) * cos(b));
+    e.y = static_cast<float>(sin(a));
+    e.z = static_cast<float>(cos(a) * sin(b));
+    const CVector3 p = {static_cast<float>(c.x + r * e.x), static_cast<float>(c.y + r * e.y),
+                        static_cast<float>(c.z + r * e.z)};
+    e = Normalize(e);
+    glNormal3f(e.x, e.y, e.z);
+    glVertex3f(p.x, p.y, p.z);
+}
+
+// Latitude strips: strip j joins the rings at phi1 + j and j + 1 steps towards phi2,
+// with n + 1 vertex pairs at the longitudes theta1 ... theta2. The upper ring
+// (j + 1) comes first in each pair when upperFirst is set.
+void latitudeStrips(CVector3 c, double r, int n, GLenum mode, long long strips, bool upperFirst,
+                    double theta1, double theta2, double phi1, double phi2)
+{
+    for (long long j = 0; j < strips; j++) {
+        const double lower = step(phi1, phi2, j, n);
+        const double upper = step(phi1, phi2, j + 1, n);
+        const double first = upperFirst ? upper : lower;
+        const double second = upperFirst ? lower : upper;
+        glBegin(mode);
+        for (long long i = 0; i <= n; i++) {
+            const double longitude = step(theta1, theta2, i, n);
+            sphereVertex(c, r, first, longitude);
+            sphereVertex(c, r, second, longitude);
+        }
+        glEnd();
+    }
+}
+
+// Too coarse a density or no radius: the centre alone, as one point.
+bool drawnAsPoint(CVector3 c, double r, int n)
+{
+    if (n >= 4 && r != 0.0)
+        return false;
+    glBegin(GL_POINTS);
+    glVertex3f(c.x, c.y, c.z);
+    glEnd();
+    return true;
+}
+
+} // namespace
+
+void sphere(CVector3 c, double r, int n)
+{
+    if (r < 0)
+        r = -r;
+    n = density(n);
+    if (drawnAsPoint(c, r, n))
+        return;
+    // The latitude sweeps a full turn and one step more, covering the sphere twice
+    // with opposite windings; each cover's normals point outward.
+    latitudeStrips(c, r, n, GL_QUAD_STRIP, n + 1LL, true, 0.0, twoPI, 0.0, twoPI);
+}
+
+void sphereWedge(CVector3 c, double r, int n, int method, double theta1, double theta2,
+                 double phi1, double phi2)
+{
+    if (r < 0)
+        r = -r;
+    n = density(n);
+    if (drawnAsPoint(c, r, n))
+        return;
+    latitudeStrips(c, r, n, method == 0 ? GL_QUAD_STRIP : GL_TRIANGLE_STRIP, n, false, theta1,
+                   theta2, phi1, phi2);
+}

@@ -44,5 +44,7 @@ int main(int argc, char** argv)
     }
     std::printf("%s: %s (%dx%d), exit status %d\n", argv[1], argv[2], img.width, img.height,
                 status ? *status : -1);
+    if (!status || *status != 0)
+        std::fprintf(stderr, "%s", app.errors().c_str());
     return status && *status == 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "xharness.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -253,6 +255,11 @@ App::~App()
 {
     if (pid_ > 0 && !status_)
         stopProcess(pid_);
+    drain();
+    // A sanitizer report from the program fails the test that ran it.
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+        if (stderr_.find(report) != std::string::npos)
+            ADD_FAILURE() << "the program reported \"" << report << "\":\n" << stderr_;
     if (out_ >= 0)
         close(out_);
     if (err_ >= 0)

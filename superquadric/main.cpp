@@ -1,0 +1,3 @@
+#include "superquadric_viewer.h"
+
+int main(int argc, char** argv) { return superquadricMain(argc, argv); }

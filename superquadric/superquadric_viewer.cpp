@@ -1,0 +1,192 @@
+#include "superquadric_viewer.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <GL/glut.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+float theta = 0.0f;
+CGL_Light3D light3d;
+int which_shape = 0;
+Image2D texture;
+SuperQuadric sq;
+
+std::clock_t (*readClock)() = std::clock;
+
+namespace {
+
+int Tick1 = 0;
+int Tick2 = 0;
+float DTick = 0.0f;  // the last positive clock interval / 10
+
+// The signed value of a 32-bit two's-complement pattern.
+int asInt32(std::uint32_t bits) { return bits <= 0x7fffffffu ? int(bits) : -int(~bits) - 1; }
+
+// The clock truncated to 32 bits; it wraps after about 36 minutes of processor time.
+int clockTicks() { return asInt32(std::uint32_t(readClock())); }
+
+// Ticks from one reading to the next, right across a wrap-around of the readings.
+float tenthsOfInterval(int from, int to)
+{
+    return float(asInt32(std::uint32_t(to) - std::uint32_t(from)) / 10.0);
+}
+
+template <class T>
+T atMost(T value, T bound)
+{
+    return value > bound ? bound : value;
+}
+
+template <class T>
+T atLeast(T value, T bound)
+{
+    return value < bound ? bound : value;
+}
+
+void makeTexture()
+{
+    texture.Create(256, 256);
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 256; x++) {
+            const int r = rand() % 10;
+            const int g = rand() % 205;
+            const int b = rand() % 105;
+            texture.SetPixel(x, y, r, g, b);
+        }
+    texture.Smooth();
+    texture.Smooth();
+    texture.OpenGLUpload();
+    texture.GLBind();
+    glEnable(GL_TEXTURE_2D);
+}
+
+} // namespace
+
+int superquadricMain(int argc, char** argv)
+{
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(640, 480);
+    glutInitWindowPosition(0, 0);
+    glutCreateWindow("Toroids Ellispsoids");
+    glutDisplayFunc(display);
+    glutReshapeFunc(reshape);
+    glutKeyboardFunc(keyboard);
+    glutIdleFunc(Animate);
+    init();
+    glutMainLoop();
+    return 0;
+}
+
+void init()
+{
+    Tick1 = clockTicks();
+    Tick2 = clockTicks();
+    DTick = tenthsOfInterval(Tick1, Tick2);
+
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.3f, 0.3f, 0.3f, 0.5f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+    light3d.Init(GL_LIGHT0);
+    light3d.SetPosition(-1.0f, 1.0f, 2.0f, 0.0f);
+    light3d.SetAmbientColor(0.2f, 0.2f, 0.2f, 1.0f);
+    light3d.SetDiffuseColor(1.0f, 1.0f, 1.0f, 1.0f);
+    light3d.SetValues();
+    light3d.TurnOn();
+    glEnable(GL_LIGHTING);
+
+    makeTexture();
+
+    sq.xScale = sq.yScale = sq.zScale = 1.0f;
+    sq.innerRadius = 2.0f;
+    sq.nsFactor = sq.ewFactor = 1.0f;
+    sq.sInit = sq.tInit = 0.0f;
+    sq.sFinal = sq.tFinal = 1.0f;
+    sq.uInit = -sqHalfPi;
+    sq.uFinal = sqHalfPi;
+    sq.vInit = -sqPi;
+    sq.vFinal = sqPi;
+    sq.uSegments = sq.vSegments = 8;
+}
+
+void reshape(int w, int h)
+{
+    if (h == 0)
+        h = 1;
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, double(float(w) / float(h)), double(0.1f), 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void display()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -3.0f);
+    glRotatef(theta, 1.0f, 0.0f, 0.0f);
+    glRotatef(theta, 0.0f, 1.0f, 0.0f);
+    glRotatef(theta, 0.0f, 0.0f, 1.0f);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    if (which_shape == 0)
+        sqSolidEllipsoid(&sq, 0, 1);
+    else
+        sqSolidToroid(&sq, 0, 1);
+    glPopMatrix();
+    glutSwapBuffers();
+}
+
+void Animate()
+{
+    Tick1 = Tick2;
+    Tick2 = clockTicks();
+    const float t = tenthsOfInterval(Tick1, Tick2);
+    if (t > 0.0f)
+        DTick = t;
+    theta = theta + float(double(DTick) * 0.005);
+    glutPostRedisplay();
+}
+
+void keyboard(unsigned char key, int, int)
+{
+    const float step = float(double(DTick) * 0.5);
+    switch (key) {
+    case '1':
+        which_shape = 0;
+        sq.uInit = -sqHalfPi;
+        sq.uFinal = sqHalfPi;
+        break;
+    case '2':
+        which_shape = 1;
+        sq.uInit = -sqPi;
+        sq.uFinal = sqPi;
+        break;
+    case 'A':
+        sq.uSegments = atMost(sq.uSegments + 1, 64);
+        sq.vSegments = atMost(sq.vSegments + 1, 64);
+        break;
+    case 'Z':
+        sq.uSegments = atLeast(sq.uSegments - 1, 3);
+        sq.vSegments = atLeast(sq.vSegments - 1, 3);
+        break;
+    case 'M': sq.nsFactor = atMost(sq.nsFactor + step, 10.0f); break;
+    case 'N': sq.nsFactor = atLeast(sq.nsFactor - step, 0.0f); break;
+    case 'R': sq.ewFactor = atMost(sq.ewFactor + step, 10.0f); break;
+    case 'E': sq.ewFactor = atLeast(sq.ewFactor - step, 0.0f); break;
+    case 'F': sq.innerRadius = sq.innerRadius + step; break;
+    case 'D': sq.innerRadius = sq.innerRadius - step; break;
+    case 'P': printSQ(sq); break;
+    case 'q': exit(0);
+    default: break;
+    }
+    glutPostRedisplay();
+}

@@ -1,49 +1,17 @@
-#include "xharness.h"
+#include "viewer_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Pixels of a 9 x 9 box around (x, y) for which `colour` holds.
-template <class Pred>
-int matching(const e2e::Image& img, e2e::Pixel p, Pred colour)
-{
-    int n = 0;
-    for (int y = p.y - 4; y <= p.y + 4; y++)
-        for (int x = p.x - 4; x <= p.x + 4; x++)
-            n += colour(img.at(x, y));
-    return n;
-}
-
-bool anythingDrawn(const e2e::Image& img) { return img.width > 0 && img.litPixels(0, 0, img.width, img.height) > 0; }
-
-class ConicviewE2E : public ::testing::Test {
+class ConicviewE2E : public e2e::ViewerE2E {
 protected:
-    void SetUp() override
-    {
-        E2E_REQUIRE_XVFB();
-        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-        app = std::make_unique<e2e::App>(display, e2e::programPath("conicview"));
-        window = app->waitForWindow("Cylinder");
-        ASSERT_NE(window, 0u) << "no window titled \"Cylinder\"\n" << app->errors();
-        first = e2e::waitForImage(display.x(), window, anythingDrawn);
-        ASSERT_TRUE(anythingDrawn(first)) << "the first frame never showed";
-        first = e2e::waitForStableImage(display.x(), window);
-    }
-
-    e2e::VirtualDisplay display;
-    std::unique_ptr<e2e::App> app;
-    Window window = 0;
-    e2e::Image first;
+    void SetUp() override { start("conicview", "Cylinder"); }
 };
 
 TEST_F(ConicviewE2E, OpensItsWindowAt50x50With600x600Pixels)
 {
-    const e2e::Geometry g = e2e::windowGeometry(display.x(), window);
-    EXPECT_EQ(g.x, 50);
-    EXPECT_EQ(g.y, 50);
-    EXPECT_EQ(g.width, 600);
-    EXPECT_EQ(g.height, 600);
+    expectWindow("Cylinder", 50, 50, 600, 600);
 }
 
 TEST_F(ConicviewE2E, DrawsTheFourShapesInTheirColoursOnBlack)
@@ -69,7 +37,7 @@ TEST_F(ConicviewE2E, DrawsTheFourShapesInTheirColoursOnBlack)
     };
     for (const Shape& s : shapes) {
         const e2e::Pixel p = e2e::projectPrimitive(s.x, s.y, -2.4, true);
-        EXPECT_GE(matching(first, p, s.colour), 9) << s.name << " at " << p.x << "," << p.y;
+        EXPECT_GE(e2e::matching(first, p, s.colour), 9) << s.name << " at " << p.x << "," << p.y;
     }
     // Between the cone's base and the rod there is only background.
     EXPECT_EQ(first.litPixels(0, 0, 600, 150), 0) << "nothing is drawn far above the shapes";
@@ -82,10 +50,7 @@ TEST_F(ConicviewE2E, LeftDragTurnsTheShapesOtherButtonsDoNot)
     const e2e::Image afterOthers = e2e::waitForStableImage(display.x(), window);
     EXPECT_EQ(afterOthers.differingPixels(first), 0) << "a right or middle drag changed the picture";
 
-    e2e::drag(display.x(), window, 1, 300, 500, 340, 530);
-    const e2e::Image turned = e2e::waitForImage(display.x(), window, [&](const e2e::Image& img) {
-        return img.differingPixels(first) > 1000;
-    });
+    const e2e::Image turned = dragAndCapture(1, 300, 500, 340, 530, 1000);
     EXPECT_GT(turned.differingPixels(first), 1000) << "a left drag did not turn the shapes";
 }
 

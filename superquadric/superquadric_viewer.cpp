@@ -33,6 +33,9 @@ float tenthsOfInterval(int from, int to)
     return float(asInt32(std::uint32_t(to) - std::uint32_t(from)) / 10.0);
 }
 
+// A clock that stood still or ran backwards gives no new time base.
+float positiveOr(float interval, float previous) { return interval > 0.0f ? interval : previous; }
+
 template <class T>
 T atMost(T value, T bound)
 {
@@ -84,7 +87,7 @@ void init()
 {
     Tick1 = clockTicks();
     Tick2 = clockTicks();
-    DTick = tenthsOfInterval(Tick1, Tick2);
+    DTick = positiveOr(tenthsOfInterval(Tick1, Tick2), 0.0f);
 
     glShadeModel(GL_SMOOTH);
     glClearColor(0.3f, 0.3f, 0.3f, 0.5f);
@@ -149,9 +152,7 @@ void Animate()
 {
     Tick1 = Tick2;
     Tick2 = clockTicks();
-    const float t = tenthsOfInterval(Tick1, Tick2);
-    if (t > 0.0f)
-        DTick = t;
+    DTick = positiveOr(tenthsOfInterval(Tick1, Tick2), DTick);
     theta = theta + float(double(DTick) * 0.005);
     glutPostRedisplay();
 }

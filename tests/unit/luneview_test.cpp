@@ -1,10 +1,6 @@
 // luneview's settings and frame against the recorder.
-#include "glrecorder.h"
 #include "primitives.h"
-#include "viewer_shell.h"
-
-#include <GL/glut.h>
-#include <gtest/gtest.h>
+#include "viewer_expectations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,44 +12,17 @@ using glrec::C;
 using glrec::Call;
 using glrec::F;
 using glrec::I;
-using glrec::S;
+using namespace viewertest;
 
-class Luneview : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        angle = angle2 = 0.0f;
-        moving = startx = starty = 0;
-        glrec::reset();
-    }
-    void TearDown() override { angle = angle2 = 0.0f; }
-};
-
-const std::vector<Call> twoSidedInit = {
-    C("glClearColor", {F(0), F(0), F(0), F(1)}),
-    C("glShadeModel", {I(GL_SMOOTH)}),
-    C("glLightfv", {I(GL_LIGHT0), I(GL_DIFFUSE)}, {1, 1, 1, 1}),
-    C("glLightfv", {I(GL_LIGHT0), I(GL_SPECULAR)}, {1, 1, 1, 1}),
-    C("glEnable", {I(GL_LIGHTING)}),
-    C("glEnable", {I(GL_LIGHT0)}),
-    C("glLightModeli", {I(GL_LIGHT_MODEL_TWO_SIDE), I(1)}),
-    C("glEnable", {I(GL_DEPTH_TEST)}),
-};
+class Luneview : public ViewerTest {};
 
 const std::vector<float> blue = {0.2f, 0.0f, 0.9f, 1.0f};
 const std::vector<float> yellow = {0.6f, 0.7f, 0.0f, 1.0f};
 const std::vector<float> green = {0.2f, 0.8f, 0.2f, 1.0f};
 
-std::vector<Call> wedgeCalls(double r, int n, double theta1, double theta2, double phi1, double phi2)
+Calls wedgeCalls(double r, int n, double theta1, double theta2, double phi1, double phi2)
 {
-    glrec::reset();
-    sphereWedge(CVector3{0.0f, 0.0f, 0.0f}, r, n, 0, theta1, theta2, phi1, phi2);
-    return glrec::calls();
-}
-
-void append(std::vector<Call>& to, const std::vector<Call>& calls)
-{
-    to.insert(to.end(), calls.begin(), calls.end());
+    return recorded([=] { sphereWedge(CVector3{0.0f, 0.0f, 0.0f}, r, n, 0, theta1, theta2, phi1, phi2); });
 }
 
 // The calls between each glPushMatrix and its glPopMatrix, one list a group.
@@ -77,26 +46,12 @@ std::vector<std::vector<Call>> pushedGroups(const std::vector<Call>& stream)
 TEST_F(Luneview, InitLightsBothSidesAndDoesNotCull)
 {
     init();
-    EXPECT_EQ(glrec::calls(), twoSidedInit);
+    EXPECT_EQ(glrec::calls(), initCalls(true));
 }
 
 TEST_F(Luneview, MainOpensTheSphereWedgesWindowAtTheTopLeftCorner)
 {
-    char prog[] = "luneview";
-    char* argv[] = {prog, nullptr};
-    EXPECT_EQ(runViewer(1, argv), 0);
-    std::vector<Call> expected = {
-        C("glutInit", {I(1), S("luneview")}),
-        C("glutInitDisplayMode", {I(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH)}),
-        C("glutInitWindowSize", {I(600), I(600)}),
-        C("glutInitWindowPosition", {I(0), I(0)}),
-        C("glutCreateWindow", {S("Sphere Wedges")}),
-    };
-    append(expected, twoSidedInit);
-    for (const char* f : {"glutReshapeFunc", "glutKeyboardFunc", "glutMotionFunc", "glutMouseFunc",
-                          "glutDisplayFunc", "glutMainLoop"})
-        expected.push_back(C(f));
-    EXPECT_EQ(glrec::calls(), expected);
+    EXPECT_EQ(runMain({"luneview"}), mainCalls({"luneview"}, "Sphere Wedges", 0, 0, true));
     EXPECT_EQ(glrec::callbacks().display, &display);
 }
 
@@ -110,12 +65,7 @@ TEST_F(Luneview, DisplayDrawsTheLuneThePatchTheBandsAndTheStripedSphereInOrder)
         return C("glMaterialfv", {I(face), I(GL_DIFFUSE)}, colour);
     };
 
-    std::vector<Call> expected = {
-        C("glClear", {I(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)}),
-        C("glLightfv", {I(GL_LIGHT0), I(GL_POSITION)}, {0, 1, 2, 1}),
-        C("glMaterialfv", {I(GL_FRONT_AND_BACK), I(GL_SPECULAR)}, {1, 1, 1, 1}),
-        C("glMaterialfv", {I(GL_FRONT_AND_BACK), I(GL_SHININESS)}, {50}),
-    };
+    Calls expected = frameOpening(false, {0, 1, 2, 1}, GL_FRONT_AND_BACK, 50);
     append(expected, {C("glPushMatrix"), C("glTranslatef", {F(-1.0f), F(1.0f), F(1.0f)}),
                       C("glRotatef", {F(100.0f), F(0), F(1), F(0)}), dragX, dragY,
                       diffuse(GL_FRONT_AND_BACK, blue)});
@@ -146,12 +96,7 @@ TEST_F(Luneview, DisplayDrawsTheLuneThePatchTheBandsAndTheStripedSphereInOrder)
     EXPECT_EQ(lune, 53);
     expected.push_back(C("glutSwapBuffers"));
 
-    glrec::reset();
-    display();
-    const std::vector<Call>& got = glrec::calls();
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t c = 0; c < got.size(); c++)
-        ASSERT_EQ(got[c], expected[c]) << "call " << c;
+    expectFrame(expected);
 }
 
 TEST_F(Luneview, AFrameHoldsSeventyOneThousandThreeHundredFortyVertices)

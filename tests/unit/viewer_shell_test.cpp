@@ -1,6 +1,5 @@
 // The viewer shell, driven through its callbacks with conicview's settings.
-#include "glrecorder.h"
-#include "viewer_shell.h"
+#include "viewer_expectations.h"
 
 #include <GL/glut.h>
 #include <gtest/gtest.h>
@@ -11,45 +10,13 @@ using glrec::C;
 using glrec::D;
 using glrec::F;
 using glrec::I;
-using glrec::S;
 
-class Shell : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        angle = angle2 = 0.0f;
-        moving = startx = starty = 0;
-        glrec::reset();
-    }
-};
+class Shell : public viewertest::ViewerTest {};
 
 TEST_F(Shell, MainOpensTheWindowThenInitsAndRegistersTheCallbacks)
 {
-    char prog[] = "conicview", opt[] = "-display", val[] = ":7";
-    char* argv[] = {prog, opt, val, nullptr};
-    EXPECT_EQ(runViewer(3, argv), 0);
-    const std::vector<glrec::Call> expected = {
-        C("glutInit", {I(3), S("conicview"), S("-display"), S(":7")}),
-        C("glutInitDisplayMode", {I(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH)}),
-        C("glutInitWindowSize", {I(600), I(600)}),
-        C("glutInitWindowPosition", {I(50), I(50)}),
-        C("glutCreateWindow", {S("Cylinder")}),
-        C("glClearColor", {F(0), F(0), F(0), F(1)}),
-        C("glShadeModel", {I(GL_SMOOTH)}),
-        C("glLightfv", {I(GL_LIGHT0), I(GL_DIFFUSE)}, {1, 1, 1, 1}),
-        C("glLightfv", {I(GL_LIGHT0), I(GL_SPECULAR)}, {1, 1, 1, 1}),
-        C("glEnable", {I(GL_LIGHTING)}),
-        C("glEnable", {I(GL_LIGHT0)}),
-        C("glEnable", {I(GL_DEPTH_TEST)}),
-        C("glEnable", {I(GL_CULL_FACE)}),
-        C("glutReshapeFunc"),
-        C("glutKeyboardFunc"),
-        C("glutMotionFunc"),
-        C("glutMouseFunc"),
-        C("glutDisplayFunc"),
-        C("glutMainLoop"),
-    };
-    EXPECT_EQ(glrec::calls(), expected);
+    const std::vector<std::string> argv = {"conicview", "-display", ":7"};
+    EXPECT_EQ(viewertest::runMain(argv), viewertest::mainCalls(argv, "Cylinder", 50, 50, false));
     EXPECT_EQ(glrec::callbacks().reshape, &reshape);
     EXPECT_EQ(glrec::callbacks().keyboard, &keyboard);
     EXPECT_EQ(glrec::callbacks().motion, &motion);

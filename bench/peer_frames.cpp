@@ -1,0 +1,91 @@
+#include "peer_frames.h"
+
+#include "viewer_shell.h"
+
+#include <GL/glu.h>
+#include <GL/glut.h>
+
+namespace {
+
+const GLfloat colour1[4] = {0.6f, 0.0f, 0.5f, 1.0f};
+const GLfloat colour2[4] = {0.6f, 0.7f, 0.0f, 1.0f};
+const GLfloat colour3[4] = {0.2f, 0.8f, 0.2f, 1.0f};
+const GLfloat colour4[4] = {0.2f, 0.0f, 0.9f, 1.0f};
+
+GLUquadric* quadric()
+{
+    static GLUquadric* q = gluNewQuadric();  // filled, smooth normals, outside
+    return q;
+}
+
+// The frame the viewer shell's display sends, around another scene.
+void peerFrame(void (*scene)())
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (viewerSettings.resetModelView)
+        glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, viewerSettings.lightPosition);
+    glMaterialfv(viewerSettings.materialFace, GL_SPECULAR, lightSpecularColor);
+    glMaterialfv(viewerSettings.materialFace, GL_SHININESS, viewerSettings.lightShininess);
+    scene();
+    glutSwapBuffers();
+}
+
+// sphere(c, r, 100) sends 101 strips of 101 vertex pairs, 20402 vertices;
+// gluSphere with 101 slices and stacks sends two fans of 103 and 99 strips of
+// 102 pairs, the same 20402.
+void sphereScene()
+{
+    const int n = 101;
+    drawInstance(colour4, [] { glTranslatef(-1.7f, 1.7f, 1.0f); }, [] { gluSphere(quadric(), 0.9, n, n); });
+    drawInstance(colour3, [] { glTranslatef(1.2f, 1.2f, 1.0f); }, [] { gluSphere(quadric(), 1.0, n, n); });
+    drawInstance(colour2, [] { glTranslatef(1.7f, -1.7f, 1.0f); }, [] { gluSphere(quadric(), 0.6, n, n); });
+    drawInstance(colour1, [] { glTranslatef(-1.2f, -1.2f, 1.0f); }, [] { gluSphere(quadric(), 1.1, n, n); });
+}
+
+// A frustum on the y axis from -halfHeight to halfHeight, as conic draws it.
+// conic with m segments sends 2(m + 1) vertices for the side and as many for
+// each cap; gluCylinder with s slices sends 2(s + 1) and gluDisk s + 2.
+void gluFrustum(float halfHeight, double radiusTop, double radiusBottom, int slices)
+{
+    GLUquadric* q = quadric();
+    glTranslatef(0.0f, -halfHeight, 0.0f);
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // +z, GLU's axis, onto +y
+    gluCylinder(q, radiusBottom, radiusTop, 2.0 * halfHeight, slices, 1);
+    if (radiusBottom != 0.0) {
+        gluQuadricOrientation(q, GLU_INSIDE);
+        gluDisk(q, 0.0, radiusBottom, slices, 1);
+        gluQuadricOrientation(q, GLU_OUTSIDE);
+    }
+    if (radiusTop != 0.0) {
+        glTranslatef(0.0f, 0.0f, 2.0f * halfHeight);
+        gluDisk(q, 0.0, radiusTop, slices, 1);
+    }
+}
+
+// Two caps: 6(m + 1) = 4s + 6 for s = 1.5 m. One cap (the cone): 4(m + 1) is
+// nearest 3s + 4 for s = 133 at m = 100.
+void conicScene()
+{
+    drawInstance(colour4, [] { glTranslatef(-0.4f, 0.0f, -2.4f); }, [] { gluFrustum(0.58f, 0.02, 0.02, 75); });
+    drawInstance(colour3, [] { glTranslatef(-0.7f, 0.0f, -2.4f); }, [] { gluFrustum(0.6f, 0.0, 0.2, 133); });
+    drawInstance(colour2, [] { glTranslatef(0.7f, 0.0f, -2.4f); }, [] { gluFrustum(0.4f, 0.3, 0.05, 225); });
+    drawInstance(colour1, [] { glTranslatef(0.05f, 0.0f, -2.4f); }, [] { gluFrustum(0.5f, 0.3, 0.3, 300); });
+}
+
+// torus(w, n) sends 2wn + 2 vertices; glutSolidTorus with r rings and s sides
+// sends s strips of 2(r + 1). With r = w, s is the nearest to (wn + 1) / (w + 1).
+// GLUT's torus lies in the xy plane already, where ringview turns its own.
+void torusScene()
+{
+    drawInstance(colour4, [] { glTranslatef(-1.7f, 1.7f, 1.0f); }, [] { glutSolidTorus(0.2, 0.5, 38, 3); });
+    drawInstance(colour3, [] {}, [] { glutSolidTorus(0.3, 0.7, 40, 4); });
+    drawInstance(colour2, [] { glTranslatef(1.7f, -1.7f, 1.0f); }, [] { glutSolidTorus(0.55, 0.2, 49, 50); });
+    drawInstance(colour1, [] {}, [] { glutSolidTorus(0.1, 1.8, 49, 50); });
+}
+
+} // namespace
+
+Peer spherePeer() { return {"gluSphere, 101 slices and stacks", [] { peerFrame(sphereScene); }}; }
+Peer conicPeer() { return {"gluCylinder and gluDisk, 1.5 times the segments", [] { peerFrame(conicScene); }}; }
+Peer torusPeer() { return {"glutSolidTorus, as many rings, sides to match", [] { peerFrame(torusScene); }}; }

@@ -44,14 +44,14 @@ void sphereScene()
 }
 
 // A frustum on the y axis from -halfHeight to halfHeight, as conic draws it.
-// conic with m segments sends 2(m + 1) vertices for the side and as many for
-// each cap; gluCylinder with s slices sends 2(s + 1) and gluDisk s + 2.
-void gluFrustum(float halfHeight, double radiusTop, double radiusBottom, int slices)
+// gluCylinder with s slices and k stacks sends 2k(s + 1) vertices, gluDisk
+// s + 2 (GLU takes at most 239 slices).
+void gluFrustum(float halfHeight, double radiusTop, double radiusBottom, int slices, int stacks)
 {
     GLUquadric* q = quadric();
     glTranslatef(0.0f, -halfHeight, 0.0f);
     glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // +z, GLU's axis, onto +y
-    gluCylinder(q, radiusBottom, radiusTop, 2.0 * halfHeight, slices, 1);
+    gluCylinder(q, radiusBottom, radiusTop, 2.0 * halfHeight, slices, stacks);
     if (radiusBottom != 0.0) {
         gluQuadricOrientation(q, GLU_INSIDE);
         gluDisk(q, 0.0, radiusBottom, slices, 1);
@@ -63,14 +63,15 @@ void gluFrustum(float halfHeight, double radiusTop, double radiusBottom, int sli
     }
 }
 
-// Two caps: 6(m + 1) = 4s + 6 for s = 1.5 m. One cap (the cone): 4(m + 1) is
-// nearest 3s + 4 for s = 133 at m = 100.
+// conic with m segments sends 2(m + 1) vertices for the side and as many for
+// each cap. Two caps: 6(m + 1) against 6m + 8 for m slices and two stacks. One
+// cap (the cone): 4(m + 1) against 3s + 4, nearest at s = 133 for m = 100.
 void conicScene()
 {
-    drawInstance(colour4, [] { glTranslatef(-0.4f, 0.0f, -2.4f); }, [] { gluFrustum(0.58f, 0.02, 0.02, 75); });
-    drawInstance(colour3, [] { glTranslatef(-0.7f, 0.0f, -2.4f); }, [] { gluFrustum(0.6f, 0.0, 0.2, 133); });
-    drawInstance(colour2, [] { glTranslatef(0.7f, 0.0f, -2.4f); }, [] { gluFrustum(0.4f, 0.3, 0.05, 225); });
-    drawInstance(colour1, [] { glTranslatef(0.05f, 0.0f, -2.4f); }, [] { gluFrustum(0.5f, 0.3, 0.3, 300); });
+    drawInstance(colour4, [] { glTranslatef(-0.4f, 0.0f, -2.4f); }, [] { gluFrustum(0.58f, 0.02, 0.02, 50, 2); });
+    drawInstance(colour3, [] { glTranslatef(-0.7f, 0.0f, -2.4f); }, [] { gluFrustum(0.6f, 0.0, 0.2, 133, 1); });
+    drawInstance(colour2, [] { glTranslatef(0.7f, 0.0f, -2.4f); }, [] { gluFrustum(0.4f, 0.3, 0.05, 150, 2); });
+    drawInstance(colour1, [] { glTranslatef(0.05f, 0.0f, -2.4f); }, [] { gluFrustum(0.5f, 0.3, 0.3, 200, 2); });
 }
 
 // torus(w, n) sends 2wn + 2 vertices; glutSolidTorus with r rings and s sides
@@ -87,5 +88,5 @@ void torusScene()
 } // namespace
 
 Peer spherePeer() { return {"gluSphere, 101 slices and stacks", [] { peerFrame(sphereScene); }}; }
-Peer conicPeer() { return {"gluCylinder and gluDisk, 1.5 times the segments", [] { peerFrame(conicScene); }}; }
+Peer conicPeer() { return {"gluCylinder and gluDisk caps", [] { peerFrame(conicScene); }}; }
 Peer torusPeer() { return {"glutSolidTorus, as many rings, sides to match", [] { peerFrame(torusScene); }}; }

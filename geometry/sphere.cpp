@@ -25,15 +25,24 @@ double step(double from, double to, long long k, int n)
     return from + k * (to - from) / n;
 }
 
+// The sine and cosine of a latitude or longitude, taken once for all the
+// vertices that share it.
+struct Angle {
+    double cos;
+    double sin;
+};
+
+Angle angle(double a) { return {cos(a), sin(a)}; }
+
 // The vertex at latitude a and longitude b: position from the direction as it
 // comes out of the trigonometry, normal from the same direction evened out to
 // unit length.
-void sphereVertex(CVector3 c, double r, double a, double b)
+void sphereVertex(CVector3 c, double r, Angle a, Angle b)
 {
     CVector3 e;
-    e.x = static_cast<float>(cos(a) * cos(b));
-    e.y = static_cast<float>(sin(a));
-    e.z = static_cast<float>(cos(a) * sin(b));
+    e.x = static_cast<float>(a.cos * b.cos);
+    e.y = static_cast<float>(a.sin);
+    e.z = static_cast<float>(a.cos * b.sin);
     const CVector3 p = {static_cast<float>(c.x + r * e.x), static_cast<float>(c.y + r * e.y),
                         static_cast<float>(c.z + r * e.z)};
     e = Normalize(e);
@@ -41,20 +50,27 @@ void sphereVertex(CVector3 c, double r, double a, double b)
     glVertex3f(p.x, p.y, p.z);
 }
 
+// Longitudes are the same in every strip: the sines and cosines of up to this
+// many are taken once for them all, any further ones afresh in each strip.
+const long long keptLongitudes = 1024;
+
 // Latitude strips: strip j joins the rings at phi1 + j and j + 1 steps towards phi2,
 // with n + 1 vertex pairs at the longitudes theta1 ... theta2. The upper ring
 // (j + 1) comes first in each pair when upperFirst is set.
 void latitudeStrips(CVector3 c, double r, int n, GLenum mode, long long strips, bool upperFirst,
                     double theta1, double theta2, double phi1, double phi2)
 {
+    Angle kept[keptLongitudes];
+    for (long long i = 0; i <= n && i < keptLongitudes; i++)
+        kept[i] = angle(step(theta1, theta2, i, n));
     for (long long j = 0; j < strips; j++) {
-        const double lower = step(phi1, phi2, j, n);
-        const double upper = step(phi1, phi2, j + 1, n);
-        const double first = upperFirst ? upper : lower;
-        const double second = upperFirst ? lower : upper;
+        const Angle lower = angle(step(phi1, phi2, j, n));
+        const Angle upper = angle(step(phi1, phi2, j + 1, n));
+        const Angle first = upperFirst ? upper : lower;
+        const Angle second = upperFirst ? lower : upper;
         glBegin(mode);
         for (long long i = 0; i <= n; i++) {
-            const double longitude = step(theta1, theta2, i, n);
+            const Angle longitude = i < keptLongitudes ? kept[i] : angle(step(theta1, theta2, i, n));
             sphereVertex(c, r, first, longitude);
             sphereVertex(c, r, second, longitude);
         }

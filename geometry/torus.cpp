@@ -19,34 +19,82 @@ float fraction(float a, int b)
     return a / b;
 }
 
-// The strip of `wraps` passes of `numPerWrap` pairs, closed by pair (0, 0), (1, 0).
-template <class Wrap>
-void wrapStrip(int wraps, int numPerWrap, Wrap wrap)
+float wrapFraction(int j, int numPerWrap) { return fraction(float(j), numPerWrap); }
+
+float tubeAngle(int j, int numPerWrap) { return twopi * wrapFraction(j, numPerWrap); }
+
+float torusRingAngle(int i, int wraps) { return fraction(i * twopi, wraps); }
+
+float mobiusRingAngle(int i, int j, int wraps, int numPerWrap, float twistFrac)
 {
-    glBegin(GL_QUAD_STRIP);
-    for (int i = 0; i < wraps; i++) {
-        for (int j = 0; j < numPerWrap; j++) {
-            wrap(i, j);
-            wrap(i + 1, j);
-        }
+    return fraction((i + twistFrac * wrapFraction(j, numPerWrap)) * twopi, wraps);
+}
+
+// The sine and cosine of an angle, taken once for every vertex that shares it.
+struct Turn {
+    float sin;
+    float cos;
+};
+
+Turn turn(float angle) { return {sinf(angle), cosf(angle)}; }
+
+// The turns of angleOf(k) for k = 0 .. count - 1, the first `capacity` of them
+// taken once; any others are taken again each time they are asked for.
+template <class AngleOf>
+struct KeptTurns {
+    static const int capacity = 1024;
+    AngleOf angleOf;
+    int kept;
+    Turn turns[capacity];
+
+    KeptTurns(long long count, AngleOf f)
+        : angleOf(f), kept(count <= 0 ? 0 : count < capacity ? int(count) : capacity)
+    {
+        for (int k = 0; k < kept; k++)
+            turns[k] = turn(angleOf(k));
     }
-    wrap(0, 0);
-    wrap(1, 0);
-    glEnd();
+    Turn operator[](int k) const { return k >= 0 && k < kept ? turns[k] : turn(angleOf(k)); }
+};
+
+template <class AngleOf>
+KeptTurns<AngleOf> keptTurns(long long count, AngleOf f)
+{
+    return KeptTurns<AngleOf>(count, f);
 }
 
 // The point of the tube at ring angle theta and tube angle phi, with the unit
 // normal from the centre line of the tube.
-void tubeVertex(float theta, float phi, float minorRadius, float majorRadius)
+void tubeVertex(Turn theta, Turn phi, float minorRadius, float majorRadius)
 {
-    CVector3 n = {sinf(theta) * cosf(phi), sinf(phi), cosf(theta) * cosf(phi)};
+    CVector3 n = {theta.sin * phi.cos, phi.sin, theta.cos * phi.cos};
     n = Normalize(n);
-    const float rho = cosf(phi) * minorRadius + majorRadius;
-    const float x = rho * sinf(theta);
-    const float y = sinf(phi) * minorRadius;
-    const float z = rho * cosf(theta);
+    const float rho = phi.cos * minorRadius + majorRadius;
+    const float x = rho * theta.sin;
+    const float y = phi.sin * minorRadius;
+    const float z = rho * theta.cos;
     glNormal3f(n.x, n.y, n.z);
     glVertex3f(x, y, z);
+}
+
+// The strip of `wraps` passes of `numPerWrap` pairs (i, j), (i + 1, j), closed by
+// pair (0, 0), (1, 0). ring(i, j) is the turn of the ring angle of vertex (i, j);
+// tube angles are the same on every pass.
+template <class Ring>
+void wrapStrip(int wraps, int numPerWrap, float minorRadius, float majorRadius, Ring ring)
+{
+    const auto tube = keptTurns(numPerWrap, [=](int j) { return tubeAngle(j, numPerWrap); });
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i < wraps; i++) {
+        for (int j = 0; j < numPerWrap; j++) {
+            const Turn phi = tube[j];
+            tubeVertex(ring(i, j), phi, minorRadius, majorRadius);
+            tubeVertex(ring(i + 1, j), phi, minorRadius, majorRadius);
+        }
+    }
+    const Turn phi = tube[0];
+    tubeVertex(ring(0, 0), phi, minorRadius, majorRadius);
+    tubeVertex(ring(1, 0), phi, minorRadius, majorRadius);
+    glEnd();
 }
 
 } // namespace
@@ -54,30 +102,26 @@ void tubeVertex(float theta, float phi, float minorRadius, float majorRadius)
 void mobiusWrap(int i, int j, int wraps, int numPerWrap, float twistFrac, float minorRadius,
                 float majorRadius)
 {
-    const float wrapFrac = fraction(float(j), numPerWrap);
-    const float phi = twopi * wrapFrac;
-    const float theta = fraction((i + twistFrac * wrapFrac) * twopi, wraps);
-    tubeVertex(theta, phi, minorRadius, majorRadius);
+    tubeVertex(turn(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac)),
+               turn(tubeAngle(j, numPerWrap)), minorRadius, majorRadius);
 }
 
 void mobius(int wraps, int numPerWrap, float twistFrac, float minorRadius, float majorRadius)
 {
-    wrapStrip(wraps, numPerWrap, [=](int i, int j) {
-        mobiusWrap(i, j, wraps, numPerWrap, twistFrac, minorRadius, majorRadius);
+    wrapStrip(wraps, numPerWrap, minorRadius, majorRadius, [=](int i, int j) {
+        return turn(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac));
     });
 }
 
 void torusWrap(int i, int j, int wraps, int numPerWrap, float minorRadius, float majorRadius)
 {
-    const float wrapFrac = fraction(float(j), numPerWrap);
-    const float phi = twopi * wrapFrac;
-    const float theta = fraction(i * twopi, wraps);
-    tubeVertex(theta, phi, minorRadius, majorRadius);
+    tubeVertex(turn(torusRingAngle(i, wraps)), turn(tubeAngle(j, numPerWrap)), minorRadius,
+               majorRadius);
 }
 
 void torus(int wraps, int numPerWrap, float minorRadius, float majorRadius)
 {
-    wrapStrip(wraps, numPerWrap, [=](int i, int j) {
-        torusWrap(i, j, wraps, numPerWrap, minorRadius, majorRadius);
-    });
+    // The ring angle of a torus depends on the wrap line alone: lines 0 .. wraps.
+    const auto lines = keptTurns(wraps + 1LL, [=](int i) { return torusRingAngle(i, wraps); });
+    wrapStrip(wraps, numPerWrap, minorRadius, majorRadius, [&](int i, int) { return lines[i]; });
 }

@@ -28,67 +28,110 @@ float sqS(float angle, float e) { return signedPower(float(std::sin(double(angle
 
 float sqCT(float angle, float e, float offset) { return offset + sqC(angle, e); }
 
+namespace {
+
+// The signed powers of one angle's cosine and sine that a point and its normal
+// take: sqC(a, e), sqS(a, e), sqC(a, 2 - e) and sqS(a, 2 - e), with the cosine
+// and sine taken once.
+struct AngleTerms {
+    float c, s, c2, s2;
+};
+
+AngleTerms angleTerms(float angle, float e)
+{
+    const float cosA = float(std::cos(double(angle)));
+    const float sinA = float(std::sin(double(angle)));
+    const float e2 = 2.0f - e;
+    return {signedPower(cosA, e), signedPower(sinA, e), signedPower(cosA, e2), signedPower(sinA, e2)};
+}
+
+struct Corner {
+    float x, y, z, nx, ny, nz;
+};
+
+// u's terms with the north-south exponent, v's with the east-west one.
+Corner ellipsoidCorner(float xScale, float yScale, float zScale, const AngleTerms& u,
+                       const AngleTerms& v)
+{
+    return {(xScale * u.c) * v.c, (yScale * u.c) * v.s, zScale * u.s,
+            (u.c2 * v.c2) / xScale, (u.c2 * v.s2) / yScale, u.s2 / zScale};
+}
+
+// u's terms with the east-west exponent, v's with the north-south one.
+Corner toroidCorner(float xScale, float yScale, float zScale, float innerRadius,
+                    const AngleTerms& u, const AngleTerms& v)
+{
+    const float a1 = 1.0f / (xScale + innerRadius);
+    const float a2 = 1.0f / (yScale + innerRadius);
+    const float a3 = 1.0f / (zScale + innerRadius);
+    const float ring = innerRadius + u.c;  // sqCT(u, ewFactor, innerRadius)
+    return {(a1 * ring) * v.c, (a2 * ring) * v.s, a3 * u.s,
+            (u.c2 * v.c2) / a1, (u.c2 * v.s2) / a2, u.s2 / a3};
+}
+
+void store(const Corner& c, float* x, float* y, float* z, float* nx, float* ny, float* nz)
+{
+    *x = c.x;
+    *y = c.y;
+    *z = c.z;
+    *nx = c.nx;
+    *ny = c.ny;
+    *nz = c.nz;
+}
+
+} // namespace
+
 void sqEllipsoid(float xScale, float yScale, float zScale, float u, float v, float nsFactor,
                  float ewFactor, float* x, float* y, float* z, float* nx, float* ny, float* nz)
 {
-    *x = (xScale * sqC(u, nsFactor)) * sqC(v, ewFactor);
-    *y = (yScale * sqC(u, nsFactor)) * sqS(v, ewFactor);
-    *z = zScale * sqS(u, nsFactor);
-    *nx = (sqC(u, 2.0f - nsFactor) * sqC(v, 2.0f - ewFactor)) / xScale;
-    *ny = (sqC(u, 2.0f - nsFactor) * sqS(v, 2.0f - ewFactor)) / yScale;
-    *nz = sqS(u, 2.0f - nsFactor) / zScale;
+    store(ellipsoidCorner(xScale, yScale, zScale, angleTerms(u, nsFactor), angleTerms(v, ewFactor)),
+          x, y, z, nx, ny, nz);
 }
 
 void sqToroid(float xScale, float yScale, float zScale, float u, float v, float nsFactor,
               float ewFactor, float innerRadius, float* x, float* y, float* z, float* nx,
               float* ny, float* nz)
 {
-    const float a1 = 1.0f / (xScale + innerRadius);
-    const float a2 = 1.0f / (yScale + innerRadius);
-    const float a3 = 1.0f / (zScale + innerRadius);
-    *x = (a1 * sqCT(u, ewFactor, innerRadius)) * sqC(v, nsFactor);
-    *y = (a2 * sqCT(u, ewFactor, innerRadius)) * sqS(v, nsFactor);
-    *z = a3 * sqS(u, ewFactor);
-    *nx = (sqC(u, 2.0f - ewFactor) * sqC(v, 2.0f - nsFactor)) / a1;
-    *ny = (sqC(u, 2.0f - ewFactor) * sqS(v, 2.0f - nsFactor)) / a2;
-    *nz = sqS(u, 2.0f - ewFactor) / a3;
+    store(toroidCorner(xScale, yScale, zScale, innerRadius, angleTerms(u, ewFactor),
+                       angleTerms(v, nsFactor)),
+          x, y, z, nx, ny, nz);
 }
 
 namespace {
 
-struct Corner {
-    float x, y, z, nx, ny, nz;
+// What sets one shape apart: the exponents of its u and v terms and how they
+// make a corner.
+struct Shape {
+    float uExponent;
+    float vExponent;
+    Corner (*corner)(const SuperQuadric& sq, const AngleTerms& u, const AngleTerms& v);
 };
 
-using Evaluator = Corner (*)(const SuperQuadric& sq, float u, float v);
-
-Corner ellipsoidCorner(const SuperQuadric& sq, float u, float v)
+Shape ellipsoidShape(const SuperQuadric& sq)
 {
-    Corner c;
-    sqEllipsoid(sq.xScale, sq.yScale, sq.zScale, u, v, sq.nsFactor, sq.ewFactor, &c.x, &c.y, &c.z,
-                &c.nx, &c.ny, &c.nz);
-    return c;
+    return {sq.nsFactor, sq.ewFactor, [](const SuperQuadric& q, const AngleTerms& u, const AngleTerms& v) {
+                return ellipsoidCorner(q.xScale, q.yScale, q.zScale, u, v);
+            }};
 }
 
-Corner toroidCorner(const SuperQuadric& sq, float u, float v)
+Shape toroidShape(const SuperQuadric& sq)
 {
-    Corner c;
-    sqToroid(sq.xScale, sq.yScale, sq.zScale, u, v, sq.nsFactor, sq.ewFactor, sq.innerRadius, &c.x,
-             &c.y, &c.z, &c.nx, &c.ny, &c.nz);
-    return c;
+    return {sq.ewFactor, sq.nsFactor, [](const SuperQuadric& q, const AngleTerms& u, const AngleTerms& v) {
+                return toroidCorner(q.xScale, q.yScale, q.zScale, q.innerRadius, u, v);
+            }};
 }
 
-void emitCorner(const SuperQuadric& sq, Evaluator evaluate, float u, float v, float s, float t,
-                int textured)
+void emitCorner(const Corner& c, float s, float t, int textured)
 {
-    const Corner c = evaluate(sq, u, v);
     glNormal3f(c.nx, c.ny, c.nz);
     if (textured)
         glTexCoord2f(s, t);
     glVertex3f(c.x, c.y, c.z);
 }
 
-void tessellate(const SuperQuadric& sq, int makeList, int textured, Evaluator evaluate)
+// The terms of U and U + du serve a whole row of quads, and each quad's V + dv
+// terms serve the next quad's V (dv + V is the same sum).
+void tessellate(const SuperQuadric& sq, int makeList, int textured, const Shape& shape)
 {
     const float du = (sq.uFinal - sq.uInit) / float(sq.uSegments);
     const float dv = (sq.vFinal - sq.vInit) / float(sq.vSegments);
@@ -100,15 +143,20 @@ void tessellate(const SuperQuadric& sq, int makeList, int textured, Evaluator ev
     float S = sq.sInit;
     glBegin(GL_QUADS);
     for (int i = 0; i < sq.uSegments; i++) {
+        const AngleTerms u0 = angleTerms(U, shape.uExponent);
+        const AngleTerms u1 = angleTerms(U + du, shape.uExponent);
         float V = sq.vInit;
         float T = sq.tInit;
+        AngleTerms v0 = angleTerms(V, shape.vExponent);
         for (int j = 0; j < sq.vSegments; j++) {
-            emitCorner(sq, evaluate, U, V, S, T, textured);
-            emitCorner(sq, evaluate, U + du, V, S + ds, T, textured);
-            emitCorner(sq, evaluate, U + du, V + dv, S + ds, T + dt, textured);
-            emitCorner(sq, evaluate, U, V + dv, S, T + dt, textured);
+            const AngleTerms v1 = angleTerms(V + dv, shape.vExponent);
+            emitCorner(shape.corner(sq, u0, v0), S, T, textured);
+            emitCorner(shape.corner(sq, u1, v0), S + ds, T, textured);
+            emitCorner(shape.corner(sq, u1, v1), S + ds, T + dt, textured);
+            emitCorner(shape.corner(sq, u0, v1), S, T + dt, textured);
             V = dv + V;
             T = dt + T;
+            v0 = v1;
         }
         U = du + U;
         S = ds + S;
@@ -122,12 +170,12 @@ void tessellate(const SuperQuadric& sq, int makeList, int textured, Evaluator ev
 
 void sqSolidEllipsoid(const SuperQuadric* sq, int makeList, int textured)
 {
-    tessellate(*sq, makeList, textured, ellipsoidCorner);
+    tessellate(*sq, makeList, textured, ellipsoidShape(*sq));
 }
 
 void sqSolidToroid(const SuperQuadric* sq, int makeList, int textured)
 {
-    tessellate(*sq, makeList, textured, toroidCorner);
+    tessellate(*sq, makeList, textured, toroidShape(*sq));
 }
 
 namespace {

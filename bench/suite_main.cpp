@@ -29,8 +29,8 @@ struct ViewerPaths {
 const ViewerPaths allViewers[] = {BENCH_VIEWER_PATHS};
 
 struct Options {
-    int rounds = 150;
-    int starts = 7;
+    int rounds = 300;
+    int starts = 9;
     std::string out = "docs/performance.md";
     std::vector<std::string> only;
 };

@@ -18,19 +18,6 @@ GLUquadric* quadric()
     return q;
 }
 
-// The frame the viewer shell's display sends, around another scene.
-void peerFrame(void (*scene)())
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (viewerSettings.resetModelView)
-        glLoadIdentity();
-    glLightfv(GL_LIGHT0, GL_POSITION, viewerSettings.lightPosition);
-    glMaterialfv(viewerSettings.materialFace, GL_SPECULAR, lightSpecularColor);
-    glMaterialfv(viewerSettings.materialFace, GL_SHININESS, viewerSettings.lightShininess);
-    scene();
-    glutSwapBuffers();
-}
-
 // sphere(c, r, 100) sends 101 strips of 101 vertex pairs, 20402 vertices;
 // gluSphere with 101 slices and stacks sends two fans of 103 and 99 strips of
 // 102 pairs, the same 20402.
@@ -87,6 +74,6 @@ void torusScene()
 
 } // namespace
 
-Peer spherePeer() { return {"gluSphere, 101 slices and stacks", [] { peerFrame(sphereScene); }}; }
-Peer conicPeer() { return {"gluCylinder and gluDisk caps", [] { peerFrame(conicScene); }}; }
-Peer torusPeer() { return {"glutSolidTorus, as many rings, sides to match", [] { peerFrame(torusScene); }}; }
+Peer spherePeer() { return {"gluSphere, 101 slices and stacks", [] { drawFrame(sphereScene); }}; }
+Peer conicPeer() { return {"gluCylinder and gluDisk caps", [] { drawFrame(conicScene); }}; }
+Peer torusPeer() { return {"glutSolidTorus, as many rings, sides to match", [] { drawFrame(torusScene); }}; }

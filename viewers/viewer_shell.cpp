@@ -62,7 +62,7 @@ void reshape(int w, int h)
     gluLookAt(0.0, 0.0, 6.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 }
 
-void display()
+void drawFrame(void (*scene)())
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (viewerSettings.resetModelView)
@@ -70,9 +70,11 @@ void display()
     glLightfv(GL_LIGHT0, GL_POSITION, viewerSettings.lightPosition);
     glMaterialfv(viewerSettings.materialFace, GL_SPECULAR, lightSpecularColor);
     glMaterialfv(viewerSettings.materialFace, GL_SHININESS, viewerSettings.lightShininess);
-    viewerSettings.scene();
+    scene();
     glutSwapBuffers();
 }
+
+void display() { drawFrame(viewerSettings.scene); }
 
 void keyboard(unsigned char key, int, int)
 {

@@ -39,6 +39,11 @@ void keyboard(unsigned char key, int x, int y);
 void mouse(int button, int state, int x, int y);
 void motion(int x, int y);
 
+// One frame around `scene`: clear, the optional model-view reset, the light
+// position, the specular material, the scene, swap. display() is drawFrame of
+// the viewer's own scene.
+void drawFrame(void (*scene)());
+
 // The drag rotations, the last transformations before an instance's geometry.
 void dragRotations();
 

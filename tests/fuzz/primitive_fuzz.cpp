@@ -1,8 +1,10 @@
 // primitive_fuzz [--seed N] [--cases N]: calls the tessellators of both geometry
 // modules, and the texture image's level builder, with random and extreme
-// arguments against the GL recorder. Built with the sanitizers, any memory fault
+// arguments against the GL recorder, and runs random sessions of the
+// superquadric driver. Built with the sanitizers, any memory fault
 // or undefined behaviour aborts the run; every call's stream must also keep to
 // its batch structure, and stay finite when the arguments are moderate.
+#include "driver_fuzz.h"
 #include "fuzz_values.h"
 #include "stream_shape.h"
 
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -366,8 +369,23 @@ Case imageCase(Values& v)
     return c;
 }
 
+// A session of the superquadric driver: its own checks, after every event.
+Case driverCase(Values& v)
+{
+    const std::uint64_t seed = std::uint64_t(v.anyInt());
+    const int events = v.uniformInt(1, 200);
+    Case c;
+    c.what = "superquadric driver session of " + std::to_string(events) + " events from seed " + std::to_string(seed);
+    auto problem = std::make_shared<std::string>();
+    c.call = [=] { *problem = fuzz::superquadricSession(seed, events); };
+    c.check = [=](const std::vector<glrec::Call>&) { return *problem; };
+    return c;
+}
+
 Case makeCase(Values& v)
 {
+    if (v.chance(0.02))
+        return driverCase(v);
     switch (v.uniformInt(0, 8)) {
     case 0: return conicCase(v);
     case 1: return sphereCase(v);

@@ -1,3 +1,4 @@
+#include "kept_values.h"
 #include "primitives.h"
 
 #include <GL/gl.h>
@@ -44,10 +45,6 @@ CVector3 rimPoint(CVector3 o, double r, CVector3 dir)
             static_cast<float>(o.z + r * dir.z)};
 }
 
-// Pass k's radial direction serves the side at pass k and the caps at pass
-// k - 1: up to this many are taken once for all three, any others afresh.
-const long long keptDirections = 1024;
-
 void normalVertex(CVector3 normal, CVector3 vertex)
 {
     glNormal3f(normal.x, normal.y, normal.z);
@@ -72,17 +69,14 @@ void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double r
     const ConicFrame f = degenerate ? ConicFrame{} : conicFrame(topCenter, bottomCenter);
     const CVector3 down = {-f.t.x, -f.t.y, -f.t.z};
 
-    CVector3 kept[keptDirections];
+    // Pass k's radial direction serves the side at pass k and the caps at pass k - 1.
     const long long directions = passes < 0 ? 0 : passes + 2LL;
-    for (long long k = 0; k < directions && k < keptDirections; k++)
-        kept[k] = radialDirection(f, k * theta1);
-    const auto direction = [&](long long k) {
-        return k < keptDirections ? kept[k] : radialDirection(f, k * theta1);
-    };
+    const auto direction =
+        keptValues(directions, [&](long long k) { return radialDirection(f, k * theta1); });
 
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i <= passes; i++) {
-        const CVector3 n = direction(i);
+        const CVector3 n = direction[i];
         normalVertex(n, rimPoint(bottomCenter, radiusBottom, n));
         normalVertex(n, rimPoint(topCenter, radiusTop, n));
     }
@@ -93,7 +87,7 @@ void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double r
     if (bottomCap) {
         glBegin(GL_QUAD_STRIP);
         for (int i = 0; i <= passes; i++) {
-            const CVector3 n = direction(i + 1LL);
+            const CVector3 n = direction[i + 1LL];
             normalVertex(down, bottomCenter);
             normalVertex(down, rimPoint(bottomCenter, radiusBottom, n));
         }
@@ -103,7 +97,7 @@ void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double r
     if (topCap) {
         glBegin(GL_QUAD_STRIP);
         for (int i = 0; i <= passes; i++) {
-            const CVector3 n = direction(i + 1LL);
+            const CVector3 n = direction[i + 1LL];
             normalVertex(f.t, rimPoint(topCenter, radiusTop, n));
             normalVertex(f.t, topCenter);
         }

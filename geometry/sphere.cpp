@@ -1,3 +1,4 @@
+#include "kept_values.h"
 #include "primitives.h"
 
 #include <GL/gl.h>
@@ -50,19 +51,15 @@ void sphereVertex(CVector3 c, double r, Angle a, Angle b)
     glVertex3f(p.x, p.y, p.z);
 }
 
-// Longitudes are the same in every strip: the sines and cosines of up to this
-// many are taken once for them all, any further ones afresh in each strip.
-const long long keptLongitudes = 1024;
-
 // Latitude strips: strip j joins the rings at phi1 + j and j + 1 steps towards phi2,
 // with n + 1 vertex pairs at the longitudes theta1 ... theta2. The upper ring
 // (j + 1) comes first in each pair when upperFirst is set.
 void latitudeStrips(CVector3 c, double r, int n, GLenum mode, long long strips, bool upperFirst,
                     double theta1, double theta2, double phi1, double phi2)
 {
-    Angle kept[keptLongitudes];
-    for (long long i = 0; i <= n && i < keptLongitudes; i++)
-        kept[i] = angle(step(theta1, theta2, i, n));
+    // The longitudes are the same in every strip.
+    const auto longitudes =
+        keptValues(n + 1LL, [=](long long i) { return angle(step(theta1, theta2, i, n)); });
     for (long long j = 0; j < strips; j++) {
         const Angle lower = angle(step(phi1, phi2, j, n));
         const Angle upper = angle(step(phi1, phi2, j + 1, n));
@@ -70,7 +67,7 @@ void latitudeStrips(CVector3 c, double r, int n, GLenum mode, long long strips, 
         const Angle second = upperFirst ? lower : upper;
         glBegin(mode);
         for (long long i = 0; i <= n; i++) {
-            const Angle longitude = i < keptLongitudes ? kept[i] : angle(step(theta1, theta2, i, n));
+            const Angle longitude = longitudes[i];
             sphereVertex(c, r, first, longitude);
             sphereVertex(c, r, second, longitude);
         }

@@ -1,5 +1,6 @@
 // The torus and the Mobius band: one quad strip of passes between wrap lines
 // around a tube. They differ only in the ring angle of a vertex.
+#include "kept_values.h"
 #include "primitives.h"
 
 #include <GL/gl.h>
@@ -38,30 +39,6 @@ struct Turn {
 
 Turn turn(float angle) { return {sinf(angle), cosf(angle)}; }
 
-// The turns of angleOf(k) for k = 0 .. count - 1, the first `capacity` of them
-// taken once; any others are taken again each time they are asked for.
-template <class AngleOf>
-struct KeptTurns {
-    static const int capacity = 1024;
-    AngleOf angleOf;
-    int kept;
-    Turn turns[capacity];
-
-    KeptTurns(long long count, AngleOf f)
-        : angleOf(f), kept(count <= 0 ? 0 : count < capacity ? int(count) : capacity)
-    {
-        for (int k = 0; k < kept; k++)
-            turns[k] = turn(angleOf(k));
-    }
-    Turn operator[](int k) const { return k >= 0 && k < kept ? turns[k] : turn(angleOf(k)); }
-};
-
-template <class AngleOf>
-KeptTurns<AngleOf> keptTurns(long long count, AngleOf f)
-{
-    return KeptTurns<AngleOf>(count, f);
-}
-
 // The point of the tube at ring angle theta and tube angle phi, with the unit
 // normal from the centre line of the tube.
 void tubeVertex(Turn theta, Turn phi, float minorRadius, float majorRadius)
@@ -82,7 +59,8 @@ void tubeVertex(Turn theta, Turn phi, float minorRadius, float majorRadius)
 template <class Ring>
 void wrapStrip(int wraps, int numPerWrap, float minorRadius, float majorRadius, Ring ring)
 {
-    const auto tube = keptTurns(numPerWrap, [=](int j) { return tubeAngle(j, numPerWrap); });
+    const auto tube =
+        keptValues(numPerWrap, [=](long long j) { return turn(tubeAngle(int(j), numPerWrap)); });
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i < wraps; i++) {
         for (int j = 0; j < numPerWrap; j++) {
@@ -122,6 +100,7 @@ void torusWrap(int i, int j, int wraps, int numPerWrap, float minorRadius, float
 void torus(int wraps, int numPerWrap, float minorRadius, float majorRadius)
 {
     // The ring angle of a torus depends on the wrap line alone: lines 0 .. wraps.
-    const auto lines = keptTurns(wraps + 1LL, [=](int i) { return torusRingAngle(i, wraps); });
+    const auto lines =
+        keptValues(wraps + 1LL, [=](long long i) { return turn(torusRingAngle(int(i), wraps)); });
     wrapStrip(wraps, numPerWrap, minorRadius, majorRadius, [&](int i, int) { return lines[i]; });
 }

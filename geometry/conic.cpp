@@ -75,7 +75,7 @@ void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double r
         keptValues(directions, [&](long long k) { return radialDirection(f, k * theta1); });
 
     glBegin(GL_QUAD_STRIP);
-    for (int i = 0; i <= passes; i++) {
+    for (long long i = 0; i <= passes; i++) {
         const CVector3 n = direction[i];
         normalVertex(n, rimPoint(bottomCenter, radiusBottom, n));
         normalVertex(n, rimPoint(topCenter, radiusTop, n));
@@ -86,8 +86,8 @@ void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double r
     // point with side pass i + 1.
     if (bottomCap) {
         glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i <= passes; i++) {
-            const CVector3 n = direction[i + 1LL];
+        for (long long i = 0; i <= passes; i++) {
+            const CVector3 n = direction[i + 1];
             normalVertex(down, bottomCenter);
             normalVertex(down, rimPoint(bottomCenter, radiusBottom, n));
         }
@@ -96,8 +96,8 @@ void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double r
 
     if (topCap) {
         glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i <= passes; i++) {
-            const CVector3 n = direction[i + 1LL];
+        for (long long i = 0; i <= passes; i++) {
+            const CVector3 n = direction[i + 1];
             normalVertex(f.t, rimPoint(topCenter, radiusTop, n));
             normalVertex(f.t, topCenter);
         }

@@ -1,16 +1,12 @@
 #include "peer_frames.h"
 
+#include "viewer_colours.h"
 #include "viewer_shell.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
 
 namespace {
-
-const GLfloat colour1[4] = {0.6f, 0.0f, 0.5f, 1.0f};
-const GLfloat colour2[4] = {0.6f, 0.7f, 0.0f, 1.0f};
-const GLfloat colour3[4] = {0.2f, 0.8f, 0.2f, 1.0f};
-const GLfloat colour4[4] = {0.2f, 0.0f, 0.9f, 1.0f};
 
 GLUquadric* quadric()
 {
@@ -21,13 +17,13 @@ GLUquadric* quadric()
 // sphere(c, r, 100) sends 101 strips of 101 vertex pairs, 20402 vertices;
 // gluSphere with 101 slices and stacks sends two fans of 103 and 99 strips of
 // 102 pairs, the same 20402.
-void sphereScene()
+void sphereScene(GLFrame& f)
 {
     const int n = 101;
-    drawInstance(colour4, [] { glTranslatef(-1.7f, 1.7f, 1.0f); }, [] { gluSphere(quadric(), 0.9, n, n); });
-    drawInstance(colour3, [] { glTranslatef(1.2f, 1.2f, 1.0f); }, [] { gluSphere(quadric(), 1.0, n, n); });
-    drawInstance(colour2, [] { glTranslatef(1.7f, -1.7f, 1.0f); }, [] { gluSphere(quadric(), 0.6, n, n); });
-    drawInstance(colour1, [] { glTranslatef(-1.2f, -1.2f, 1.0f); }, [] { gluSphere(quadric(), 1.1, n, n); });
+    drawInstance(f, diffuseMaterial4, [&] { f.translate(-1.7f, 1.7f, 1.0f); }, [](GLSink&) { gluSphere(quadric(), 0.9, n, n); });
+    drawInstance(f, diffuseMaterial3, [&] { f.translate(1.2f, 1.2f, 1.0f); }, [](GLSink&) { gluSphere(quadric(), 1.0, n, n); });
+    drawInstance(f, diffuseMaterial2, [&] { f.translate(1.7f, -1.7f, 1.0f); }, [](GLSink&) { gluSphere(quadric(), 0.6, n, n); });
+    drawInstance(f, diffuseMaterial1, [&] { f.translate(-1.2f, -1.2f, 1.0f); }, [](GLSink&) { gluSphere(quadric(), 1.1, n, n); });
 }
 
 // A frustum on the y axis from -halfHeight to halfHeight, as conic draws it.
@@ -53,23 +49,23 @@ void gluFrustum(float halfHeight, double radiusTop, double radiusBottom, int sli
 // conic with m segments sends 2(m + 1) vertices for the side and as many for
 // each cap. Two caps: 6(m + 1) against 6m + 8 for m slices and two stacks. One
 // cap (the cone): 4(m + 1) against 3s + 4, nearest at s = 133 for m = 100.
-void conicScene()
+void conicScene(GLFrame& f)
 {
-    drawInstance(colour4, [] { glTranslatef(-0.4f, 0.0f, -2.4f); }, [] { gluFrustum(0.58f, 0.02, 0.02, 50, 2); });
-    drawInstance(colour3, [] { glTranslatef(-0.7f, 0.0f, -2.4f); }, [] { gluFrustum(0.6f, 0.0, 0.2, 133, 1); });
-    drawInstance(colour2, [] { glTranslatef(0.7f, 0.0f, -2.4f); }, [] { gluFrustum(0.4f, 0.3, 0.05, 150, 2); });
-    drawInstance(colour1, [] { glTranslatef(0.05f, 0.0f, -2.4f); }, [] { gluFrustum(0.5f, 0.3, 0.3, 200, 2); });
+    drawInstance(f, diffuseMaterial4, [&] { f.translate(-0.4f, 0.0f, -2.4f); }, [](GLSink&) { gluFrustum(0.58f, 0.02, 0.02, 50, 2); });
+    drawInstance(f, diffuseMaterial3, [&] { f.translate(-0.7f, 0.0f, -2.4f); }, [](GLSink&) { gluFrustum(0.6f, 0.0, 0.2, 133, 1); });
+    drawInstance(f, diffuseMaterial2, [&] { f.translate(0.7f, 0.0f, -2.4f); }, [](GLSink&) { gluFrustum(0.4f, 0.3, 0.05, 150, 2); });
+    drawInstance(f, diffuseMaterial1, [&] { f.translate(0.05f, 0.0f, -2.4f); }, [](GLSink&) { gluFrustum(0.5f, 0.3, 0.3, 200, 2); });
 }
 
 // torus(w, n) sends 2wn + 2 vertices; glutSolidTorus with r rings and s sides
 // sends s strips of 2(r + 1). With r = w, s is the nearest to (wn + 1) / (w + 1).
 // GLUT's torus lies in the xy plane already, where ringview turns its own.
-void torusScene()
+void torusScene(GLFrame& f)
 {
-    drawInstance(colour4, [] { glTranslatef(-1.7f, 1.7f, 1.0f); }, [] { glutSolidTorus(0.2, 0.5, 38, 3); });
-    drawInstance(colour3, [] {}, [] { glutSolidTorus(0.3, 0.7, 40, 4); });
-    drawInstance(colour2, [] { glTranslatef(1.7f, -1.7f, 1.0f); }, [] { glutSolidTorus(0.55, 0.2, 49, 50); });
-    drawInstance(colour1, [] {}, [] { glutSolidTorus(0.1, 1.8, 49, 50); });
+    drawInstance(f, diffuseMaterial4, [&] { f.translate(-1.7f, 1.7f, 1.0f); }, [](GLSink&) { glutSolidTorus(0.2, 0.5, 38, 3); });
+    drawInstance(f, diffuseMaterial3, [] {}, [](GLSink&) { glutSolidTorus(0.3, 0.7, 40, 4); });
+    drawInstance(f, diffuseMaterial2, [&] { f.translate(1.7f, -1.7f, 1.0f); }, [](GLSink&) { glutSolidTorus(0.55, 0.2, 49, 50); });
+    drawInstance(f, diffuseMaterial1, [] {}, [](GLSink&) { glutSolidTorus(0.1, 1.8, 49, 50); });
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "viewer_hooks.h"
-#include "viewer_shell.h"
+#include "viewer_scenes.h"
 
-BenchWindow benchWindow() { return {viewerSettings.title, 600, 600}; }
+// VIEWER_SETTINGS names the settings of the viewer this bench times.
+BenchWindow benchWindow() { return {VIEWER_SETTINGS.title, 600, 600}; }
 
 // Nothing moves without mouse input: every frame is the same already.
-void benchPrepare() {}
+void benchPrepare() { useViewerSettings(VIEWER_SETTINGS); }

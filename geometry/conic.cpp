@@ -1,8 +1,6 @@
 #include "kept_values.h"
 #include "primitives.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 
 namespace {
@@ -45,15 +43,17 @@ CVector3 rimPoint(CVector3 o, double r, CVector3 dir)
             static_cast<float>(o.z + r * dir.z)};
 }
 
-void normalVertex(CVector3 normal, CVector3 vertex)
+template <class Sink>
+void normalVertex(Sink& sink, CVector3 normal, CVector3 vertex)
 {
-    glNormal3f(normal.x, normal.y, normal.z);
-    glVertex3f(vertex.x, vertex.y, vertex.z);
+    sink.normal(normal.x, normal.y, normal.z);
+    sink.vertex(vertex.x, vertex.y, vertex.z);
 }
 
 } // namespace
 
-void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
+template <class Sink>
+void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
            int m, unsigned char closedTop, unsigned char closedBottom)
 {
     const bool bottomCap = closedBottom != 0 && radiusBottom != 0.0;
@@ -74,33 +74,44 @@ void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double r
     const auto direction =
         keptValues(directions, [&](long long k) { return radialDirection(f, k * theta1); });
 
-    glBegin(GL_QUAD_STRIP);
+    sink.begin(GL_QUAD_STRIP);
     for (long long i = 0; i <= passes; i++) {
         const CVector3 n = direction[i];
-        normalVertex(n, rimPoint(bottomCenter, radiusBottom, n));
-        normalVertex(n, rimPoint(topCenter, radiusTop, n));
+        normalVertex(sink, n, rimPoint(bottomCenter, radiusBottom, n));
+        normalVertex(sink, n, rimPoint(topCenter, radiusTop, n));
     }
-    glEnd();
+    sink.end();
 
     // The caps start one step on from the side, so cap pass i shares its rim
     // point with side pass i + 1.
     if (bottomCap) {
-        glBegin(GL_QUAD_STRIP);
+        sink.begin(GL_QUAD_STRIP);
         for (long long i = 0; i <= passes; i++) {
             const CVector3 n = direction[i + 1];
-            normalVertex(down, bottomCenter);
-            normalVertex(down, rimPoint(bottomCenter, radiusBottom, n));
+            normalVertex(sink, down, bottomCenter);
+            normalVertex(sink, down, rimPoint(bottomCenter, radiusBottom, n));
         }
-        glEnd();
+        sink.end();
     }
 
     if (topCap) {
-        glBegin(GL_QUAD_STRIP);
+        sink.begin(GL_QUAD_STRIP);
         for (long long i = 0; i <= passes; i++) {
             const CVector3 n = direction[i + 1];
-            normalVertex(f.t, rimPoint(topCenter, radiusTop, n));
-            normalVertex(f.t, topCenter);
+            normalVertex(sink, f.t, rimPoint(topCenter, radiusTop, n));
+            normalVertex(sink, f.t, topCenter);
         }
-        glEnd();
+        sink.end();
     }
+}
+
+template void conic(GLSink&, CVector3, CVector3, double, double, int, unsigned char, unsigned char);
+template void conic(MeshBuilder&, CVector3, CVector3, double, double, int, unsigned char,
+                    unsigned char);
+
+void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
+           int m, unsigned char closedTop, unsigned char closedBottom)
+{
+    GLSink gl;
+    conic(gl, topCenter, bottomCenter, radiusTop, radiusBottom, m, closedTop, closedBottom);
 }

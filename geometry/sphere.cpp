@@ -1,8 +1,6 @@
 #include "kept_values.h"
 #include "primitives.h"
 
-#include <GL/gl.h>
-
 #include <climits>
 #include <cmath>
 
@@ -38,7 +36,8 @@ Angle angle(double a) { return {cos(a), sin(a)}; }
 // The vertex at latitude a and longitude b: position from the direction as it
 // comes out of the trigonometry, normal from the same direction evened out to
 // unit length.
-void sphereVertex(CVector3 c, double r, Angle a, Angle b)
+template <class Sink>
+void sphereVertex(Sink& sink, CVector3 c, double r, Angle a, Angle b)
 {
     CVector3 e;
     e.x = static_cast<float>(a.cos * b.cos);
@@ -47,14 +46,15 @@ void sphereVertex(CVector3 c, double r, Angle a, Angle b)
     const CVector3 p = {static_cast<float>(c.x + r * e.x), static_cast<float>(c.y + r * e.y),
                         static_cast<float>(c.z + r * e.z)};
     e = Normalize(e);
-    glNormal3f(e.x, e.y, e.z);
-    glVertex3f(p.x, p.y, p.z);
+    sink.normal(e.x, e.y, e.z);
+    sink.vertex(p.x, p.y, p.z);
 }
 
 // Latitude strips: strip j joins the rings at phi1 + j and j + 1 steps towards phi2,
 // with n + 1 vertex pairs at the longitudes theta1 ... theta2. The upper ring
 // (j + 1) comes first in each pair when upperFirst is set.
-void latitudeStrips(CVector3 c, double r, int n, GLenum mode, long long strips, bool upperFirst,
+template <class Sink>
+void latitudeStrips(Sink& sink, CVector3 c, double r, int n, GLenum mode, long long strips, bool upperFirst,
                     double theta1, double theta2, double phi1, double phi2)
 {
     // The longitudes are the same in every strip.
@@ -65,49 +65,70 @@ void latitudeStrips(CVector3 c, double r, int n, GLenum mode, long long strips, 
         const Angle upper = angle(step(phi1, phi2, j + 1, n));
         const Angle first = upperFirst ? upper : lower;
         const Angle second = upperFirst ? lower : upper;
-        glBegin(mode);
+        sink.begin(mode);
         for (long long i = 0; i <= n; i++) {
             const Angle longitude = longitudes[i];
-            sphereVertex(c, r, first, longitude);
-            sphereVertex(c, r, second, longitude);
+            sphereVertex(sink, c, r, first, longitude);
+            sphereVertex(sink, c, r, second, longitude);
         }
-        glEnd();
+        sink.end();
     }
 }
 
 // Too coarse a density or no radius: the centre alone, as one point.
-bool drawnAsPoint(CVector3 c, double r, int n)
+template <class Sink>
+bool drawnAsPoint(Sink& sink, CVector3 c, double r, int n)
 {
     if (n >= 4 && r != 0.0)
         return false;
-    glBegin(GL_POINTS);
-    glVertex3f(c.x, c.y, c.z);
-    glEnd();
+    sink.begin(GL_POINTS);
+    sink.vertex(c.x, c.y, c.z);
+    sink.end();
     return true;
 }
 
 } // namespace
 
-void sphere(CVector3 c, double r, int n)
+template <class Sink>
+void sphere(Sink& sink, CVector3 c, double r, int n)
 {
     if (r < 0)
         r = -r;
     n = density(n);
-    if (drawnAsPoint(c, r, n))
+    if (drawnAsPoint(sink, c, r, n))
         return;
     // The latitude sweeps a full turn and one step more, covering the sphere twice
     // with opposite windings; each cover's normals point outward.
-    latitudeStrips(c, r, n, GL_QUAD_STRIP, n + 1LL, true, 0.0, twoPI, 0.0, twoPI);
+    latitudeStrips(sink, c, r, n, GL_QUAD_STRIP, n + 1LL, true, 0.0, twoPI, 0.0, twoPI);
 }
 
-void sphereWedge(CVector3 c, double r, int n, int method, double theta1, double theta2,
+template <class Sink>
+void sphereWedge(Sink& sink, CVector3 c, double r, int n, int method, double theta1, double theta2,
                  double phi1, double phi2)
 {
     if (r < 0)
         r = -r;
     n = density(n);
-    if (drawnAsPoint(c, r, n))
+    if (drawnAsPoint(sink, c, r, n))
         return;
-    latitudeStrips(c, r, n, method == 0 ? GL_QUAD_STRIP : GL_TRIANGLE_STRIP, n, false, theta1,
+    latitudeStrips(sink, c, r, n, method == 0 ? GL_QUAD_STRIP : GL_TRIANGLE_STRIP, n, false, theta1,
                    theta2, phi1, phi2);
+}
+
+template void sphere(GLSink&, CVector3, double, int);
+template void sphere(MeshBuilder&, CVector3, double, int);
+template void sphereWedge(GLSink&, CVector3, double, int, int, double, double, double, double);
+template void sphereWedge(MeshBuilder&, CVector3, double, int, int, double, double, double, double);
+
+void sphere(CVector3 c, double r, int n)
+{
+    GLSink gl;
+    sphere(gl, c, r, n);
+}
+
+void sphereWedge(CVector3 c, double r, int n, int method, double theta1, double theta2,
+                 double phi1, double phi2)
+{
+    GLSink gl;
+    sphereWedge(gl, c, r, n, method, theta1, theta2, phi1, phi2);
 }

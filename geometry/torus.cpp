@@ -3,8 +3,6 @@
 #include "kept_values.h"
 #include "primitives.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 
 namespace {
@@ -41,7 +39,8 @@ Turn turn(float angle) { return {sinf(angle), cosf(angle)}; }
 
 // The point of the tube at ring angle theta and tube angle phi, with the unit
 // normal from the centre line of the tube.
-void tubeVertex(Turn theta, Turn phi, float minorRadius, float majorRadius)
+template <class Sink>
+void tubeVertex(Sink& sink, Turn theta, Turn phi, float minorRadius, float majorRadius)
 {
     CVector3 n = {theta.sin * phi.cos, phi.sin, theta.cos * phi.cos};
     n = Normalize(n);
@@ -49,58 +48,96 @@ void tubeVertex(Turn theta, Turn phi, float minorRadius, float majorRadius)
     const float x = rho * theta.sin;
     const float y = phi.sin * minorRadius;
     const float z = rho * theta.cos;
-    glNormal3f(n.x, n.y, n.z);
-    glVertex3f(x, y, z);
+    sink.normal(n.x, n.y, n.z);
+    sink.vertex(x, y, z);
 }
 
 // The strip of `wraps` passes of `numPerWrap` pairs (i, j), (i + 1, j), closed by
 // pair (0, 0), (1, 0). ring(i, j) is the turn of the ring angle of vertex (i, j);
 // tube angles are the same on every pass.
-template <class Ring>
-void wrapStrip(int wraps, int numPerWrap, float minorRadius, float majorRadius, Ring ring)
+template <class Sink, class Ring>
+void wrapStrip(Sink& sink, int wraps, int numPerWrap, float minorRadius, float majorRadius, Ring ring)
 {
     const auto tube =
         keptValues(numPerWrap, [=](long long j) { return turn(tubeAngle(int(j), numPerWrap)); });
-    glBegin(GL_QUAD_STRIP);
+    sink.begin(GL_QUAD_STRIP);
     for (int i = 0; i < wraps; i++) {
         for (int j = 0; j < numPerWrap; j++) {
             const Turn phi = tube[j];
-            tubeVertex(ring(i, j), phi, minorRadius, majorRadius);
-            tubeVertex(ring(i + 1, j), phi, minorRadius, majorRadius);
+            tubeVertex(sink, ring(i, j), phi, minorRadius, majorRadius);
+            tubeVertex(sink, ring(i + 1, j), phi, minorRadius, majorRadius);
         }
     }
     const Turn phi = tube[0];
-    tubeVertex(ring(0, 0), phi, minorRadius, majorRadius);
-    tubeVertex(ring(1, 0), phi, minorRadius, majorRadius);
-    glEnd();
+    tubeVertex(sink, ring(0, 0), phi, minorRadius, majorRadius);
+    tubeVertex(sink, ring(1, 0), phi, minorRadius, majorRadius);
+    sink.end();
 }
 
 } // namespace
 
-void mobiusWrap(int i, int j, int wraps, int numPerWrap, float twistFrac, float minorRadius,
+template <class Sink>
+void mobiusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float twistFrac, float minorRadius,
                 float majorRadius)
 {
-    tubeVertex(turn(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac)),
+    tubeVertex(sink, turn(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac)),
                turn(tubeAngle(j, numPerWrap)), minorRadius, majorRadius);
 }
 
-void mobius(int wraps, int numPerWrap, float twistFrac, float minorRadius, float majorRadius)
+template <class Sink>
+void mobius(Sink& sink, int wraps, int numPerWrap, float twistFrac, float minorRadius, float majorRadius)
 {
-    wrapStrip(wraps, numPerWrap, minorRadius, majorRadius, [=](int i, int j) {
+    wrapStrip(sink, wraps, numPerWrap, minorRadius, majorRadius, [=](int i, int j) {
         return turn(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac));
     });
 }
 
-void torusWrap(int i, int j, int wraps, int numPerWrap, float minorRadius, float majorRadius)
+template <class Sink>
+void torusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float minorRadius, float majorRadius)
 {
-    tubeVertex(turn(torusRingAngle(i, wraps)), turn(tubeAngle(j, numPerWrap)), minorRadius,
+    tubeVertex(sink, turn(torusRingAngle(i, wraps)), turn(tubeAngle(j, numPerWrap)), minorRadius,
                majorRadius);
 }
 
-void torus(int wraps, int numPerWrap, float minorRadius, float majorRadius)
+template <class Sink>
+void torus(Sink& sink, int wraps, int numPerWrap, float minorRadius, float majorRadius)
 {
     // The ring angle of a torus depends on the wrap line alone: lines 0 .. wraps.
     const auto lines =
         keptValues(wraps + 1LL, [=](long long i) { return turn(torusRingAngle(int(i), wraps)); });
-    wrapStrip(wraps, numPerWrap, minorRadius, majorRadius, [&](int i, int) { return lines[i]; });
+    wrapStrip(sink, wraps, numPerWrap, minorRadius, majorRadius, [&](int i, int) { return lines[i]; });
+}
+
+template void mobiusWrap(GLSink&, int, int, int, int, float, float, float);
+template void mobiusWrap(MeshBuilder&, int, int, int, int, float, float, float);
+template void mobius(GLSink&, int, int, float, float, float);
+template void mobius(MeshBuilder&, int, int, float, float, float);
+template void torusWrap(GLSink&, int, int, int, int, float, float);
+template void torusWrap(MeshBuilder&, int, int, int, int, float, float);
+template void torus(GLSink&, int, int, float, float);
+template void torus(MeshBuilder&, int, int, float, float);
+
+void mobiusWrap(int i, int j, int wraps, int numPerWrap, float twistFrac, float minorRadius,
+                float majorRadius)
+{
+    GLSink gl;
+    mobiusWrap(gl, i, j, wraps, numPerWrap, twistFrac, minorRadius, majorRadius);
+}
+
+void mobius(int wraps, int numPerWrap, float twistFrac, float minorRadius, float majorRadius)
+{
+    GLSink gl;
+    mobius(gl, wraps, numPerWrap, twistFrac, minorRadius, majorRadius);
+}
+
+void torusWrap(int i, int j, int wraps, int numPerWrap, float minorRadius, float majorRadius)
+{
+    GLSink gl;
+    torusWrap(gl, i, j, wraps, numPerWrap, minorRadius, majorRadius);
+}
+
+void torus(int wraps, int numPerWrap, float minorRadius, float majorRadius)
+{
+    GLSink gl;
+    torus(gl, wraps, numPerWrap, minorRadius, majorRadius);
 }

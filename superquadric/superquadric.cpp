@@ -1,5 +1,8 @@
 #include "superquadric.h"
 
+#include "mesh_builder.h"
+#include "vertex_sink.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -121,27 +124,27 @@ Shape toroidShape(const SuperQuadric& sq)
             }};
 }
 
-void emitCorner(const Corner& c, float s, float t, int textured)
+template <class Sink>
+void emitCorner(Sink& sink, const Corner& c, float s, float t, int textured)
 {
-    glNormal3f(c.nx, c.ny, c.nz);
+    sink.normal(c.nx, c.ny, c.nz);
     if (textured)
-        glTexCoord2f(s, t);
-    glVertex3f(c.x, c.y, c.z);
+        sink.texCoord(s, t);
+    sink.vertex(c.x, c.y, c.z);
 }
 
 // The terms of U and U + du serve a whole row of quads, and each quad's V + dv
 // terms serve the next quad's V (dv + V is the same sum).
-void tessellate(const SuperQuadric& sq, int makeList, int textured, const Shape& shape)
+template <class Sink>
+void tessellate(Sink& sink, const SuperQuadric& sq, int textured, const Shape& shape)
 {
     const float du = (sq.uFinal - sq.uInit) / float(sq.uSegments);
     const float dv = (sq.vFinal - sq.vInit) / float(sq.vSegments);
     const float ds = (sq.sFinal - sq.sInit) / float(sq.uSegments);
     const float dt = (sq.tFinal - sq.tInit) / float(sq.vSegments);
-    if (makeList)
-        glNewList(GLuint(sq.displayList), GL_COMPILE);
     float U = sq.uInit;
     float S = sq.sInit;
-    glBegin(GL_QUADS);
+    sink.begin(GL_QUADS);
     for (int i = 0; i < sq.uSegments; i++) {
         const AngleTerms u0 = angleTerms(U, shape.uExponent);
         const AngleTerms u1 = angleTerms(U + du, shape.uExponent);
@@ -150,10 +153,10 @@ void tessellate(const SuperQuadric& sq, int makeList, int textured, const Shape&
         AngleTerms v0 = angleTerms(V, shape.vExponent);
         for (int j = 0; j < sq.vSegments; j++) {
             const AngleTerms v1 = angleTerms(V + dv, shape.vExponent);
-            emitCorner(shape.corner(sq, u0, v0), S, T, textured);
-            emitCorner(shape.corner(sq, u1, v0), S + ds, T, textured);
-            emitCorner(shape.corner(sq, u1, v1), S + ds, T + dt, textured);
-            emitCorner(shape.corner(sq, u0, v1), S, T + dt, textured);
+            emitCorner(sink, shape.corner(sq, u0, v0), S, T, textured);
+            emitCorner(sink, shape.corner(sq, u1, v0), S + ds, T, textured);
+            emitCorner(sink, shape.corner(sq, u1, v1), S + ds, T + dt, textured);
+            emitCorner(sink, shape.corner(sq, u0, v1), S, T + dt, textured);
             V = dv + V;
             T = dt + T;
             v0 = v1;
@@ -161,21 +164,43 @@ void tessellate(const SuperQuadric& sq, int makeList, int textured, const Shape&
         U = du + U;
         S = ds + S;
     }
-    glEnd();
+    sink.end();
+}
+
+// The GL forms: draw, or compile into sq.displayList when makeList is set.
+template <class Tessellate>
+void drawOrCompile(const SuperQuadric& sq, int makeList, Tessellate tessellateInto)
+{
+    if (makeList)
+        glNewList(GLuint(sq.displayList), GL_COMPILE);
+    GLSink gl;
+    tessellateInto(gl);
     if (makeList)
         glEndList();
 }
 
 } // namespace
 
+template <class Sink>
+void sqSolidEllipsoid(Sink& sink, const SuperQuadric& sq, int textured)
+{
+    tessellate(sink, sq, textured, ellipsoidShape(sq));
+}
+
+template <class Sink>
+void sqSolidToroid(Sink& sink, const SuperQuadric& sq, int textured)
+{
+    tessellate(sink, sq, textured, toroidShape(sq));
+}
+
 void sqSolidEllipsoid(const SuperQuadric* sq, int makeList, int textured)
 {
-    tessellate(*sq, makeList, textured, ellipsoidShape(*sq));
+    drawOrCompile(*sq, makeList, [&](GLSink& gl) { sqSolidEllipsoid(gl, *sq, textured); });
 }
 
 void sqSolidToroid(const SuperQuadric* sq, int makeList, int textured)
 {
-    tessellate(*sq, makeList, textured, toroidShape(*sq));
+    drawOrCompile(*sq, makeList, [&](GLSink& gl) { sqSolidToroid(gl, *sq, textured); });
 }
 
 namespace {
@@ -224,72 +249,70 @@ SuperQuadric namedSolid(float scale, float innerRadius, float uInit, float uFina
     return sq;
 }
 
-void namedEllipsoid(float size, int uSegments, int vSegments, float nsFactor, float ewFactor)
+template <class Sink>
+void namedEllipsoid(Sink& sink, float size, int uSegments, int vSegments, float nsFactor, float ewFactor)
 {
     const SuperQuadric sq =
         namedSolid(size, 0.0f, -sqHalfPi, sqHalfPi, uSegments, vSegments, nsFactor, ewFactor);
-    sqSolidEllipsoid(&sq, 0, 1);
+    sqSolidEllipsoid(sink, sq, 1);
 }
 
-void namedToroid(float size, float innerRadius, int uSegments, int vSegments, float nsFactor,
+template <class Sink>
+void namedToroid(Sink& sink, float size, float innerRadius, int uSegments, int vSegments, float nsFactor,
                  float ewFactor)
 {
     const SuperQuadric sq = namedSolid((size + innerRadius) / 2.0f, innerRadius, -sqPi, sqPi,
                                        uSegments, vSegments, nsFactor, ewFactor);
-    sqSolidToroid(&sq, 0, 1);
+    sqSolidToroid(sink, sq, 1);
 }
 
 } // namespace
 
-void sqSolidSphere(float size, int uSegments, int vSegments)
-{
-    namedEllipsoid(size, uSegments, vSegments, 1.0f, 1.0f);
-}
+// Each named solid: its template, the library's two instantiations and its GL form.
+#define SQ_NAMED_ELLIPSOID(Name, nsFactor, ewFactor)                                        \
+    template <class Sink>                                                                  \
+    void sqSolid##Name(Sink& sink, float size, int uSegments, int vSegments)               \
+    {                                                                                      \
+        namedEllipsoid(sink, size, uSegments, vSegments, nsFactor, ewFactor);              \
+    }                                                                                      \
+    template void sqSolid##Name(GLSink&, float, int, int);                                 \
+    template void sqSolid##Name(MeshBuilder&, float, int, int);                            \
+    void sqSolid##Name(float size, int uSegments, int vSegments)                           \
+    {                                                                                      \
+        GLSink gl;                                                                         \
+        sqSolid##Name(gl, size, uSegments, vSegments);                                     \
+    }
 
-void sqSolidCylinder(float size, int uSegments, int vSegments)
-{
-    namedEllipsoid(size, uSegments, vSegments, 0.0f, 1.0f);
-}
+#define SQ_NAMED_TOROID(Name, nsFactor, ewFactor)                                           \
+    template <class Sink>                                                                  \
+    void sqSolid##Name(Sink& sink, float size, float innerRadius, int uSegments,           \
+                       int vSegments)                                                      \
+    {                                                                                      \
+        namedToroid(sink, size, innerRadius, uSegments, vSegments, nsFactor, ewFactor);    \
+    }                                                                                      \
+    template void sqSolid##Name(GLSink&, float, float, int, int);                          \
+    template void sqSolid##Name(MeshBuilder&, float, float, int, int);                     \
+    void sqSolid##Name(float size, float innerRadius, int uSegments, int vSegments)        \
+    {                                                                                      \
+        GLSink gl;                                                                         \
+        sqSolid##Name(gl, size, innerRadius, uSegments, vSegments);                        \
+    }
 
-void sqSolidStar(float size, int uSegments, int vSegments)
-{
-    namedEllipsoid(size, uSegments, vSegments, 4.0f, 4.0f);
-}
+SQ_NAMED_ELLIPSOID(Sphere, 1.0f, 1.0f)
+SQ_NAMED_ELLIPSOID(Cylinder, 0.0f, 1.0f)
+SQ_NAMED_ELLIPSOID(Star, 4.0f, 4.0f)
+SQ_NAMED_ELLIPSOID(DoublePyramid, 2.0f, 2.0f)
+SQ_NAMED_ELLIPSOID(Pillow, 1.0f, 0.0f)
+SQ_NAMED_ELLIPSOID(RoundCube, 0.2f, 0.2f)
+SQ_NAMED_TOROID(Torus, 1.0f, 1.0f)
+SQ_NAMED_TOROID(PineappleSlice, 0.0f, 1.0f)
+SQ_NAMED_TOROID(SquareTorus, 0.2f, 0.2f)
+SQ_NAMED_TOROID(PinchedTorus, 1.0f, 4.0f)
 
-void sqSolidDoublePyramid(float size, int uSegments, int vSegments)
-{
-    namedEllipsoid(size, uSegments, vSegments, 2.0f, 2.0f);
-}
-
-void sqSolidPillow(float size, int uSegments, int vSegments)
-{
-    namedEllipsoid(size, uSegments, vSegments, 1.0f, 0.0f);
-}
-
-void sqSolidRoundCube(float size, int uSegments, int vSegments)
-{
-    namedEllipsoid(size, uSegments, vSegments, 0.2f, 0.2f);
-}
-
-void sqSolidTorus(float size, float innerRadius, int uSegments, int vSegments)
-{
-    namedToroid(size, innerRadius, uSegments, vSegments, 1.0f, 1.0f);
-}
-
-void sqSolidPineappleSlice(float size, float innerRadius, int uSegments, int vSegments)
-{
-    namedToroid(size, innerRadius, uSegments, vSegments, 0.0f, 1.0f);
-}
-
-void sqSolidSquareTorus(float size, float innerRadius, int uSegments, int vSegments)
-{
-    namedToroid(size, innerRadius, uSegments, vSegments, 0.2f, 0.2f);
-}
-
-void sqSolidPinchedTorus(float size, float innerRadius, int uSegments, int vSegments)
-{
-    namedToroid(size, innerRadius, uSegments, vSegments, 1.0f, 4.0f);
-}
+template void sqSolidEllipsoid(GLSink&, const SuperQuadric&, int);
+template void sqSolidEllipsoid(MeshBuilder&, const SuperQuadric&, int);
+template void sqSolidToroid(GLSink&, const SuperQuadric&, int);
+template void sqSolidToroid(MeshBuilder&, const SuperQuadric&, int);
 
 void printSQ(SuperQuadric sq)
 {

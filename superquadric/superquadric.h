@@ -1,7 +1,12 @@
 #pragma once
 // Superquadric ellipsoids and toroids: the parameter record, the point-and-normal
 // evaluators, the inside-outside functions, the quad tessellators, a few named
-// solids and the parameter report.
+// solids and the parameter report. The tessellators send their geometry to a
+// vertex sink (vertex_sink.h); they are instantiated for GLSink and MeshBuilder,
+// and the forms without a sink draw into the current GL context.
+
+#include "mesh_builder.h"
+#include "vertex_sink.h"
 
 struct SuperQuadric {
     float xScale;
@@ -41,13 +46,34 @@ void sqToroid(float xScale, float yScale, float zScale, float u, float v, float 
               float* ny, float* nz);
 
 // One GL_QUADS batch over the u and v ranges, wound clockwise seen from outside.
-// makeList: compile it into sq->displayList instead of drawing; textured: send texture coordinates.
+// textured: send texture coordinates. makeList: compile it into sq->displayList
+// instead of drawing.
+template <class Sink>
+void sqSolidEllipsoid(Sink& sink, const SuperQuadric& sq, int textured);
+template <class Sink>
+void sqSolidToroid(Sink& sink, const SuperQuadric& sq, int textured);
 void sqSolidEllipsoid(const SuperQuadric* sq, int makeList, int textured);
 void sqSolidToroid(const SuperQuadric* sq, int makeList, int textured);
 
 // Below 1 inside, 1 on the surface, above 1 outside.
 float sqEllipsoidInsideOut(const SuperQuadric* sq, float x, float y, float z);
 float sqToroidInsideOut(const SuperQuadric* sq, float x, float y, float z);
+
+// Named solids: textured, over the full ranges, with these exponents.
+template <class Sink> void sqSolidSphere(Sink& sink, float size, int uSegments, int vSegments);
+template <class Sink> void sqSolidCylinder(Sink& sink, float size, int uSegments, int vSegments);
+template <class Sink> void sqSolidStar(Sink& sink, float size, int uSegments, int vSegments);
+template <class Sink> void sqSolidDoublePyramid(Sink& sink, float size, int uSegments, int vSegments);
+template <class Sink> void sqSolidPillow(Sink& sink, float size, int uSegments, int vSegments);
+template <class Sink> void sqSolidRoundCube(Sink& sink, float size, int uSegments, int vSegments);
+template <class Sink>
+void sqSolidTorus(Sink& sink, float size, float innerRadius, int uSegments, int vSegments);
+template <class Sink>
+void sqSolidPineappleSlice(Sink& sink, float size, float innerRadius, int uSegments, int vSegments);
+template <class Sink>
+void sqSolidSquareTorus(Sink& sink, float size, float innerRadius, int uSegments, int vSegments);
+template <class Sink>
+void sqSolidPinchedTorus(Sink& sink, float size, float innerRadius, int uSegments, int vSegments);
 
 void sqSolidSphere(float size, int uSegments, int vSegments);
 void sqSolidCylinder(float size, int uSegments, int vSegments);

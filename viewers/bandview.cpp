@@ -1,38 +1,43 @@
 // bandview: four bands wound helically around tori, rings facing the camera.
 #include "primitives.h"
-#include "viewer_shell.h"
+#include "viewer_colours.h"
+#include "viewer_scenes.h"
+
+namespace {
 
 // Moves the band to its offset, then turns its ring axis from +y to +z.
-static void placeBand(float x, float y, float z)
+template <class Frame>
+void placeBand(Frame& f, float x, float y, float z)
 {
-    glTranslatef(x, y, z);
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    f.translate(x, y, z);
+    f.rotate(90.0f, 1.0f, 0.0f, 0.0f);
 }
 
-static void bandScene()
+template <class Frame>
+void bandScene(Frame& f)
 {
-    GLfloat diffuseMaterial1[4] = {0.6f, 0.0f, 0.5f, 1.0f};
-    GLfloat diffuseMaterial2[4] = {0.6f, 0.7f, 0.0f, 1.0f};
-    GLfloat diffuseMaterial3[4] = {0.2f, 0.8f, 0.2f, 1.0f};
-    GLfloat diffuseMaterial4[4] = {0.2f, 0.0f, 0.9f, 1.0f};
-
-    drawInstance(diffuseMaterial4, [] { placeBand(-2.2f, 2.0f, 0.0f); },
-                 [] { mobius(5, 50, 0.9f, 0.2f, 0.8f); });
-    drawInstance(diffuseMaterial3, [] { placeBand(1.5f, 1.5f, 0.2f); },
-                 [] { mobius(4, 50, 1.0f, 0.2f, 1.5f); });
-    drawInstance(diffuseMaterial2, [] { placeBand(2.2f, -2.0f, 0.0f); },
-                 [] { mobius(3, 50, 0.8f, 0.2f, 0.8f); });
-    drawInstance(diffuseMaterial1, [] { placeBand(-1.5f, -1.5f, 0.0f); },
-                 [] { mobius(6, 50, 0.0f, 0.3f, 1.5f); });
+    drawInstance(f, diffuseMaterial4, [&] { placeBand(f, -2.2f, 2.0f, 0.0f); },
+                 [](auto& sink) { mobius(sink, 5, 50, 0.9f, 0.2f, 0.8f); });
+    drawInstance(f, diffuseMaterial3, [&] { placeBand(f, 1.5f, 1.5f, 0.2f); },
+                 [](auto& sink) { mobius(sink, 4, 50, 1.0f, 0.2f, 1.5f); });
+    drawInstance(f, diffuseMaterial2, [&] { placeBand(f, 2.2f, -2.0f, 0.0f); },
+                 [](auto& sink) { mobius(sink, 3, 50, 0.8f, 0.2f, 0.8f); });
+    drawInstance(f, diffuseMaterial1, [&] { placeBand(f, -1.5f, -1.5f, 0.0f); },
+                 [](auto& sink) { mobius(sink, 6, 50, 0.0f, 0.3f, 1.5f); });
 }
 
-extern const ViewerSettings viewerSettings = {
-    "Mobius?",
-    0, 0,
-    {0.0f, 0.0f, 2.0f, 1.0f},
-    {100.0f, 0.0f, 0.0f, 0.0f},
-    false,
-    GL_FRONT,
-    false,
-    bandScene,
+} // namespace
+
+extern const ViewerSettings bandviewSettings = {
+    .program = "bandview",
+    .title = "Mobius?",
+    .windowX = 0,
+    .windowY = 0,
+    .lightPosition = {0.0f, 0.0f, 2.0f, 1.0f},
+    .lightShininess = {100.0f, 0.0f, 0.0f, 0.0f},
+    .twoSidedLighting = false,
+    .materialFace = GL_FRONT,
+    .resetModelView = false,
+    .drawScene = bandScene<GLFrame>,
+    .buildScene = bandScene<SceneBuilder>,
 };

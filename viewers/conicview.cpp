@@ -1,6 +1,9 @@
 // conicview: a rod, a cone, a frustum and a cylinder side by side.
 #include "primitives.h"
-#include "viewer_shell.h"
+#include "viewer_colours.h"
+#include "viewer_scenes.h"
+
+namespace {
 
 CVector3 top = {0.0f, 0.5f, 0.0f};
 CVector3 bottom = {0.0f, -0.5f, 0.0f};
@@ -11,30 +14,31 @@ CVector3 bottom3 = {0.0f, -0.6f, 0.0f};
 CVector3 top4 = {0.0f, 0.58f, 0.0f};
 CVector3 bottom4 = {0.0f, -0.58f, 0.0f};
 
-static void conicScene()
+template <class Frame>
+void conicScene(Frame& f)
 {
-    GLfloat diffuseMaterial1[4] = {0.6f, 0.0f, 0.5f, 1.0f};
-    GLfloat diffuseMaterial2[4] = {0.6f, 0.7f, 0.0f, 1.0f};
-    GLfloat diffuseMaterial3[4] = {0.2f, 0.8f, 0.2f, 1.0f};
-    GLfloat diffuseMaterial4[4] = {0.2f, 0.0f, 0.9f, 1.0f};
-
-    drawInstance(diffuseMaterial4, [] { glTranslatef(-0.4f, 0.0f, -2.4f); },
-                 [] { conic(top4, bottom4, 0.02, 0.02, 50, 1, 1); });
-    drawInstance(diffuseMaterial3, [] { glTranslatef(-0.7f, 0.0f, -2.4f); },
-                 [] { conic(top3, bottom3, 0.0, 0.2, 100, 1, 1); });
-    drawInstance(diffuseMaterial2, [] { glTranslatef(0.7f, 0.0f, -2.4f); },
-                 [] { conic(top2, bottom2, 0.3, 0.05, 150, 1, 1); });
-    drawInstance(diffuseMaterial1, [] { glTranslatef(0.05f, 0.0f, -2.4f); },
-                 [] { conic(top, bottom, 0.3, 0.3, 200, 1, 1); });
+    drawInstance(f, diffuseMaterial4, [&] { f.translate(-0.4f, 0.0f, -2.4f); },
+                 [](auto& sink) { conic(sink, top4, bottom4, 0.02, 0.02, 50, 1, 1); });
+    drawInstance(f, diffuseMaterial3, [&] { f.translate(-0.7f, 0.0f, -2.4f); },
+                 [](auto& sink) { conic(sink, top3, bottom3, 0.0, 0.2, 100, 1, 1); });
+    drawInstance(f, diffuseMaterial2, [&] { f.translate(0.7f, 0.0f, -2.4f); },
+                 [](auto& sink) { conic(sink, top2, bottom2, 0.3, 0.05, 150, 1, 1); });
+    drawInstance(f, diffuseMaterial1, [&] { f.translate(0.05f, 0.0f, -2.4f); },
+                 [](auto& sink) { conic(sink, top, bottom, 0.3, 0.3, 200, 1, 1); });
 }
 
-extern const ViewerSettings viewerSettings = {
-    "Cylinder",
-    50, 50,
-    {0.0f, 0.0f, 2.0f, 1.0f},
-    {100.0f, 0.0f, 0.0f, 0.0f},
-    false,
-    GL_FRONT,
-    true,
-    conicScene,
+} // namespace
+
+extern const ViewerSettings conicviewSettings = {
+    .program = "conicview",
+    .title = "Cylinder",
+    .windowX = 50,
+    .windowY = 50,
+    .lightPosition = {0.0f, 0.0f, 2.0f, 1.0f},
+    .lightShininess = {100.0f, 0.0f, 0.0f, 0.0f},
+    .twoSidedLighting = false,
+    .materialFace = GL_FRONT,
+    .resetModelView = true,
+    .drawScene = conicScene<GLFrame>,
+    .buildScene = conicScene<SceneBuilder>,
 };

@@ -1,29 +1,37 @@
 // globeview: four spheres, one in each quadrant of the view.
 #include "primitives.h"
-#include "viewer_shell.h"
+#include "viewer_colours.h"
+#include "viewer_scenes.h"
+
+namespace {
 
 CVector3 p = {0.0f, 0.0f, 0.0f};
 
-static void globeScene()
+template <class Frame>
+void globeScene(Frame& f)
 {
-    GLfloat diffuseMaterial1[4] = {0.6f, 0.0f, 0.5f, 1.0f};
-    GLfloat diffuseMaterial2[4] = {0.6f, 0.7f, 0.0f, 1.0f};
-    GLfloat diffuseMaterial3[4] = {0.2f, 0.8f, 0.2f, 1.0f};
-    GLfloat diffuseMaterial4[4] = {0.2f, 0.0f, 0.9f, 1.0f};
-
-    drawInstance(diffuseMaterial4, [] { glTranslatef(-1.7f, 1.7f, 1.0f); }, [] { sphere(p, 0.9, 100); });
-    drawInstance(diffuseMaterial3, [] { glTranslatef(1.2f, 1.2f, 1.0f); }, [] { sphere(p, 1.0, 100); });
-    drawInstance(diffuseMaterial2, [] { glTranslatef(1.7f, -1.7f, 1.0f); }, [] { sphere(p, 0.6, 100); });
-    drawInstance(diffuseMaterial1, [] { glTranslatef(-1.2f, -1.2f, 1.0f); }, [] { sphere(p, 1.1, 100); });
+    drawInstance(f, diffuseMaterial4, [&] { f.translate(-1.7f, 1.7f, 1.0f); },
+                 [](auto& sink) { sphere(sink, p, 0.9, 100); });
+    drawInstance(f, diffuseMaterial3, [&] { f.translate(1.2f, 1.2f, 1.0f); },
+                 [](auto& sink) { sphere(sink, p, 1.0, 100); });
+    drawInstance(f, diffuseMaterial2, [&] { f.translate(1.7f, -1.7f, 1.0f); },
+                 [](auto& sink) { sphere(sink, p, 0.6, 100); });
+    drawInstance(f, diffuseMaterial1, [&] { f.translate(-1.2f, -1.2f, 1.0f); },
+                 [](auto& sink) { sphere(sink, p, 1.1, 100); });
 }
 
-extern const ViewerSettings viewerSettings = {
-    "Sphere",
-    0, 0,
-    {0.0f, 1.0f, 2.0f, 1.0f},
-    {50.0f, 0.0f, 0.0f, 0.0f},
-    false,
-    GL_FRONT,
-    false,
-    globeScene,
+} // namespace
+
+extern const ViewerSettings globeviewSettings = {
+    .program = "globeview",
+    .title = "Sphere",
+    .windowX = 0,
+    .windowY = 0,
+    .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
+    .lightShininess = {50.0f, 0.0f, 0.0f, 0.0f},
+    .twoSidedLighting = false,
+    .materialFace = GL_FRONT,
+    .resetModelView = false,
+    .drawScene = globeScene<GLFrame>,
+    .buildScene = globeScene<SceneBuilder>,
 };

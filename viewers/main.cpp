@@ -1,3 +1,4 @@
-#include "viewer_shell.h"
+#include "viewer_scenes.h"
 
-int main(int argc, char** argv) { return runViewer(argc, argv); }
+// VIEWER_SETTINGS names the settings of the viewer this program is.
+int main(int argc, char** argv) { return runViewer(argc, argv, VIEWER_SETTINGS); }

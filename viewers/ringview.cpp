@@ -1,36 +1,43 @@
 // ringview: two nested tori at the centre and two at opposite corners, rings
 // facing the camera.
 #include "primitives.h"
-#include "viewer_shell.h"
+#include "viewer_colours.h"
+#include "viewer_scenes.h"
+
+namespace {
 
 // Turns the ring axis from +y to +z, towards the camera.
-static void faceCamera()
+template <class Frame>
+void faceCamera(Frame& f)
 {
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    f.rotate(90.0f, 1.0f, 0.0f, 0.0f);
 }
 
-static void ringScene()
+template <class Frame>
+void ringScene(Frame& f)
 {
-    GLfloat diffuseMaterial1[4] = {0.6f, 0.0f, 0.5f, 1.0f};
-    GLfloat diffuseMaterial2[4] = {0.6f, 0.7f, 0.0f, 1.0f};
-    GLfloat diffuseMaterial3[4] = {0.2f, 0.8f, 0.2f, 1.0f};
-    GLfloat diffuseMaterial4[4] = {0.2f, 0.0f, 0.9f, 1.0f};
-
-    drawInstance(diffuseMaterial4, [] { glTranslatef(-1.7f, 1.7f, 1.0f); faceCamera(); },
-                 [] { torus(3, 50, 0.2f, 0.5f); });
-    drawInstance(diffuseMaterial3, faceCamera, [] { torus(4, 50, 0.3f, 0.7f); });
-    drawInstance(diffuseMaterial2, [] { glTranslatef(1.7f, -1.7f, 1.0f); faceCamera(); },
-                 [] { torus(50, 50, 0.55f, 0.2f); });
-    drawInstance(diffuseMaterial1, faceCamera, [] { torus(50, 50, 0.1f, 1.8f); });
+    drawInstance(f, diffuseMaterial4, [&] { f.translate(-1.7f, 1.7f, 1.0f); faceCamera(f); },
+                 [](auto& sink) { torus(sink, 3, 50, 0.2f, 0.5f); });
+    drawInstance(f, diffuseMaterial3, [&] { faceCamera(f); },
+                 [](auto& sink) { torus(sink, 4, 50, 0.3f, 0.7f); });
+    drawInstance(f, diffuseMaterial2, [&] { f.translate(1.7f, -1.7f, 1.0f); faceCamera(f); },
+                 [](auto& sink) { torus(sink, 50, 50, 0.55f, 0.2f); });
+    drawInstance(f, diffuseMaterial1, [&] { faceCamera(f); },
+                 [](auto& sink) { torus(sink, 50, 50, 0.1f, 1.8f); });
 }
 
-extern const ViewerSettings viewerSettings = {
-    "Tori Tori Tori - Bad Joke",
-    0, 0,
-    {0.0f, 1.0f, 2.0f, 1.0f},
-    {100.0f, 0.0f, 0.0f, 0.0f},
-    false,
-    GL_FRONT,
-    false,
-    ringScene,
+} // namespace
+
+extern const ViewerSettings ringviewSettings = {
+    .program = "ringview",
+    .title = "Tori Tori Tori - Bad Joke",
+    .windowX = 0,
+    .windowY = 0,
+    .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
+    .lightShininess = {100.0f, 0.0f, 0.0f, 0.0f},
+    .twoSidedLighting = false,
+    .materialFace = GL_FRONT,
+    .resetModelView = false,
+    .drawScene = ringScene<GLFrame>,
+    .buildScene = ringScene<SceneBuilder>,
 };

@@ -13,9 +13,19 @@ int moving = 0;
 int startx = 0;
 int starty = 0;
 
-int runViewer(int argc, char** argv)
+namespace {
+
+const ViewerSettings* current = nullptr;
+
+} // namespace
+
+void useViewerSettings(const ViewerSettings& settings) { current = &settings; }
+
+const ViewerSettings& viewerSettings() { return *current; }
+
+int runViewer(int argc, char** argv, const ViewerSettings& settings)
 {
-    const ViewerSettings& settings = viewerSettings;
+    useViewerSettings(settings);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(600, 600);
@@ -39,7 +49,7 @@ void init()
     glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecularColor);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
-    if (viewerSettings.twoSidedLighting) {
+    if (viewerSettings().twoSidedLighting) {
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
         glEnable(GL_DEPTH_TEST);
     } else {
@@ -62,19 +72,34 @@ void reshape(int w, int h)
     gluLookAt(0.0, 0.0, 6.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 }
 
-void drawFrame(void (*scene)())
+void drawFrame(void (*drawScene)(GLFrame&))
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (viewerSettings.resetModelView)
+    if (viewerSettings().resetModelView)
         glLoadIdentity();
-    glLightfv(GL_LIGHT0, GL_POSITION, viewerSettings.lightPosition);
-    glMaterialfv(viewerSettings.materialFace, GL_SPECULAR, lightSpecularColor);
-    glMaterialfv(viewerSettings.materialFace, GL_SHININESS, viewerSettings.lightShininess);
-    scene();
+    glLightfv(GL_LIGHT0, GL_POSITION, viewerSettings().lightPosition);
+    glMaterialfv(viewerSettings().materialFace, GL_SPECULAR, lightSpecularColor);
+    glMaterialfv(viewerSettings().materialFace, GL_SHININESS, viewerSettings().lightShininess);
+    GLFrame frame;
+    drawScene(frame);
     glutSwapBuffers();
 }
 
-void display() { drawFrame(viewerSettings.scene); }
+void display() { drawFrame(viewerSettings().drawScene); }
+
+Scene viewerScene(const ViewerSettings& settings)
+{
+    const ViewerSettings* before = current;
+    const float a = angle, a2 = angle2;
+    useViewerSettings(settings);
+    angle = angle2 = 0.0f;
+    SceneBuilder builder(settings.program);
+    settings.buildScene(builder);
+    current = before;
+    angle = a;
+    angle2 = a2;
+    return builder.finish();
+}
 
 void keyboard(unsigned char key, int, int)
 {
@@ -104,21 +129,4 @@ void motion(int x, int y)
     startx = x;
     starty = y;
     glutPostRedisplay();
-}
-
-void dragRotations()
-{
-    glRotatef(angle2, 1, 0, 0);
-    glRotatef(angle, 0, 1, 0);
-}
-
-void drawInstance(const GLfloat colour[4], const std::function<void()>& place,
-                  const std::function<void()>& draw)
-{
-    glPushMatrix();
-    place();
-    dragRotations();
-    glMaterialfv(viewerSettings.materialFace, GL_DIFFUSE, colour);
-    draw();
-    glPopMatrix();
 }

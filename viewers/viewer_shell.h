@@ -1,25 +1,25 @@
 #pragma once
 // The shell of the primitive viewers: window, light, camera, left-button drag
-// rotation and "q" to quit. Each viewer supplies its settings and its scene.
+// rotation and "q" to quit. Each viewer passes in its settings and its scene.
+
+#include "scene.h"
 
 #include <GL/gl.h>
 
-#include <functional>
-
 struct ViewerSettings {
+    const char* program;  // the program's name, which also names its scene's objects
     const char* title;
     int windowX;
     int windowY;
     GLfloat lightPosition[4];
     GLfloat lightShininess[4];
-    bool twoSidedLighting;  // false: depth test and back-face culling
+    bool twoSidedLighting;  // true: both sides lit, no culling; false: back faces culled
     GLenum materialFace;
-    bool resetModelView;    // load the identity at the start of every frame
-    void (*scene)();        // the instances of one frame
+    bool resetModelView;  // load the identity at the start of every frame
+    // The instances of one frame, written once as a template over the frame.
+    void (*drawScene)(GLFrame&);
+    void (*buildScene)(SceneBuilder&);
 };
-
-// Defined by each viewer's driver.
-extern const ViewerSettings viewerSettings;
 
 extern GLfloat lightDiffuseColor[4];
 extern GLfloat lightSpecularColor[4];
@@ -29,8 +29,12 @@ extern int moving;
 extern int startx;
 extern int starty;
 
-// Opens the window for viewerSettings and runs the GLUT loop.
-int runViewer(int argc, char** argv);
+// Opens the window for `settings` and runs the GLUT loop.
+int runViewer(int argc, char** argv, const ViewerSettings& settings);
+
+// The settings the callbacks below work with; runViewer sets them.
+void useViewerSettings(const ViewerSettings& settings);
+const ViewerSettings& viewerSettings();
 
 void init();
 void display();
@@ -39,15 +43,31 @@ void keyboard(unsigned char key, int x, int y);
 void mouse(int button, int state, int x, int y);
 void motion(int x, int y);
 
-// One frame around `scene`: clear, the optional model-view reset, the light
+// One frame around `drawScene`: clear, the optional model-view reset, the light
 // position, the specular material, the scene, swap. display() is drawFrame of
 // the viewer's own scene.
-void drawFrame(void (*scene)());
+void drawFrame(void (*drawScene)(GLFrame&));
+
+// The viewer's start-up scene as data: drag angles 0, each instance an object.
+Scene viewerScene(const ViewerSettings& settings);
 
 // The drag rotations, the last transformations before an instance's geometry.
-void dragRotations();
+template <class Frame>
+void dragRotations(Frame& f)
+{
+    f.rotate(angle2, 1, 0, 0);
+    f.rotate(angle, 0, 1, 0);
+}
 
 // One instance of a scene: push, placement, drag rotations, diffuse colour on the
-// viewer's material face, geometry, pop.
-void drawInstance(const GLfloat colour[4], const std::function<void()>& place,
-                  const std::function<void()>& draw);
+// viewer's material face, geometry (draw(sink)), pop.
+template <class Frame, class Place, class Draw>
+void drawInstance(Frame& f, const GLfloat colour[4], Place place, Draw draw)
+{
+    f.push();
+    place();
+    dragRotations(f);
+    f.diffuse(viewerSettings().materialFace, colour);
+    draw(f.sink());
+    f.pop();
+}

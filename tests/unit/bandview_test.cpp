@@ -24,7 +24,10 @@ const Band bands[] = {
     {-1.5f, -1.5f, 0.0f, {0.6f, 0.0f, 0.5f, 1.0f}, 6, 50, 0.0f, 0.3f, 1.5f},
 };
 
-class Bandview : public ViewerTest {};
+class Bandview : public ViewerTest {
+protected:
+    Bandview() : ViewerTest(bandviewSettings) {}
+};
 
 TEST_F(Bandview, DisplayDrawsTheFourBandsFacingTheCameraTurnedByTheDrag)
 {

@@ -8,7 +8,10 @@ using glrec::C;
 using glrec::F;
 using namespace viewertest;
 
-class Conicview : public ViewerTest {};
+class Conicview : public ViewerTest {
+protected:
+    Conicview() : ViewerTest(conicviewSettings) {}
+};
 
 TEST_F(Conicview, DisplayResetsTheViewAndDrawsTheFourInstancesInOrder)
 {

@@ -8,7 +8,10 @@ using glrec::C;
 using glrec::F;
 using namespace viewertest;
 
-class Globeview : public ViewerTest {};
+class Globeview : public ViewerTest {
+protected:
+    Globeview() : ViewerTest(globeviewSettings) {}
+};
 
 TEST_F(Globeview, InitCullsBackFaces)
 {

@@ -14,7 +14,10 @@ using glrec::F;
 using glrec::I;
 using namespace viewertest;
 
-class Luneview : public ViewerTest {};
+class Luneview : public ViewerTest {
+protected:
+    Luneview() : ViewerTest(luneviewSettings) {}
+};
 
 const std::vector<float> blue = {0.2f, 0.0f, 0.9f, 1.0f};
 const std::vector<float> yellow = {0.6f, 0.7f, 0.0f, 1.0f};

@@ -22,7 +22,10 @@ const Ring rings[] = {
     {{}, {0.6f, 0.0f, 0.5f, 1.0f}, 50, 50, 0.1f, 1.8f},
 };
 
-class Ringview : public ViewerTest {};
+class Ringview : public ViewerTest {
+protected:
+    Ringview() : ViewerTest(ringviewSettings) {}
+};
 
 TEST_F(Ringview, DisplayDrawsTheFourToriFacingTheCameraTurnedByTheDrag)
 {

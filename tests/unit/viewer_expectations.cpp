@@ -11,6 +11,7 @@ using glrec::S;
 
 void ViewerTest::SetUp()
 {
+    useViewerSettings(settings_);
     angle = angle2 = 0.0f;
     moving = startx = starty = 0;
     glrec::reset();
@@ -63,7 +64,7 @@ Calls runMain(const std::vector<std::string>& argv)
         args.push_back(a.data());
     args.push_back(nullptr);
     glrec::reset();
-    EXPECT_EQ(runViewer(static_cast<int>(storage.size()), args.data()), 0);
+    EXPECT_EQ(runViewer(static_cast<int>(storage.size()), args.data(), viewerSettings()), 0);
     return glrec::calls();
 }
 

@@ -2,7 +2,7 @@
 // What the unit tests of the five primitive viewers expect of the shell they all
 // run on: the calls of main and init, the opening of a frame, one instance.
 #include "glrecorder.h"
-#include "viewer_shell.h"
+#include "viewer_scenes.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -16,10 +16,15 @@ using Calls = std::vector<glrec::Call>;
 
 // Every test starts with the drag at rest and an empty stream, and leaves the
 // drag angles as it found them.
+// The shell's callbacks work with `settings`.
 class ViewerTest : public ::testing::Test {
 protected:
+    explicit ViewerTest(const ViewerSettings& settings) : settings_(settings) {}
     void SetUp() override;
     void TearDown() override;
+
+private:
+    const ViewerSettings& settings_;
 };
 
 // init: the light, then culling, or two-sided lighting without culling.

@@ -11,7 +11,10 @@ using glrec::D;
 using glrec::F;
 using glrec::I;
 
-class Shell : public viewertest::ViewerTest {};
+class Shell : public viewertest::ViewerTest {
+protected:
+    Shell() : ViewerTest(conicviewSettings) {}
+};
 
 TEST_F(Shell, MainOpensTheWindowThenInitsAndRegistersTheCallbacks)
 {

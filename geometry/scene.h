@@ -1,0 +1,62 @@
+#pragma once
+// Scenes: placed, coloured meshes. A scene is written once against a frame, the
+// few matrix and material calls a scene makes plus a vertex sink. GLFrame sends
+// them to GL; SceneBuilder keeps every piece of geometry, placed by the matrix it
+// was drawn under, as an object of a Scene.
+
+#include "mesh_builder.h"
+#include "vertex_sink.h"
+
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
+struct SceneObject {
+    std::string name;
+    GLfloat diffuse[4];  // the front faces' diffuse colour
+    Mesh mesh;           // in the scene's coordinates
+};
+
+struct Scene {
+    std::vector<SceneObject> objects;
+};
+
+struct GLFrame {
+    GLSink gl;
+
+    void push() { glPushMatrix(); }
+    void pop() { glPopMatrix(); }
+    void translate(GLfloat x, GLfloat y, GLfloat z) { glTranslatef(x, y, z); }
+    void rotate(GLfloat degrees, GLfloat x, GLfloat y, GLfloat z) { glRotatef(degrees, x, y, z); }
+    void diffuse(GLenum face, const GLfloat colour[4]) { glMaterialfv(face, GL_DIFFUSE, colour); }
+    GLSink& sink() { return gl; }
+};
+
+// The matrices are kept in double precision, composed as GL composes them; a
+// position is rounded to float once, after its whole transformation, and a
+// normal is turned by the matrix's inverse transpose (its length kept, not
+// evened out). An object ends where the matrix or the colour changes after
+// geometry was sent; objects with no faces are left out. Objects are named
+// PREFIX_1, PREFIX_2, ... in drawing order. The colour starts as GL's default
+// diffuse material, (0.8, 0.8, 0.8, 1).
+struct SceneBuilder {
+    explicit SceneBuilder(std::string namePrefix);
+
+    void push();
+    void pop();
+    void translate(GLfloat x, GLfloat y, GLfloat z);
+    void rotate(GLfloat degrees, GLfloat x, GLfloat y, GLfloat z);
+    void diffuse(GLenum face, const GLfloat colour[4]);
+    MeshBuilder& sink() { return pending; }
+
+    // The scene so far, with the geometry still pending as its last object.
+    Scene finish();
+
+    std::string prefix;
+    std::vector<std::vector<double>> stack;  // column-major 4 x 4, the top last
+    GLfloat colour[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    MeshBuilder pending;
+    int drawn = 0;
+    Scene scene;
+};

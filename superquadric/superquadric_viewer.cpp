@@ -106,16 +106,47 @@ void init()
 
     makeTexture();
 
-    sq.xScale = sq.yScale = sq.zScale = 1.0f;
-    sq.innerRadius = 2.0f;
-    sq.nsFactor = sq.ewFactor = 1.0f;
-    sq.sInit = sq.tInit = 0.0f;
-    sq.sFinal = sq.tFinal = 1.0f;
-    sq.uInit = -sqHalfPi;
-    sq.uFinal = sqHalfPi;
-    sq.vInit = -sqPi;
-    sq.vFinal = sqPi;
-    sq.uSegments = sq.vSegments = 8;
+    sq = startupShape();
+}
+
+SuperQuadric startupShape()
+{
+    SuperQuadric s{};
+    s.xScale = s.yScale = s.zScale = 1.0f;
+    s.innerRadius = 2.0f;
+    s.nsFactor = s.ewFactor = 1.0f;
+    s.sInit = s.tInit = 0.0f;
+    s.sFinal = s.tFinal = 1.0f;
+    s.uInit = -sqHalfPi;
+    s.uFinal = sqHalfPi;
+    s.vInit = -sqPi;
+    s.vFinal = sqPi;
+    s.uSegments = s.vSegments = 8;
+    return s;
+}
+
+namespace {
+
+// Three units in front of the eye, spun `spin` degrees about x, y and z.
+template <class Frame>
+void placeShape(Frame& f, float spin)
+{
+    f.translate(0.0f, 0.0f, -3.0f);
+    f.rotate(spin, 1.0f, 0.0f, 0.0f);
+    f.rotate(spin, 0.0f, 1.0f, 0.0f);
+    f.rotate(spin, 0.0f, 0.0f, 1.0f);
+}
+
+} // namespace
+
+Scene superquadricScene()
+{
+    SceneBuilder scene("superquadric");
+    scene.push();
+    placeShape(scene, 0.0f);
+    sqSolidEllipsoid(scene.sink(), startupShape(), 1);
+    scene.pop();
+    return scene.finish();
 }
 
 void reshape(int w, int h)
@@ -134,17 +165,15 @@ void display()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, -3.0f);
-    glRotatef(theta, 1.0f, 0.0f, 0.0f);
-    glRotatef(theta, 0.0f, 1.0f, 0.0f);
-    glRotatef(theta, 0.0f, 0.0f, 1.0f);
+    GLFrame frame;
+    frame.push();
+    placeShape(frame, theta);
     glColor3f(1.0f, 0.0f, 0.0f);
     if (which_shape == 0)
         sqSolidEllipsoid(&sq, 0, 1);
     else
         sqSolidToroid(&sq, 0, 1);
-    glPopMatrix();
+    frame.pop();
     glutSwapBuffers();
 }
 

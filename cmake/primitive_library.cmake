@@ -1,0 +1,43 @@
+# The installable library: the geometry core and the superquadric geometry, as
+# the package PrimitiveGeometry (imported targets PrimitiveGeometry::geometry and
+# PrimitiveGeometry::superquadric) and the pkg-config module primitive-geometry.
+# Headers go to include/primitive_geometry/ and are included by that path.
+include(CMakePackageConfigHelpers)
+
+set(PRIMITIVE_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/primitive_geometry)
+set(PRIMITIVE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/PrimitiveGeometry)
+
+# primitive_library(target [EXPORT_NAME name]): installs the target's archive and
+# public headers into the package.
+function(primitive_library target)
+  cmake_parse_arguments(L "" "EXPORT_NAME" "" ${ARGN})
+  if(NOT L_EXPORT_NAME)
+    set(L_EXPORT_NAME ${target})
+  endif()
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${L_EXPORT_NAME}
+                        OUTPUT_NAME primitive_${L_EXPORT_NAME})
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_link_libraries(${target} INTERFACE $<INSTALL_INTERFACE:OpenGL::GL>)
+  install(TARGETS ${target} EXPORT PrimitiveGeometryTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          PUBLIC_HEADER DESTINATION ${PRIMITIVE_INCLUDE_DIR})
+endfunction()
+
+function(install_primitive_package)
+  install(EXPORT PrimitiveGeometryTargets NAMESPACE PrimitiveGeometry::
+          DESTINATION ${PRIMITIVE_CMAKE_DIR})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/PrimitiveGeometryConfig.cmake.in
+                                ${PROJECT_BINARY_DIR}/PrimitiveGeometryConfig.cmake
+                                INSTALL_DESTINATION ${PRIMITIVE_CMAKE_DIR})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/PrimitiveGeometryConfigVersion.cmake
+                                   COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/PrimitiveGeometryConfig.cmake
+                ${PROJECT_BINARY_DIR}/PrimitiveGeometryConfigVersion.cmake
+          DESTINATION ${PRIMITIVE_CMAKE_DIR})
+  # The .pc file finds its prefix from where it lies, so `cmake --install --prefix` anywhere works.
+  file(RELATIVE_PATH PC_RELATIVE_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/primitive-geometry.pc.in
+                 ${PROJECT_BINARY_DIR}/primitive-geometry.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/primitive-geometry.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()

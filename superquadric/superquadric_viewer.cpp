@@ -1,5 +1,7 @@
 #include "superquadric_viewer.h"
 
+#include "superquadric_scene.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glut.h>
@@ -107,46 +109,6 @@ void init()
     makeTexture();
 
     sq = startupShape();
-}
-
-SuperQuadric startupShape()
-{
-    SuperQuadric s{};
-    s.xScale = s.yScale = s.zScale = 1.0f;
-    s.innerRadius = 2.0f;
-    s.nsFactor = s.ewFactor = 1.0f;
-    s.sInit = s.tInit = 0.0f;
-    s.sFinal = s.tFinal = 1.0f;
-    s.uInit = -sqHalfPi;
-    s.uFinal = sqHalfPi;
-    s.vInit = -sqPi;
-    s.vFinal = sqPi;
-    s.uSegments = s.vSegments = 8;
-    return s;
-}
-
-namespace {
-
-// Three units in front of the eye, spun `spin` degrees about x, y and z.
-template <class Frame>
-void placeShape(Frame& f, float spin)
-{
-    f.translate(0.0f, 0.0f, -3.0f);
-    f.rotate(spin, 1.0f, 0.0f, 0.0f);
-    f.rotate(spin, 0.0f, 1.0f, 0.0f);
-    f.rotate(spin, 0.0f, 0.0f, 1.0f);
-}
-
-} // namespace
-
-Scene superquadricScene()
-{
-    SceneBuilder scene("superquadric");
-    scene.push();
-    placeShape(scene, 0.0f);
-    sqSolidEllipsoid(scene.sink(), startupShape(), 1);
-    scene.pop();
-    return scene.finish();
 }
 
 void reshape(int w, int h)

@@ -4,7 +4,6 @@
 
 #include "image2d.h"
 #include "light3d.h"
-#include "scene.h"
 #include "superquadric.h"
 
 #include <ctime>
@@ -20,13 +19,6 @@ extern std::clock_t (*readClock)();
 
 // Opens the window, registers the callbacks, runs init and the GLUT loop.
 int superquadricMain(int argc, char** argv);
-
-// The shape init starts with: a textured unit sphere of 8 x 8 segments, and
-// the toroid's inner radius 2.
-SuperQuadric startupShape();
-
-// The program's start-up picture as data: the ellipsoid, spin 0, as one object.
-Scene superquadricScene();
 
 void init();
 void display();

@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DSCRATCH=... -DREFERENCE=... -P run_consumer.cmake
+# cmake -DBUILD_DIR=... -DSCRATCH=... -DREFERENCE=... [-DEXTRA_FLAGS=...] -P run_consumer.cmake
 # Installs the build into a scratch prefix, builds the consumer against it with
 # find_package and with pkg-config, runs both and checks they print what the same
 # program built in the tree (REFERENCE) prints.
@@ -15,7 +15,8 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${SCRATCH}/prefix)
 run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${SCRATCH}/build
-    -DCMAKE_PREFIX_PATH=${SCRATCH}/prefix -DCMAKE_BUILD_TYPE=Release)
+    -DCMAKE_PREFIX_PATH=${SCRATCH}/prefix -DCMAKE_BUILD_TYPE=Release
+    "-DCMAKE_CXX_FLAGS=${EXTRA_FLAGS}")
 run(${CMAKE_COMMAND} --build ${SCRATCH}/build)
 run(${SCRATCH}/build/consumer)
 set(from_package "${out}")
@@ -25,7 +26,7 @@ get_filename_component(pcdir "${pc}" DIRECTORY)
 set(ENV{PKG_CONFIG_PATH} "${pcdir}")
 run(pkg-config --cflags --libs primitive-geometry)
 string(STRIP "${out}" flags)
-separate_arguments(flags UNIX_COMMAND "${flags}")
+separate_arguments(flags UNIX_COMMAND "${EXTRA_FLAGS} ${flags}")
 run(c++ -std=c++20 ${CMAKE_CURRENT_LIST_DIR}/consumer.cpp -o ${SCRATCH}/consumer_pc ${flags})
 run(${SCRATCH}/consumer_pc)
 set(from_pkg_config "${out}")

@@ -1,3 +1,8 @@
+#include "standard_descriptors.h"
 #include "viewer_shell.h"
 
-int main(int argc, char** argv) { return runViewer(argc, argv); }
+int main(int argc, char** argv)
+{
+    ensureStandardDescriptors();
+    return runViewer(argc, argv);
+}

@@ -5,7 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+
+// A sanitizer report of the program goes to standard error.
+void e2e::programFault(const std::string& report) { std::fprintf(stderr, "%s\n", report.c_str()); }
 
 int main(int argc, char** argv)
 {

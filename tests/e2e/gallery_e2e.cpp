@@ -1,10 +1,9 @@
 // The gallery's recipe, a screenshot with the processor clock held still, gives
 // the same PNG file on every run, for each of the six programs.
+#include "installed_program.h"
 #include "xharness.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -27,19 +26,19 @@ TEST_P(GalleryE2E, TwoScreenshotsAreTheSameFile)
 {
     E2E_REQUIRE_XVFB();
     const std::string program = GetParam();
-    char dir[] = "/tmp/viewers-gallery-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const e2e::ScratchDir scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
     std::string shots[2];
     for (int k = 0; k < 2; k++) {
-        shots[k] = std::string(dir) + "/" + program + std::to_string(k) + ".png";
+        shots[k] = dir + "/" + program + std::to_string(k) + ".png";
         const std::string command = std::string(SNAPSHOT_PATH) + " --still-clock " + shots[k] + " " +
                                     e2e::programPath(program) + " > " + dir + "/log 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command << "\n" << fileBytes(std::string(dir) + "/log");
+        EXPECT_EQ(std::system(command.c_str()), 0) << command << "\n" << fileBytes(dir + "/log");
     }
     const std::string first = fileBytes(shots[0]);
     EXPECT_GT(first.size(), 1000u) << "no picture";
     EXPECT_TRUE(first == fileBytes(shots[1])) << "the two screenshots of " << program << " differ";
-    std::system(("rm -rf " + std::string(dir)).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, GalleryE2E,

@@ -29,7 +29,12 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + first + 2, argv + argc);
     std::string path = program;
     if (stillClock) {
-        args.insert(args.begin(), {std::string("LD_PRELOAD=") + STILL_CLOCK_PATH, program});
+        // A sanitizer build's program would refuse a library preloaded ahead of its runtime.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::string asanOptions = asan && *asan ? std::string(asan) + ":" : "";
+        asanOptions += "verify_asan_link_order=0";
+        args.insert(args.begin(), {std::string("LD_PRELOAD=") + STILL_CLOCK_PATH, "ASAN_OPTIONS=" + asanOptions,
+                                   program});
         path = "/usr/bin/env";
     }
     e2e::VirtualDisplay display;

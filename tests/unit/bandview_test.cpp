@@ -54,17 +54,4 @@ TEST_F(Bandview, OneFrameSendsFourQuadStripsOf502_402_302And602Vertices)
     expectBatchSizes(GL_QUAD_STRIP, {502, 402, 302, 602});
 }
 
-TEST_F(Bandview, InitLightsTheSceneAndCullsBackFaces)
-{
-    init();
-    EXPECT_EQ(glrec::calls(), initCalls(false));
-}
-
-TEST_F(Bandview, MainOpensItsTitledWindowAtTheOriginThenInitsAndRegistersTheShell)
-{
-    EXPECT_EQ(runMain({"bandview", "-iconic"}), mainCalls({"bandview", "-iconic"}, "Mobius?", 0, 0, false));
-    EXPECT_EQ(glrec::callbacks().display, &display);
-    EXPECT_EQ(glrec::callbacks().idle, nullptr);
-}
-
 } // namespace

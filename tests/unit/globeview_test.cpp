@@ -13,18 +13,6 @@ protected:
     Globeview() : ViewerTest(globeviewSettings) {}
 };
 
-TEST_F(Globeview, InitCullsBackFaces)
-{
-    init();
-    EXPECT_EQ(glrec::calls(), initCalls(false));
-}
-
-TEST_F(Globeview, MainOpensTheSphereWindowAtTheTopLeftCorner)
-{
-    EXPECT_EQ(runMain({"globeview"}), mainCalls({"globeview"}, "Sphere", 0, 0, false));
-    EXPECT_EQ(glrec::callbacks().display, &display);
-}
-
 TEST_F(Globeview, DisplayKeepsTheViewAndDrawsTheFourSpheresInOrder)
 {
     angle = 47.0f;

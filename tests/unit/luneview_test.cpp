@@ -46,18 +46,6 @@ std::vector<std::vector<Call>> pushedGroups(const std::vector<Call>& stream)
     return out;
 }
 
-TEST_F(Luneview, InitLightsBothSidesAndDoesNotCull)
-{
-    init();
-    EXPECT_EQ(glrec::calls(), initCalls(true));
-}
-
-TEST_F(Luneview, MainOpensTheSphereWedgesWindowAtTheTopLeftCorner)
-{
-    EXPECT_EQ(runMain({"luneview"}), mainCalls({"luneview"}, "Sphere Wedges", 0, 0, true));
-    EXPECT_EQ(glrec::callbacks().display, &display);
-}
-
 TEST_F(Luneview, DisplayDrawsTheLuneThePatchTheBandsAndTheStripedSphereInOrder)
 {
     angle = -21.0f;

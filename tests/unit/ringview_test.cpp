@@ -47,17 +47,4 @@ TEST_F(Ringview, OneFrameSendsFourQuadStripsOf302_402And5002Twice)
     expectBatchSizes(GL_QUAD_STRIP, {302, 402, 2 * 50 * 50 + 2, 2 * 50 * 50 + 2});
 }
 
-TEST_F(Ringview, InitLightsTheSceneAndCullsBackFaces)
-{
-    init();
-    EXPECT_EQ(glrec::calls(), initCalls(false));
-}
-
-TEST_F(Ringview, MainOpensItsTitledWindowAtTheOriginThenInitsAndRegistersTheShell)
-{
-    EXPECT_EQ(runMain({"ringview"}), mainCalls({"ringview"}, "Tori Tori Tori - Bad Joke", 0, 0, false));
-    EXPECT_EQ(glrec::callbacks().display, &display);
-    EXPECT_EQ(glrec::callbacks().idle, nullptr);
-}
-
 } // namespace

@@ -1,7 +1,7 @@
 #include "kept_values.h"
 #include "primitives.h"
-
-#include <cmath>
+#include "sin_cos.h"
+#include "turns.h"
 
 namespace {
 
@@ -28,12 +28,11 @@ ConicFrame conicFrame(CVector3 topCenter, CVector3 bottomCenter)
 
 CVector3 radialDirection(const ConicFrame& f, double theta)
 {
-    const double c = cos(theta);
-    const double s = sin(theta);
+    const SinCos<double> a = sinCos(theta);
     CVector3 d;
-    d.x = static_cast<float>(f.perp.x * c + f.q.x * s);
-    d.y = static_cast<float>(f.perp.y * c + f.q.y * s);
-    d.z = static_cast<float>(f.perp.z * c + f.q.z * s);
+    d.x = static_cast<float>(f.perp.x * a.cos + f.q.x * a.sin);
+    d.y = static_cast<float>(f.perp.y * a.cos + f.q.y * a.sin);
+    d.z = static_cast<float>(f.perp.z * a.cos + f.q.z * a.sin);
     return Normalize(d);
 }
 
@@ -65,7 +64,7 @@ void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusT
                                        topCenter.y == bottomCenter.y &&
                                        topCenter.z == bottomCenter.z);
     const int passes = degenerate ? -1 : m;
-    const double theta1 = degenerate ? 0.0 : 6.2831853 / m;
+    const double theta1 = degenerate ? 0.0 : twoPI / m;
     const ConicFrame f = degenerate ? ConicFrame{} : conicFrame(topCenter, bottomCenter);
     const CVector3 down = {-f.t.x, -f.t.y, -f.t.z};
 

@@ -1,13 +1,11 @@
 #include "kept_values.h"
 #include "primitives.h"
+#include "sin_cos.h"
+#include "turns.h"
 
 #include <climits>
-#include <cmath>
 
 namespace {
-
-// A full turn as the sphere code has always used it, 7.18e-9 short of 2 pi.
-const double twoPI = 6.2831853;
 
 // The size of a density; the most negative int, whose size no int holds, counts
 // as the largest one.
@@ -24,20 +22,11 @@ double step(double from, double to, long long k, int n)
     return from + k * (to - from) / n;
 }
 
-// The sine and cosine of a latitude or longitude, taken once for all the
-// vertices that share it.
-struct Angle {
-    double cos;
-    double sin;
-};
-
-Angle angle(double a) { return {cos(a), sin(a)}; }
-
 // The vertex at latitude a and longitude b: position from the direction as it
 // comes out of the trigonometry, normal from the same direction evened out to
 // unit length.
 template <class Sink>
-void sphereVertex(Sink& sink, CVector3 c, double r, Angle a, Angle b)
+void sphereVertex(Sink& sink, CVector3 c, double r, SinCos<double> a, SinCos<double> b)
 {
     CVector3 e;
     e.x = static_cast<float>(a.cos * b.cos);
@@ -59,15 +48,15 @@ void latitudeStrips(Sink& sink, CVector3 c, double r, int n, GLenum mode, long l
 {
     // The longitudes are the same in every strip.
     const auto longitudes =
-        keptValues(n + 1LL, [=](long long i) { return angle(step(theta1, theta2, i, n)); });
+        keptValues(n + 1LL, [=](long long i) { return sinCos(step(theta1, theta2, i, n)); });
     for (long long j = 0; j < strips; j++) {
-        const Angle lower = angle(step(phi1, phi2, j, n));
-        const Angle upper = angle(step(phi1, phi2, j + 1, n));
-        const Angle first = upperFirst ? upper : lower;
-        const Angle second = upperFirst ? lower : upper;
+        const SinCos<double> lower = sinCos(step(phi1, phi2, j, n));
+        const SinCos<double> upper = sinCos(step(phi1, phi2, j + 1, n));
+        const SinCos<double> first = upperFirst ? upper : lower;
+        const SinCos<double> second = upperFirst ? lower : upper;
         sink.begin(mode);
         for (long long i = 0; i <= n; i++) {
-            const Angle longitude = longitudes[i];
+            const SinCos<double> longitude = longitudes[i];
             sphereVertex(sink, c, r, first, longitude);
             sphereVertex(sink, c, r, second, longitude);
         }

@@ -9,7 +9,8 @@ namespace {
 
 CVector3 p = {0.0f, 0.0f, 0.0f};
 
-const GLfloat diffuseMaterial[2][4] = {{0.2f, 0.0f, 0.9f, 1.0f}, {0.6f, 0.7f, 0.0f, 1.0f}};
+// The striped sphere's two colours, by the parity of the lune: the shared blue and yellow.
+const GLfloat* const diffuseMaterial[2] = {diffuseMaterial4, diffuseMaterial2};
 
 template <class Frame>
 void luneScene(Frame& f)

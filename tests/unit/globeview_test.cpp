@@ -23,10 +23,10 @@ TEST_F(Globeview, DisplayKeepsTheViewAndDrawsTheFourSpheresInOrder)
         double r;
     };
     const Sphere spheres[] = {
-        {-1.7f, 1.7f, {0.2f, 0.0f, 0.9f, 1.0f}, 0.9},
-        {1.2f, 1.2f, {0.2f, 0.8f, 0.2f, 1.0f}, 1.0},
-        {1.7f, -1.7f, {0.6f, 0.7f, 0.0f, 1.0f}, 0.6},
-        {-1.2f, -1.2f, {0.6f, 0.0f, 0.5f, 1.0f}, 1.1},
+        {-1.7f, 1.7f, blue, 0.9},
+        {1.2f, 1.2f, green, 1.0},
+        {1.7f, -1.7f, yellow, 0.6},
+        {-1.2f, -1.2f, purple, 1.1},
     };
     Calls expected = frameOpening(false, {0, 1, 2, 1}, GL_FRONT, 50);
     for (const Sphere& s : spheres)

@@ -19,10 +19,6 @@ protected:
     Luneview() : ViewerTest(luneviewSettings) {}
 };
 
-const std::vector<float> blue = {0.2f, 0.0f, 0.9f, 1.0f};
-const std::vector<float> yellow = {0.6f, 0.7f, 0.0f, 1.0f};
-const std::vector<float> green = {0.2f, 0.8f, 0.2f, 1.0f};
-
 Calls wedgeCalls(double r, int n, double theta1, double theta2, double phi1, double phi2)
 {
     return recorded([=] { sphereWedge(CVector3{0.0f, 0.0f, 0.0f}, r, n, 0, theta1, theta2, phi1, phi2); });

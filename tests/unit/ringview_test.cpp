@@ -16,10 +16,10 @@ struct Ring {
 };
 
 const Ring rings[] = {
-    {{C("glTranslatef", {F(-1.7f), F(1.7f), F(1)})}, {0.2f, 0.0f, 0.9f, 1.0f}, 3, 50, 0.2f, 0.5f},
-    {{}, {0.2f, 0.8f, 0.2f, 1.0f}, 4, 50, 0.3f, 0.7f},
-    {{C("glTranslatef", {F(1.7f), F(-1.7f), F(1)})}, {0.6f, 0.7f, 0.0f, 1.0f}, 50, 50, 0.55f, 0.2f},
-    {{}, {0.6f, 0.0f, 0.5f, 1.0f}, 50, 50, 0.1f, 1.8f},
+    {{C("glTranslatef", {F(-1.7f), F(1.7f), F(1)})}, blue, 3, 50, 0.2f, 0.5f},
+    {{}, green, 4, 50, 0.3f, 0.7f},
+    {{C("glTranslatef", {F(1.7f), F(-1.7f), F(1)})}, yellow, 50, 50, 0.55f, 0.2f},
+    {{}, purple, 50, 50, 0.1f, 1.8f},
 };
 
 class Ringview : public ViewerTest {

@@ -39,22 +39,29 @@ void sphereVertex(Sink& sink, CVector3 c, double r, SinCos<double> a, SinCos<dou
     sink.vertex(p.x, p.y, p.z);
 }
 
-// Latitude strips: strip j joins the rings at phi1 + j and j + 1 steps towards phi2,
-// with n + 1 vertex pairs at the longitudes theta1 ... theta2. The upper ring
-// (j + 1) comes first in each pair when upperFirst is set.
+// How a sphere or a wedge lays out its latitude strips. Strip j joins the rings
+// at phi1 + j and j + 1 steps of (phi2 - phi1) / n, with n + 1 vertex pairs at
+// the longitudes theta1 ... theta2.
+struct StripLayout {
+    GLenum mode;
+    long long strips;
+    bool upperFirst;  // the vertex on ring j + 1 comes first in each pair
+    double theta1, theta2;
+    double phi1, phi2;
+};
+
 template <class Sink>
-void latitudeStrips(Sink& sink, CVector3 c, double r, int n, GLenum mode, long long strips, bool upperFirst,
-                    double theta1, double theta2, double phi1, double phi2)
+void latitudeStrips(Sink& sink, CVector3 c, double r, int n, const StripLayout& s)
 {
     // The longitudes are the same in every strip.
     const auto longitudes =
-        keptValues(n + 1LL, [=](long long i) { return sinCos(step(theta1, theta2, i, n)); });
-    for (long long j = 0; j < strips; j++) {
-        const SinCos<double> lower = sinCos(step(phi1, phi2, j, n));
-        const SinCos<double> upper = sinCos(step(phi1, phi2, j + 1, n));
-        const SinCos<double> first = upperFirst ? upper : lower;
-        const SinCos<double> second = upperFirst ? lower : upper;
-        sink.begin(mode);
+        keptValues(n + 1LL, [&](long long i) { return sinCos(step(s.theta1, s.theta2, i, n)); });
+    for (long long j = 0; j < s.strips; j++) {
+        const SinCos<double> lower = sinCos(step(s.phi1, s.phi2, j, n));
+        const SinCos<double> upper = sinCos(step(s.phi1, s.phi2, j + 1, n));
+        const SinCos<double> first = s.upperFirst ? upper : lower;
+        const SinCos<double> second = s.upperFirst ? lower : upper;
+        sink.begin(s.mode);
         for (long long i = 0; i <= n; i++) {
             const SinCos<double> longitude = longitudes[i];
             sphereVertex(sink, c, r, first, longitude);
@@ -88,7 +95,9 @@ void sphere(Sink& sink, CVector3 c, double r, int n)
         return;
     // The latitude sweeps a full turn and one step more, covering the sphere twice
     // with opposite windings; each cover's normals point outward.
-    latitudeStrips(sink, c, r, n, GL_QUAD_STRIP, n + 1LL, true, 0.0, twoPI, 0.0, twoPI);
+    latitudeStrips(sink, c, r, n,
+                   {.mode = GL_QUAD_STRIP, .strips = n + 1LL, .upperFirst = true,
+                    .theta1 = 0.0, .theta2 = twoPI, .phi1 = 0.0, .phi2 = twoPI});
 }
 
 template <class Sink>
@@ -100,8 +109,10 @@ void sphereWedge(Sink& sink, CVector3 c, double r, int n, int method, double the
     n = density(n);
     if (drawnAsPoint(sink, c, r, n))
         return;
-    latitudeStrips(sink, c, r, n, method == 0 ? GL_QUAD_STRIP : GL_TRIANGLE_STRIP, n, false, theta1,
-                   theta2, phi1, phi2);
+    latitudeStrips(sink, c, r, n,
+                   {.mode = GLenum(method == 0 ? GL_QUAD_STRIP : GL_TRIANGLE_STRIP), .strips = n,
+                    .upperFirst = false, .theta1 = theta1, .theta2 = theta2, .phi1 = phi1,
+                    .phi2 = phi2});
 }
 
 template void sphere(GLSink&, CVector3, double, int);

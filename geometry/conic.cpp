@@ -49,6 +49,25 @@ void normalVertex(Sink& sink, CVector3 normal, CVector3 vertex)
     sink.vertex(vertex.x, vertex.y, vertex.z);
 }
 
+// Which vertex of a cap's pass goes first. The bottom cap sends its centre first
+// and the top cap its rim, so each winds counter-clockwise seen from outside.
+enum class CapOrder { centreFirst, rimFirst };
+
+// A flat cap: a quad strip whose centre vertices coincide, a fan of triangles.
+// Pass i takes radial direction i + 1, one step on from the side's pass i.
+template <class Sink, class Directions>
+void cap(Sink& sink, long long passes, const Directions& direction, CVector3 centre, double r,
+         CVector3 normal, CapOrder order)
+{
+    sink.begin(GL_QUAD_STRIP);
+    for (long long i = 0; i <= passes; i++) {
+        const CVector3 rim = rimPoint(centre, r, direction[i + 1]);
+        normalVertex(sink, normal, order == CapOrder::centreFirst ? centre : rim);
+        normalVertex(sink, normal, order == CapOrder::centreFirst ? rim : centre);
+    }
+    sink.end();
+}
+
 } // namespace
 
 template <class Sink>
@@ -83,25 +102,10 @@ void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusT
 
     // The caps start one step on from the side, so cap pass i shares its rim
     // point with side pass i + 1.
-    if (bottomCap) {
-        sink.begin(GL_QUAD_STRIP);
-        for (long long i = 0; i <= passes; i++) {
-            const CVector3 n = direction[i + 1];
-            normalVertex(sink, down, bottomCenter);
-            normalVertex(sink, down, rimPoint(bottomCenter, radiusBottom, n));
-        }
-        sink.end();
-    }
-
-    if (topCap) {
-        sink.begin(GL_QUAD_STRIP);
-        for (long long i = 0; i <= passes; i++) {
-            const CVector3 n = direction[i + 1];
-            normalVertex(sink, f.t, rimPoint(topCenter, radiusTop, n));
-            normalVertex(sink, f.t, topCenter);
-        }
-        sink.end();
-    }
+    if (bottomCap)
+        cap(sink, passes, direction, bottomCenter, radiusBottom, down, CapOrder::centreFirst);
+    if (topCap)
+        cap(sink, passes, direction, topCenter, radiusTop, f.t, CapOrder::rimFirst);
 }
 
 template void conic(GLSink&, CVector3, CVector3, double, double, int, unsigned char, unsigned char);

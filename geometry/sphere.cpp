@@ -71,16 +71,21 @@ void latitudeStrips(Sink& sink, CVector3 c, double r, int n, const StripLayout& 
     }
 }
 
-// Too coarse a density or no radius: the centre alone, as one point.
-template <class Sink>
-bool drawnAsPoint(Sink& sink, CVector3 c, double r, int n)
+// The strips of layoutFor(|n|), |n| steps a range, on a sphere of radius |r|; too coarse a density or
+// no radius gives the centre alone, as one point.
+template <class Sink, class Layout>
+void stripsOrPoint(Sink& sink, CVector3 c, double r, int n, Layout layoutFor)
 {
-    if (n >= 4 && r != 0.0)
-        return false;
-    sink.begin(GL_POINTS);
-    sink.vertex(c.x, c.y, c.z);
-    sink.end();
-    return true;
+    if (r < 0)
+        r = -r;
+    n = density(n);
+    if (n < 4 || r == 0.0) {
+        sink.begin(GL_POINTS);
+        sink.vertex(c.x, c.y, c.z);
+        sink.end();
+        return;
+    }
+    latitudeStrips(sink, c, r, n, layoutFor(n));
 }
 
 } // namespace
@@ -88,31 +93,23 @@ bool drawnAsPoint(Sink& sink, CVector3 c, double r, int n)
 template <class Sink>
 void sphere(Sink& sink, CVector3 c, double r, int n)
 {
-    if (r < 0)
-        r = -r;
-    n = density(n);
-    if (drawnAsPoint(sink, c, r, n))
-        return;
     // The latitude sweeps a full turn and one step more, covering the sphere twice
     // with opposite windings; each cover's normals point outward.
-    latitudeStrips(sink, c, r, n,
-                   {.mode = GL_QUAD_STRIP, .strips = n + 1LL, .upperFirst = true,
-                    .theta1 = 0.0, .theta2 = twoPI, .phi1 = 0.0, .phi2 = twoPI});
+    stripsOrPoint(sink, c, r, n, [](int steps) {
+        return StripLayout{.mode = GL_QUAD_STRIP, .strips = steps + 1LL, .upperFirst = true,
+                           .theta1 = 0.0, .theta2 = twoPI, .phi1 = 0.0, .phi2 = twoPI};
+    });
 }
 
 template <class Sink>
 void sphereWedge(Sink& sink, CVector3 c, double r, int n, int method, double theta1, double theta2,
                  double phi1, double phi2)
 {
-    if (r < 0)
-        r = -r;
-    n = density(n);
-    if (drawnAsPoint(sink, c, r, n))
-        return;
-    latitudeStrips(sink, c, r, n,
-                   {.mode = GLenum(method == 0 ? GL_QUAD_STRIP : GL_TRIANGLE_STRIP), .strips = n,
-                    .upperFirst = false, .theta1 = theta1, .theta2 = theta2, .phi1 = phi1,
-                    .phi2 = phi2});
+    stripsOrPoint(sink, c, r, n, [=](int steps) {
+        return StripLayout{.mode = GLenum(method == 0 ? GL_QUAD_STRIP : GL_TRIANGLE_STRIP),
+                           .strips = steps, .upperFirst = false, .theta1 = theta1, .theta2 = theta2,
+                           .phi1 = phi1, .phi2 = phi2};
+    });
 }
 
 template void sphere(GLSink&, CVector3, double, int);

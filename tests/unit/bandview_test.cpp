@@ -24,10 +24,7 @@ const Band bands[] = {
     {-1.5f, -1.5f, 0.0f, purple, 6, 50, 0.0f, 0.3f, 1.5f},
 };
 
-class Bandview : public ViewerTest {
-protected:
-    Bandview() : ViewerTest(bandviewSettings) {}
-};
+using Bandview = ViewerTestOf<bandviewSettings>;
 
 TEST_F(Bandview, DisplayDrawsTheFourBandsFacingTheCameraTurnedByTheDrag)
 {

@@ -8,10 +8,7 @@ using glrec::C;
 using glrec::F;
 using namespace viewertest;
 
-class Conicview : public ViewerTest {
-protected:
-    Conicview() : ViewerTest(conicviewSettings) {}
-};
+using Conicview = ViewerTestOf<conicviewSettings>;
 
 TEST_F(Conicview, DisplayResetsTheViewAndDrawsTheFourInstancesInOrder)
 {

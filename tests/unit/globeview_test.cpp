@@ -8,10 +8,7 @@ using glrec::C;
 using glrec::F;
 using namespace viewertest;
 
-class Globeview : public ViewerTest {
-protected:
-    Globeview() : ViewerTest(globeviewSettings) {}
-};
+using Globeview = ViewerTestOf<globeviewSettings>;
 
 TEST_F(Globeview, DisplayKeepsTheViewAndDrawsTheFourSpheresInOrder)
 {

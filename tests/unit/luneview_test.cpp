@@ -14,10 +14,7 @@ using glrec::F;
 using glrec::I;
 using namespace viewertest;
 
-class Luneview : public ViewerTest {
-protected:
-    Luneview() : ViewerTest(luneviewSettings) {}
-};
+using Luneview = ViewerTestOf<luneviewSettings>;
 
 Calls wedgeCalls(double r, int n, double theta1, double theta2, double phi1, double phi2)
 {

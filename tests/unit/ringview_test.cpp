@@ -22,10 +22,7 @@ const Ring rings[] = {
     {{}, purple, 50, 50, 0.1f, 1.8f},
 };
 
-class Ringview : public ViewerTest {
-protected:
-    Ringview() : ViewerTest(ringviewSettings) {}
-};
+using Ringview = ViewerTestOf<ringviewSettings>;
 
 TEST_F(Ringview, DisplayDrawsTheFourToriFacingTheCameraTurnedByTheDrag)
 {

@@ -33,6 +33,13 @@ private:
     const ViewerSettings& settings_;
 };
 
+// The fixture of one viewer's own tests.
+template <const ViewerSettings& settings>
+class ViewerTestOf : public ViewerTest {
+protected:
+    ViewerTestOf() : ViewerTest(settings) {}
+};
+
 // init: the light, then culling, or two-sided lighting without culling.
 Calls initCalls(bool twoSided);
 // main with this command line, up to the GLUT loop: window, init, callbacks.

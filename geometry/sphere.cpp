@@ -71,8 +71,8 @@ void latitudeStrips(Sink& sink, CVector3 c, double r, int n, const StripLayout& 
     }
 }
 
-// The strips of layoutFor(|n|), |n| steps a range, on a sphere of radius |r|; too coarse a density or
-// no radius gives the centre alone, as one point.
+// The strips of layoutFor(|n|), |n| steps a range, on a sphere of radius |r|.
+// Too coarse a density or no radius gives the centre alone, as one point.
 template <class Sink, class Layout>
 void stripsOrPoint(Sink& sink, CVector3 c, double r, int n, Layout layoutFor)
 {

@@ -1,3 +1,8 @@
+#include "heap_retention.h"
 #include "superquadric_viewer.h"
 
-int main(int argc, char** argv) { return superquadricMain(argc, argv); }
+int main(int argc, char** argv)
+{
+    retainFreedHeap();
+    return superquadricMain(argc, argv);
+}

@@ -1,3 +1,8 @@
+#include "heap_retention.h"
 #include "viewer_shell.h"
 
-int main(int argc, char** argv) { return runViewer(argc, argv); }
+int main(int argc, char** argv)
+{
+    retainFreedHeap();
+    return runViewer(argc, argv);
+}

@@ -1,4 +1,4 @@
-// NAME_bench FRAME_FILE ROUNDS: opens the viewer's window, runs its init and
+// NAME_bench SESSION_FILE ROUNDS: opens the viewer's window, runs its init and
 // reshape, and times its display against the replay of the recorded frame, an
 // empty frame and, where the viewer has one, its GLU/GLUT peer, in alternation.
 // Prints tab-separated lines: "renderer", then one "variant" line each with
@@ -21,7 +21,7 @@
 
 namespace {
 
-FrameCalls recorded;
+RecordedSession recorded;
 bool exposed = false;
 
 void noteExpose() { exposed = true; }
@@ -46,11 +46,11 @@ int main(int argc, char** argv)
 {
     glutInit(&argc, argv);
     if (argc != 3 || std::atoi(argv[2]) < 1) {
-        std::fprintf(stderr, "usage: %s FRAME_FILE ROUNDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SESSION_FILE ROUNDS\n", argv[0]);
         return 2;
     }
-    if (!readFrame(argv[1], recorded)) {
-        std::fprintf(stderr, "%s: cannot read the frame file %s\n", argv[0], argv[1]);
+    if (!readSession(argv[1], recorded)) {
+        std::fprintf(stderr, "%s: cannot read the session file %s\n", argv[0], argv[1]);
         return 1;
     }
     const int rounds = std::atoi(argv[2]);
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
 
     std::vector<FrameVariant> variants = {
         {"display", "the viewer's display", display, {}},
-        {"replay", "replay of the recorded frame", [] { replayFrame(recorded); }, {}},
+        {"replay", "replay of the recorded frame", [] { replayFrame(recorded.frame); }, {}},
         {"empty", "clear and swap", emptyFrame, {}},
     };
 #ifdef BENCH_PEER
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     timeRounds(variants, rounds, rounds / 10 + 3);
     for (size_t k = 0; k < variants.size(); k++) {
         const FrameVariant& v = variants[k];
-        const long long n = v.name == "display" || v.name == "replay" ? frameVertices(recorded)
+        const long long n = v.name == "display" || v.name == "replay" ? frameVertices(recorded.frame)
                                                                        : vertices[k];
         std::printf("variant\t%s\t%s\t%lld\t%lld\t%.9g\t%.6g\n", v.name.c_str(), v.label.c_str(), n,
                     vertices[k], median(v.seconds), pairedRatio(variants[0], v));

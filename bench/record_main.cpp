@@ -1,15 +1,18 @@
-// NAME_frame_record FILE: runs the viewer's init and reshape, records one
-// display through the GL recorder and writes its calls to FILE.
+// NAME_frame_record FILE: records, through the GL recorder, the viewer's init,
+// its reshape to its window size and one display, checks that replaying the
+// recording sends the very same calls, and writes the session to FILE.
 #include "frame_file.h"
+#include "frame_replay.h"
 #include "glrecorder.h"
 #include "viewer_hooks.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-// False, naming the call, when the frame holds a call the replay cannot send.
-bool appendCall(const glrec::Call& c, FrameCalls& frame)
+// False, naming the call, when the stream holds a call the replay cannot send.
+bool appendCall(const glrec::Call& c, FrameCalls& out)
 {
     FrameOp op;
     if (!frameOpNamed(c.name, op)) {
@@ -17,25 +20,52 @@ bool appendCall(const glrec::Call& c, FrameCalls& frame)
         return false;
     }
     const FrameOpShape& shape = frameOpShape(op);
-    int enums = 0;
+    int enums = 0, floats = 0, doubles = 0;
     for (const glrec::Arg& a : c.args) {
         if (a.kind == glrec::Kind::Int) {
-            frame.enums.push_back(static_cast<GLenum>(a.i));
+            out.enums.push_back(static_cast<GLenum>(a.i));
             enums++;
         } else if (a.kind == glrec::Kind::Float) {
-            frame.floats.push_back(a.f);
+            out.floats.push_back(a.f);
+            floats++;
+        } else if (a.kind == glrec::Kind::Double) {
+            out.doubles.push_back(a.d);
+            doubles++;
         }
     }
-    size_t floats = c.values.size();
-    for (size_t k = 0; k < c.args.size(); k++)
-        floats += c.args[k].kind == glrec::Kind::Float;
-    if (enums != shape.enums || floats > size_t(shape.floats)) {
+    if (op == FrameOp::TexImage) {
+        out.enums.push_back(static_cast<GLenum>(c.bytes.size()));
+        out.bytes.insert(out.bytes.end(), c.bytes.begin(), c.bytes.end());
+        enums++;
+    }
+    floats += int(c.values.size());
+    if (enums != shape.enums || floats > shape.floats || doubles != shape.doubles) {
         std::fprintf(stderr, "frame_record: unexpected arguments of %s\n", c.name.c_str());
         return false;
     }
-    frame.floats.insert(frame.floats.end(), c.values.begin(), c.values.end());
-    frame.floats.resize(frame.floats.size() + (shape.floats - floats), 0.0f);
-    frame.ops.push_back(op);
+    out.floats.insert(out.floats.end(), c.values.begin(), c.values.end());
+    out.floats.resize(out.floats.size() + size_t(shape.floats - floats), 0.0f);
+    out.ops.push_back(op);
+    return true;
+}
+
+// Records what `run` sends, and checks that its replay sends it again, call for call.
+bool recordPart(const char* part, const std::function<void()>& run, FrameCalls& out)
+{
+    glrec::reset();
+    run();
+    const std::vector<glrec::Call> sent = glrec::calls();
+    for (const glrec::Call& c : sent)
+        if (!appendCall(c, out))
+            return false;
+    glrec::reset();
+    replayFrame(out);
+    const std::vector<glrec::Call>& replayed = glrec::calls();
+    for (size_t k = 0; k < sent.size() || k < replayed.size(); k++)
+        if (k >= sent.size() || k >= replayed.size() || sent[k] != replayed[k]) {
+            std::fprintf(stderr, "frame_record: the replay of %s differs at call %zu\n", part, k);
+            return false;
+        }
     return true;
 }
 
@@ -44,21 +74,19 @@ bool appendCall(const glrec::Call& c, FrameCalls& frame)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FRAME_FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
         return 2;
     }
     benchPrepare();
-    init();
     const BenchWindow window = benchWindow();
-    reshape(window.width, window.height);
-    glrec::reset();
-    display();
-
-    FrameCalls frame;
-    for (const glrec::Call& c : glrec::calls())
-        if (!appendCall(c, frame))
-            return 1;
-    if (!writeFrame(frame, argv[1])) {
+    RecordedSession s;
+    s.width = window.width;
+    s.height = window.height;
+    if (!recordPart("init", init, s.init) ||
+        !recordPart("reshape", [&] { reshape(window.width, window.height); }, s.reshape) ||
+        !recordPart("the frame", display, s.frame))
+        return 1;
+    if (!writeSession(s, argv[1])) {
         std::fprintf(stderr, "frame_record: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -5,6 +5,7 @@
 // name, label, vertices sent (the recorded count for display and replay, else
 // GL's), vertices GL counted (-1: it cannot count), median seconds and the
 // median over rounds of display time / this variant's time.
+#include "bench_window.h"
 #include "frame_replay.h"
 #include "frame_timing.h"
 #include "viewer_hooks.h"
@@ -15,29 +16,17 @@
 
 #include <GL/freeglut.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 RecordedSession recorded;
-bool exposed = false;
-
-void noteExpose() { exposed = true; }
 
 void emptyFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glutSwapBuffers();
-}
-
-// Lets GLUT map the window and deliver its first expose, for at most 5 s.
-void waitForExpose()
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!exposed && std::chrono::steady_clock::now() < until)
-        glutMainLoopEvent();
 }
 
 } // namespace
@@ -57,11 +46,7 @@ int main(int argc, char** argv)
 
     benchPrepare();
     const BenchWindow window = benchWindow();
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(window.width, window.height);
-    glutInitWindowPosition(0, 0);
-    glutCreateWindow(window.title);
-    glutDisplayFunc(noteExpose);
+    openBenchWindow(window.title, window.width, window.height);
     init();
     reshape(window.width, window.height);
     waitForExpose();

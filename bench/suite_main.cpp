@@ -42,7 +42,7 @@ const char* const usage =
 
 struct Options {
     int rounds = 100;
-    int programRounds = 15;
+    int programRounds = 21;
     int starts = 9;
     std::string bin;
     std::string out = "docs/performance.md";
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
     const std::filesystem::path out(o.out);
     if (wanted(o, scalingKey)) {
         std::cerr << "bench: " << scalingKey << "\n";
-        scaling = runScaling(dir, densities, 1.0);
+        scaling = runScaling(dir, densities, 2.0);
         scaling.plot = "sphere_scaling.png";
         if (scaling.error.empty() &&
             !drawScalingPlot(scaling, dir, (out.parent_path() / scaling.plot).string()))

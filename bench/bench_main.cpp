@@ -1,10 +1,11 @@
-// NAME_bench FRAME_FILE ROUNDS: opens the viewer's window, runs its init and
+// NAME_bench SESSION_FILE ROUNDS: opens the viewer's window, runs its init and
 // reshape, and times its display against the replay of the recorded frame, an
 // empty frame and, where the viewer has one, its GLU/GLUT peer, in alternation.
 // Prints tab-separated lines: "renderer", then one "variant" line each with
 // name, label, vertices sent (the recorded count for display and replay, else
 // GL's), vertices GL counted (-1: it cannot count), median seconds and the
 // median over rounds of display time / this variant's time.
+#include "bench_window.h"
 #include "frame_replay.h"
 #include "frame_timing.h"
 #include "viewer_hooks.h"
@@ -15,29 +16,17 @@
 
 #include <GL/freeglut.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-FrameCalls recorded;
-bool exposed = false;
-
-void noteExpose() { exposed = true; }
+RecordedSession recorded;
 
 void emptyFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glutSwapBuffers();
-}
-
-// Lets GLUT map the window and deliver its first expose, for at most 5 s.
-void waitForExpose()
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!exposed && std::chrono::steady_clock::now() < until)
-        glutMainLoopEvent();
 }
 
 } // namespace
@@ -46,29 +35,25 @@ int main(int argc, char** argv)
 {
     glutInit(&argc, argv);
     if (argc != 3 || std::atoi(argv[2]) < 1) {
-        std::fprintf(stderr, "usage: %s FRAME_FILE ROUNDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SESSION_FILE ROUNDS\n", argv[0]);
         return 2;
     }
-    if (!readFrame(argv[1], recorded)) {
-        std::fprintf(stderr, "%s: cannot read the frame file %s\n", argv[0], argv[1]);
+    if (!readSession(argv[1], recorded)) {
+        std::fprintf(stderr, "%s: cannot read the session file %s\n", argv[0], argv[1]);
         return 1;
     }
     const int rounds = std::atoi(argv[2]);
 
     benchPrepare();
     const BenchWindow window = benchWindow();
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(window.width, window.height);
-    glutInitWindowPosition(0, 0);
-    glutCreateWindow(window.title);
-    glutDisplayFunc(noteExpose);
+    openBenchWindow(window.title, window.width, window.height);
     init();
     reshape(window.width, window.height);
     waitForExpose();
 
     std::vector<FrameVariant> variants = {
         {"display", "the viewer's display", display, {}},
-        {"replay", "replay of the recorded frame", [] { replayFrame(recorded); }, {}},
+        {"replay", "replay of the recorded frame", [] { replayFrame(recorded.frame); }, {}},
         {"empty", "clear and swap", emptyFrame, {}},
     };
 #ifdef BENCH_PEER
@@ -83,7 +68,7 @@ int main(int argc, char** argv)
     timeRounds(variants, rounds, rounds / 10 + 3);
     for (size_t k = 0; k < variants.size(); k++) {
         const FrameVariant& v = variants[k];
-        const long long n = v.name == "display" || v.name == "replay" ? frameVertices(recorded)
+        const long long n = v.name == "display" || v.name == "replay" ? frameVertices(recorded.frame)
                                                                        : vertices[k];
         std::printf("variant\t%s\t%s\t%lld\t%lld\t%.9g\t%.6g\n", v.name.c_str(), v.label.c_str(), n,
                     vertices[k], median(v.seconds), pairedRatio(variants[0], v));

@@ -2,5 +2,5 @@
 
 #include "frame_file.h"
 
-// Sends the frame's calls, in order, through the same GL and GLUT entry points.
+// Sends the calls, in order, through the same GL, GLU and GLUT entry points.
 void replayFrame(const FrameCalls& frame);

@@ -53,18 +53,6 @@ void timeRounds(std::vector<FrameVariant>& variants, int rounds, int warmup)
     }
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    const size_t mid = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + mid, values.end());
-    if (values.size() % 2)
-        return values[mid];
-    const double upper = values[mid];
-    return (*std::max_element(values.begin(), values.begin() + mid) + upper) / 2;
-}
-
 double pairedRatio(const FrameVariant& a, const FrameVariant& b)
 {
     std::vector<double> ratios;

@@ -1,6 +1,8 @@
 #pragma once
 // Timing whole frames on the current GL context.
 
+#include "bench_stats.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,8 +18,6 @@ struct FrameVariant {
 // variant that goes first moves on by one every round, so that no variant
 // always follows the same one. The first `warmup` rounds are not kept.
 void timeRounds(std::vector<FrameVariant>& variants, int rounds, int warmup);
-
-double median(std::vector<double> values);
 
 // The median over rounds of a's time divided by b's time in the same round.
 double pairedRatio(const FrameVariant& a, const FrameVariant& b);

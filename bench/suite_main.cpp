@@ -1,13 +1,18 @@
-// bench_suite [--rounds N] [--starts N] [--out FILE] [VIEWER...]: on the current
-// X display, records each viewer's frame, runs its bench, times its start to
-// the first frame and its peak memory against an empty GLUT program, and
-// writes the report as Markdown (docs/performance.md by default).
+// bench_suite [OPTION...] [NAME...]: on the current X display, times each
+// viewer as a real program against its replay floor, in one process against its
+// replay, an empty frame and its GLU/GLUT peer, its start to the first frame and
+// its peak memory, and the sphere scene's frame time against its vertices; and
+// writes the report as Markdown. Naming viewers (or "scaling") measures only
+// those and rewrites only their parts of an existing report.
 #include "child_process.h"
+#include "program_timing.h"
+#include "report_write.h"
+#include "scaling_run.h"
+#include "suite_text.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -28,63 +33,35 @@ struct ViewerPaths {
 
 const ViewerPaths allViewers[] = {BENCH_VIEWER_PATHS};
 
+const std::vector<int> densities = {10, 20, 35, 50, 75, 100, 150, 200, 238, 300, 400};
+
+const char* const usage =
+    "usage: bench_suite [--rounds N] [--program-rounds N] [--starts N] [--bin DIR] [--out FILE] [NAME...]\n"
+    "  NAME: conicview globeview luneview bandview ringview superquadric, or scaling;\n"
+    "  none measures them all. --bin: where the installed programs are (default: the build tree).\n";
+
 struct Options {
-    int rounds = 300;
+    int rounds = 100;
+    int programRounds = 21;
     int starts = 9;
+    std::string bin;
     std::string out = "docs/performance.md";
     std::vector<std::string> only;
+    bool help = false;
 };
 
-struct VariantResult {
-    std::string name;
-    std::string label;
-    long long vertices = 0;
-    long long countedVertices = -1;
-    double medianSeconds = 0;
-    double ratio = 0;  // display time / this variant's, median over rounds
-};
-
-struct StartResult {
-    double viewerSeconds = 0;
-    double emptySeconds = 0;
-    double ratio = 0;  // median over pairs
-    double viewerKiB = 0;
-    double emptyKiB = 0;
-};
-
-struct ViewerResult {
-    std::string name;
-    std::string renderer;
-    std::vector<VariantResult> variants;
-    StartResult start;
-    std::string error;
-
-    const VariantResult* variant(const std::string& key) const
-    {
-        for (const VariantResult& v : variants)
-            if (v.name == key)
-                return &v;
-        return nullptr;
-    }
-};
-
-double median(std::vector<double> v)
+std::vector<std::string> knownNames()
 {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t mid = v.size() / 2;
-    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+    std::vector<std::string> names;
+    for (const ViewerPaths& v : allViewers)
+        names.push_back(v.name);
+    names.push_back(scalingKey);
+    return names;
 }
 
-std::vector<std::string> splitTabs(const std::string& line)
+bool wanted(const Options& o, const std::string& name)
 {
-    std::vector<std::string> out;
-    std::stringstream s(line);
-    std::string field;
-    while (std::getline(s, field, '\t'))
-        out.push_back(field);
-    return out;
+    return o.only.empty() || std::find(o.only.begin(), o.only.end(), name) != o.only.end();
 }
 
 bool parseBench(const std::string& out, ViewerResult& r)
@@ -102,96 +79,32 @@ bool parseBench(const std::string& out, ViewerResult& r)
     return r.variant("display") && r.variant("replay") && r.variant("empty");
 }
 
-struct FirstFrame {
-    bool ok = false;
-    double seconds = 0;
-    double kiB = 0;
-};
-
-// One start of a program that ends itself at its first frame.
-FirstFrame startOnce(const std::vector<std::string>& argv)
-{
-    const ChildRun run = runChild(argv, {std::string("LD_PRELOAD=") + FIRST_FRAME_EXIT_PATH}, 30);
-    FirstFrame f;
-    const size_t at = run.out.find("first-frame ");
-    if (!run.finished || run.status != 0 || at == std::string::npos)
-        return f;
-    f.ok = true;
-    f.seconds = std::atoll(run.out.c_str() + at + 12) * 1e-9 - run.startedAt;
-    f.kiB = double(run.maxRssKiB);
-    return f;
-}
-
-// A start that fails is tried twice more, said on standard error: a busy
-// machine can make one connection to the X server fail.
-FirstFrame firstFrame(const std::vector<std::string>& argv)
-{
-    FirstFrame f = startOnce(argv);
-    for (int retry = 0; retry < 2 && !f.ok; retry++) {
-        std::cerr << "bench: " << argv[0] << " did not reach its first frame; starting it again\n";
-        f = startOnce(argv);
-    }
-    return f;
-}
-
-// Starts of the viewer and of the empty window, alternating which goes first.
-bool measureStarts(const ViewerPaths& v, int starts, StartResult& r)
-{
-    const bool wide = std::string(v.name) == "superquadric";
-    const std::vector<std::string> viewer = {v.program};
-    const std::vector<std::string> empty = {EMPTY_WINDOW_PATH, wide ? "640" : "600", wide ? "480" : "600"};
-    std::vector<double> vs, es, ratios, vm, em;
-    for (int k = 0; k < starts; k++) {
-        FirstFrame a, b;
-        if (k % 2 == 0) {
-            a = firstFrame(viewer);
-            b = firstFrame(empty);
-        } else {
-            b = firstFrame(empty);
-            a = firstFrame(viewer);
-        }
-        if (!a.ok || !b.ok)
-            return false;
-        vs.push_back(a.seconds);
-        es.push_back(b.seconds);
-        ratios.push_back(a.seconds / b.seconds);
-        vm.push_back(a.kiB);
-        em.push_back(b.kiB);
-    }
-    r = {median(vs), median(es), median(ratios), median(vm), median(em)};
-    return true;
-}
-
 ViewerResult benchViewer(const ViewerPaths& v, const Options& o, const std::string& dir)
 {
     ViewerResult r;
     r.name = v.name;
-    const std::string frame = dir + "/" + v.name + ".frame";
-    const ChildRun rec = runChild({v.recorder, frame}, {}, 60);
+    const std::string session = dir + "/" + v.name + ".session";
+    const ChildRun rec = runChild({v.recorder, session}, {}, 60);
     if (!rec.finished || rec.status != 0) {
-        r.error = "recording the frame failed";
+        r.error = "recording the session failed";
         return r;
     }
-    const ChildRun bench = runChild({v.bench, frame, std::to_string(o.rounds)}, {}, 900);
+    const ChildRun bench = runChild({v.bench, session, std::to_string(o.rounds)}, {}, 900);
     if (!bench.finished || bench.status != 0 || !parseBench(bench.out, r)) {
         r.error = "the frame bench failed (status " + std::to_string(bench.status) + ")";
         return r;
     }
-    if (!measureStarts(v, o.starts, r.start))
+    const std::string program = o.bin.empty() ? v.program : o.bin + "/" + v.name;
+    if (!timeProgram({program}, {FRAME_PLAYER_PATH, session}, o.programRounds, r.program)) {
+        r.error = "a timed run of the program or the player failed";
+        return r;
+    }
+    const bool wide = r.name == "superquadric";
+    const std::vector<std::string> empty = {EMPTY_WINDOW_PATH, wide ? "640" : "600", wide ? "480" : "600"};
+    if (!measureStarts({program}, empty, o.starts, r.start))
         r.error = "a start-up run did not reach its first frame";
     return r;
 }
-
-std::string fixed(double x, int digits)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, x);
-    return buf;
-}
-
-std::string ms(double seconds) { return fixed(seconds * 1e3, 3) + " ms"; }
-std::string mib(double kiB) { return fixed(kiB / 1024.0, 1) + " MiB"; }
-std::string times(double ratio) { return fixed(ratio, 3) + "×"; }
 
 std::string cpuModel()
 {
@@ -213,83 +126,39 @@ std::string today()
     return buf;
 }
 
-const double goal = 1.05;
-
-void writeReport(std::ostream& md, const std::vector<ViewerResult>& results, const Options& o)
-{
-    std::string renderer = "unknown";
-    for (const ViewerResult& r : results)
-        if (!r.renderer.empty())
-            renderer = r.renderer;
-    md << "# Performance\n\n"
-       << "Written by `tools/bench` on " << today() << ".\n\n"
-       << "- Renderer: " << renderer << " (Mesa, `LIBGL_ALWAYS_SOFTWARE=1`, on Xvfb)\n"
-       << "- Machine: " << cpuModel() << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " cores\n"
-       << "- Frames: " << o.rounds << " rounds per viewer; each round draws every kind of frame once, "
-       << "the kind that goes first moving on by one every round, each timed up to `glFinish`\n"
-       << "- Starts: " << o.starts << " of each program, alternating with the empty GLUT program\n\n"
-       << "Every viewer is measured in one process on one GL context. The *replay floor* is the same "
-          "frame, recorded once through the GL recorder, sent from arrays through the same "
-          "entry points: what is left above it is the viewer's own arithmetic. Ratios of frame times "
-          "are the median over rounds of the viewer's time divided by the other frame's time in the "
-          "same round. Start to first frame runs from the fork to the end of the first "
-          "`glutSwapBuffers` (a preloaded library ends the program there); peak memory is the "
-          "child's `ru_maxrss`. The goal is a frame within " << fixed(goal, 2)
-       << "× of its replay floor.\n\n";
-
-    md << "## Summary\n\n"
-       << "| viewer | vertices per frame | frame time | ÷ replay floor | ÷ empty frame | ÷ peer | "
-          "start to first frame ÷ empty GLUT window | peak memory ÷ empty GLUT program |\n"
-       << "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
-    for (const ViewerResult& r : results) {
-        if (!r.error.empty()) {
-            md << "| " << r.name << " | " << r.error << " | | | | | | |\n";
-            continue;
-        }
-        const VariantResult* d = r.variant("display");
-        const VariantResult* peer = r.variant("peer");
-        const double floorRatio = r.variant("replay")->ratio;
-        md << "| " << r.name << " | " << d->vertices << " | " << ms(d->medianSeconds) << " | "
-           << times(floorRatio) << (floorRatio <= goal ? "" : " (above the goal)") << " | "
-           << times(r.variant("empty")->ratio) << " | " << (peer ? times(peer->ratio) : "—") << " | "
-           << times(r.start.ratio) << " | " << times(r.start.viewerKiB / r.start.emptyKiB) << " |\n";
-    }
-
-    for (const ViewerResult& r : results) {
-        md << "\n## " << r.name << "\n\n";
-        if (!r.error.empty()) {
-            md << "Not measured: " << r.error << ".\n";
-            continue;
-        }
-        md << "| frame | vertices sent | vertices GL counted | median frame time | viewer's frame ÷ this |\n"
-           << "| --- | ---: | ---: | ---: | ---: |\n";
-        for (const VariantResult& v : r.variants)
-            md << "| " << (v.name == "peer" ? "peer: " : "") << v.label << " | " << v.vertices << " | "
-               << (v.countedVertices < 0 ? std::string("—") : std::to_string(v.countedVertices))
-               << " | " << ms(v.medianSeconds) << " | " << times(v.ratio) << " |\n";
-        md << "\n| program | start to first frame | peak memory |\n| --- | ---: | ---: |\n"
-           << "| " << r.name << " | " << ms(r.start.viewerSeconds) << " | " << mib(r.start.viewerKiB) << " |\n"
-           << "| empty GLUT program | " << ms(r.start.emptySeconds) << " | " << mib(r.start.emptyKiB) << " |\n"
-           << "| ratio | " << times(r.start.ratio) << " | " << times(r.start.viewerKiB / r.start.emptyKiB)
-           << " |\n";
-    }
-}
-
+// False, with the reason on standard error, for anything it does not know.
 bool parseOptions(int argc, char** argv, Options& o)
 {
+    const std::vector<std::string> names = knownNames();
     for (int k = 1; k < argc; k++) {
         const std::string a = argv[k];
-        if ((a == "--rounds" || a == "--starts" || a == "--out") && k + 1 < argc) {
+        const bool takesValue =
+            a == "--rounds" || a == "--program-rounds" || a == "--starts" || a == "--out" || a == "--bin";
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (takesValue && k + 1 == argc) {
+            std::cerr << "bench_suite: " << a << " needs a value (see --help)\n";
+            return false;
+        } else if (takesValue) {
             const std::string value = argv[++k];
-            if (a == "--out") {
-                o.out = value;
+            if (a == "--out" || a == "--bin") {
+                (a == "--out" ? o.out : o.bin) = value;
                 continue;
             }
             const int n = std::atoi(value.c_str());
-            if (n < 1)
+            if (n < 1) {
+                std::cerr << "bench_suite: " << a << " takes a positive count, not " << value << " (see --help)\n";
                 return false;
-            (a == "--rounds" ? o.rounds : o.starts) = n;
-        } else if (a.rfind("--", 0) == 0) {
+            }
+            (a == "--rounds" ? o.rounds : a == "--starts" ? o.starts : o.programRounds) = n;
+        } else if (a.rfind("-", 0) == 0) {
+            std::cerr << "bench_suite: unknown option " << a << " (see --help)\n";
+            return false;
+        } else if (std::find(names.begin(), names.end(), a) == names.end()) {
+            std::cerr << "bench_suite: unknown viewer " << a << " (known:";
+            for (const std::string& n : names)
+                std::cerr << " " << n;
+            std::cerr << ")\n";
             return false;
         } else {
             o.only.push_back(a);
@@ -303,31 +172,59 @@ bool parseOptions(int argc, char** argv, Options& o)
 int main(int argc, char** argv)
 {
     Options o;
-    if (!parseOptions(argc, argv, o)) {
-        std::cerr << "usage: bench_suite [--rounds N] [--starts N] [--out FILE] [VIEWER...]\n";
+    if (!parseOptions(argc, argv, o))
         return 2;
+    if (o.help) {
+        std::cout << usage;
+        return 0;
     }
     char dirTemplate[] = "/tmp/viewer-bench.XXXXXX";
     if (!mkdtemp(dirTemplate)) {
         std::cerr << "bench_suite: cannot make a scratch folder\n";
         return 1;
     }
+    const std::string dir = dirTemplate;
+    RunInfo run{today(), "unknown", cpuModel() + ", " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores",
+                o.rounds, o.programRounds, o.starts};
     std::vector<ViewerResult> results;
     bool ok = true;
     for (const ViewerPaths& v : allViewers) {
-        if (!o.only.empty() && std::find(o.only.begin(), o.only.end(), v.name) == o.only.end())
+        if (!wanted(o, v.name))
             continue;
         std::cerr << "bench: " << v.name << "\n";
-        results.push_back(benchViewer(v, o, dirTemplate));
+        results.push_back(benchViewer(v, o, dir));
+        if (!results.back().renderer.empty())
+            run.renderer = results.back().renderer;
         if (!results.back().error.empty()) {
             std::cerr << "bench: " << v.name << ": " << results.back().error << "\n";
             ok = false;
         }
     }
-    std::filesystem::remove_all(dirTemplate);
+    ScalingResult scaling;
+    const std::filesystem::path out(o.out);
+    if (wanted(o, scalingKey)) {
+        std::cerr << "bench: " << scalingKey << "\n";
+        scaling = runScaling(dir, densities, 2.0);
+        scaling.plot = "sphere_scaling.png";
+        if (scaling.error.empty() &&
+            !drawScalingPlot(scaling, dir, (out.parent_path() / scaling.plot).string()))
+            scaling.error = "gnuplot could not draw the plot";
+        if (!scaling.renderer.empty())
+            run.renderer = scaling.renderer;
+        if (!scaling.error.empty()) {
+            std::cerr << "bench: " << scalingKey << ": " << scaling.error << "\n";
+            ok = false;
+        }
+    }
+    std::filesystem::remove_all(dir);
 
+    ReportParts parts = readReport(o.out);
+    for (const ViewerResult& r : results)
+        addViewer(parts, r, run);
+    if (wanted(o, scalingKey))
+        addScaling(parts, scaling, run);
     std::ofstream md(o.out);
-    writeReport(md, results, o);
+    md << reportText(parts, knownNames(), run);
     md.close();
     std::cerr << "bench: wrote " << o.out << "\n";
     return ok && md ? 0 : 1;

@@ -1,8 +1,10 @@
+#include "heap_retention.h"
 #include "standard_descriptors.h"
 #include "superquadric_viewer.h"
 
 int main(int argc, char** argv)
 {
+    retainFreedHeap();
     ensureStandardDescriptors();
     return superquadricMain(argc, argv);
 }

@@ -4,6 +4,7 @@
 VIEWERS_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
+  libtinygltf-dev nlohmann-json3-dev
 )
 # The screenshot tool: running a program without a display (tools/run, tools/gallery).
 VIEWERS_SCREENSHOT_PACKAGES=(
@@ -13,6 +14,7 @@ VIEWERS_SCREENSHOT_PACKAGES=(
 VIEWERS_TEST_PACKAGES=(
   libgtest-dev valgrind
   dpkg-dev groff-base
+  libassimp-dev nodejs
 )
 
 # viewers_install_deps PACKAGE...
@@ -21,6 +23,8 @@ viewers_install_deps() {
   for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
+  # npm comes with some builds of nodejs and as its own package with Debian's.
+  if [[ " $* " == *" nodejs "* ]] && ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"

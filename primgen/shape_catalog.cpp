@@ -340,13 +340,7 @@ const std::vector<ShapeInfo>& shapeCatalog()
     return catalog;
 }
 
-const ShapeInfo* findShape(std::string_view name)
-{
-    for (const ShapeInfo& s : shapeCatalog())
-        if (name == s.name)
-            return &s;
-    return nullptr;
-}
+const ShapeInfo* findShape(std::string_view name) { return findNamed(shapeCatalog(), name); }
 
 std::size_t valueOffset(const ShapeInfo& shape, std::size_t p)
 {
@@ -368,10 +362,8 @@ std::vector<double> defaultValues(const ShapeInfo& shape)
 
 int findParam(const ShapeInfo& shape, std::string_view name)
 {
-    for (std::size_t k = 0; k < shape.params.size(); k++)
-        if (name == shape.params[k].name)
-            return int(k);
-    return -1;
+    const ShapeParam* p = findNamed(shape.params, name);
+    return p ? int(p - shape.params.data()) : -1;
 }
 
 Mesh shapeMesh(const ShapeInfo& shape, const std::vector<double>& values)
@@ -385,6 +377,9 @@ Mesh shapeMesh(const ShapeInfo& shape, const std::vector<double>& values)
 std::string formatValue(double value)
 {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
+    // Whole numbers in full, as a count is typed.
+    const bool whole = std::fabs(value) < 1e15 && value == std::trunc(value);
+    const auto result = whole ? std::to_chars(text, text + sizeof text, static_cast<long long>(value))
+                              : std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }

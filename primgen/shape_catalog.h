@@ -44,6 +44,16 @@ struct ShapeInfo {
     void (*drawGL)(GLSink& sink, const double* values);
 };
 
+// The entry of that name in a table of records with a `name`, or null.
+template <class T>
+const T* findNamed(const std::vector<T>& table, std::string_view name)
+{
+    for (const T& entry : table)
+        if (name == entry.name)
+            return &entry;
+    return nullptr;
+}
+
 // Every shape, primitives first, then the superquadric families and solids.
 const std::vector<ShapeInfo>& shapeCatalog();
 

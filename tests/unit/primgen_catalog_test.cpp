@@ -160,7 +160,8 @@ TEST(ShapeCatalog, ValuesAreFormattedToReadBackTheSame)
     EXPECT_EQ(formatValue(1.570796325), "1.570796325");
     EXPECT_EQ(formatValue(100), "100");
     EXPECT_EQ(formatValue(-0.6), "-0.6");
-    EXPECT_EQ(formatValue(1e8), "1e+08");
+    EXPECT_EQ(formatValue(1e8), "100000000");
+    EXPECT_EQ(formatValue(1e300), "1e+300");
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// primgen's command line: what it asks for, or the one line that says what is
+// wrong with it, and the help texts.
+
+#include "mesh_writers.h"
+#include "scene_catalog.h"
+#include "shape_catalog.h"
+
+#include <string>
+#include <vector>
+
+enum class Request { Help, Version, List, ShapeHelp, SceneHelp, Shape, Scene };
+
+struct Command {
+    Request request = Request::Help;
+    const ShapeInfo* shape = nullptr;  // Shape, ShapeHelp
+    const SceneInfo* scene = nullptr;  // Scene
+    std::vector<double> values;        // Shape: every parameter, defaults where not given
+    std::string output;                // the file, or "-" for OBJ on standard output
+    MeshFormat format = MeshFormat::Obj;
+};
+
+struct ParsedCommand {
+    Command command;
+    std::string error;  // empty, or what is wrong, without the "primgen: " prefix
+};
+
+// The arguments after the program name.
+ParsedCommand parseCommandLine(const std::vector<std::string>& args);
+
+std::string generalHelp();
+std::string shapeHelp(const ShapeInfo& shape);
+std::string sceneHelp();
+std::string shapeList();
+
+// Runs the command line: help and lists on standard output, errors as one line
+// on standard error. Returns the exit status: 0 done, 1 the file could not be
+// written, 2 the command line is wrong.
+int runPrimgen(const std::vector<std::string>& args);

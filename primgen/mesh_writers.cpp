@@ -1,0 +1,298 @@
+#include "mesh_writers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+std::string lowerExtension(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    std::string ext = path.substr(dot);
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// A line of text built in place: floats in their shortest round-trip form.
+struct Line {
+    char text[256];
+    char* end = text;
+
+    void put(const char* s)
+    {
+        const std::size_t n = std::strlen(s);
+        std::memcpy(end, s, n);
+        end += n;
+    }
+    void put(float f)
+    {
+        *end++ = ' ';
+        end = std::to_chars(end, text + sizeof text, f).ptr;
+    }
+    void put(std::uint64_t u) { end = std::to_chars(end, text + sizeof text, u).ptr; }
+    void send(OutputFile& out)
+    {
+        *end++ = '\n';
+        writeBytes(out, text, std::size_t(end - text));
+        end = text;
+    }
+};
+
+void writeFloats(OutputFile& out, const char* tag, const std::vector<float>& values, int n)
+{
+    Line line;
+    for (std::size_t k = 0; k + n <= values.size(); k += n) {
+        line.put(tag);
+        for (int c = 0; c < n; c++)
+            line.put(values[k + c]);
+        line.send(out);
+    }
+}
+
+bool anyTextured(const Scene& scene)
+{
+    return std::any_of(scene.objects.begin(), scene.objects.end(),
+                       [](const SceneObject& o) { return !o.mesh.texCoords.empty(); });
+}
+
+std::uint8_t colourByte(float c) { return std::uint8_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+
+template <class T>
+char* put(char* p, T value)
+{
+    std::memcpy(p, &value, sizeof value);
+    return p + sizeof value;
+}
+
+// Records of a fixed size, packed into large blocks before each write.
+template <class Fill>
+void writeRecords(OutputFile& out, std::size_t count, std::size_t recordSize, Fill fill)
+{
+    const std::size_t perBlock = std::max<std::size_t>(1, (4u << 20) / recordSize);
+    std::vector<char> block(std::min(count, perBlock) * recordSize);
+    for (std::size_t first = 0; first < count; first += perBlock) {
+        const std::size_t n = std::min(perBlock, count - first);
+        char* p = block.data();
+        for (std::size_t k = 0; k < n; k++)
+            p = fill(p, first + k);
+        writeBytes(out, block.data(), n * recordSize);
+    }
+}
+
+// Each object's vertices follow those of the objects before it.
+template <class Each>
+void forEachObject(const Scene& scene, Each each)
+{
+    std::size_t offset = 0;
+    for (const SceneObject& o : scene.objects) {
+        each(o, offset);
+        offset += o.mesh.vertexCount();
+    }
+}
+
+} // namespace
+
+bool formatOfPath(const std::string& path, MeshFormat& format)
+{
+    const std::string ext = lowerExtension(path);
+    const struct {
+        const char* ext;
+        MeshFormat format;
+    } known[] = {{".obj", MeshFormat::Obj},   {".ply", MeshFormat::Ply}, {".stl", MeshFormat::Stl},
+                 {".gltf", MeshFormat::Gltf}, {".glb", MeshFormat::Glb}};
+    for (const auto& k : known)
+        if (ext == k.ext) {
+            format = k.format;
+            return true;
+        }
+    return false;
+}
+
+std::string mtlPathFor(const std::string& objPath)
+{
+    const std::size_t slash = objPath.rfind('/');
+    const std::size_t dot = objPath.rfind('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExt ? objPath.substr(0, dot) : objPath) + ".mtl";
+}
+
+void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileName)
+{
+    writeText(out, "# primgen\n");
+    if (!mtlFileName.empty())
+        writeText(out, "mtllib " + mtlFileName + "\n");
+    std::uint64_t first = 1;  // OBJ counts from 1 across the whole file
+    for (const SceneObject& o : scene.objects) {
+        const Mesh& m = o.mesh;
+        writeText(out, "o " + o.name + "\n");
+        if (!mtlFileName.empty())
+            writeText(out, "usemtl " + o.name + "\n");
+        writeFloats(out, "v", m.positions, 3);
+        writeFloats(out, "vn", m.normals, 3);
+        writeFloats(out, "vt", m.texCoords, 2);
+        const bool textured = !m.texCoords.empty();
+        Line line;
+        for (std::size_t t = 0; t < m.triangles.size(); t += 3) {
+            line.put("f");
+            for (int c = 0; c < 3; c++) {
+                const std::uint64_t k = first + m.triangles[t + c];
+                line.put(" ");
+                line.put(k);
+                line.put(textured ? "/" : "//");
+                if (textured) {
+                    line.put(k);
+                    line.put("/");
+                }
+                line.put(k);
+            }
+            line.send(out);
+        }
+        first += m.vertexCount();
+    }
+}
+
+void writeMtl(OutputFile& out, const Scene& scene)
+{
+    writeText(out, "# primgen\n");
+    Line line;
+    for (const SceneObject& o : scene.objects) {
+        writeText(out, "newmtl " + o.name + "\n");
+        line.put("Kd");
+        for (int c = 0; c < 3; c++)
+            line.put(o.diffuse[c]);
+        line.send(out);
+        line.put("d");
+        line.put(o.diffuse[3]);
+        line.send(out);
+        writeText(out, "illum 1\n");
+    }
+}
+
+void writePly(OutputFile& out, const Scene& scene)
+{
+    std::size_t vertices = 0, faces = 0;
+    for (const SceneObject& o : scene.objects) {
+        vertices += o.mesh.vertexCount();
+        faces += o.mesh.triangleCount();
+    }
+    const bool textured = anyTextured(scene);
+    std::string header = "ply\nformat binary_little_endian 1.0\ncomment primgen\n";
+    header += "element vertex " + std::to_string(vertices) + "\n";
+    for (const char* p : {"x", "y", "z", "nx", "ny", "nz"})
+        header += std::string("property float ") + p + "\n";
+    if (textured)
+        header += "property float s\nproperty float t\n";
+    header += "property uchar red\nproperty uchar green\nproperty uchar blue\n";
+    header += "element face " + std::to_string(faces) + "\n";
+    header += "property list uchar uint vertex_indices\nend_header\n";
+    writeText(out, header);
+
+    const std::size_t vertexSize = 24 + (textured ? 8 : 0) + 3;
+    for (const SceneObject& o : scene.objects) {
+        const Mesh& m = o.mesh;
+        const std::uint8_t rgb[3] = {colourByte(o.diffuse[0]), colourByte(o.diffuse[1]),
+                                     colourByte(o.diffuse[2])};
+        const bool has = !m.texCoords.empty();
+        writeRecords(out, m.vertexCount(), vertexSize, [&](char* p, std::size_t v) {
+            std::memcpy(p, &m.positions[3 * v], 12);
+            std::memcpy(p + 12, &m.normals[3 * v], 12);
+            p += 24;
+            if (textured) {
+                const float st[2] = {has ? m.texCoords[2 * v] : 0.0f, has ? m.texCoords[2 * v + 1] : 0.0f};
+                std::memcpy(p, st, 8);
+                p += 8;
+            }
+            std::memcpy(p, rgb, 3);
+            return p + 3;
+        });
+    }
+    forEachObject(scene, [&](const SceneObject& o, std::size_t offset) {
+        const std::vector<std::uint32_t>& t = o.mesh.triangles;
+        writeRecords(out, o.mesh.triangleCount(), 13, [&](char* p, std::size_t f) {
+            p = put(p, std::uint8_t(3));
+            for (int c = 0; c < 3; c++)
+                p = put(p, std::uint32_t(offset + t[3 * f + c]));
+            return p;
+        });
+    });
+}
+
+void writeStl(OutputFile& out, const Scene& scene)
+{
+    char header[80] = {};
+    std::memcpy(header, "primgen binary STL", 18);
+    writeBytes(out, header, sizeof header);
+    std::uint32_t count = 0;
+    for (const SceneObject& o : scene.objects)
+        count += std::uint32_t(o.mesh.triangleCount());
+    writeBytes(out, &count, 4);
+    for (const SceneObject& o : scene.objects) {
+        const Mesh& m = o.mesh;
+        writeRecords(out, m.triangleCount(), 50, [&](char* p, std::size_t f) {
+            const float* a = &m.positions[3 * m.triangles[3 * f]];
+            const float* b = &m.positions[3 * m.triangles[3 * f + 1]];
+            const float* c = &m.positions[3 * m.triangles[3 * f + 2]];
+            const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+            const double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+            double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+            const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (double& x : n)
+                x = length > 0 && std::isfinite(length) ? x / length : 0.0;
+            for (double x : n)
+                p = put(p, float(x));
+            std::memcpy(p, a, 12);
+            std::memcpy(p + 12, b, 12);
+            std::memcpy(p + 24, c, 12);
+            return put(p + 36, std::uint16_t(0));
+        });
+    }
+}
+
+std::string writeSceneFile(const Scene& scene, const std::string& path, MeshFormat format)
+{
+    OutputFile out, mtl;
+    if (!openOutput(out, path))
+        return out.error;
+    std::string error;
+    switch (format) {
+    case MeshFormat::Obj: {
+        const std::string mtlPath = mtlPathFor(path);
+        if (!openOutput(mtl, mtlPath)) {
+            discardOutput(out);
+            return mtl.error;
+        }
+        writeMtl(mtl, scene);
+        const std::size_t slash = mtlPath.rfind('/');
+        writeObj(out, scene, slash == std::string::npos ? mtlPath : mtlPath.substr(slash + 1));
+        break;
+    }
+    case MeshFormat::Ply: writePly(out, scene); break;
+    case MeshFormat::Stl: writeStl(out, scene); break;
+    case MeshFormat::Gltf:
+    case MeshFormat::Glb: writeGltf(out, scene, format == MeshFormat::Glb, error); break;
+    }
+    // Both files are whole on disk before either replaces anything.
+    const bool written = error.empty() && finishOutput(out) && (mtl.path.empty() || finishOutput(mtl));
+    if (!written || !(mtl.path.empty() || replaceTarget(mtl)) || !replaceTarget(out)) {
+        discardOutput(out);
+        discardOutput(mtl);
+        return !error.empty() ? error : !out.error.empty() ? out.error : mtl.error;
+    }
+    return "";
+}
+
+std::string writeSceneToStandardOutput(const Scene& scene)
+{
+    OutputFile out;
+    openStandardOutput(out);
+    writeObj(out, scene, "");
+    finishOutput(out);
+    return out.error;
+}

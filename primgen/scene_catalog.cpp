@@ -1,0 +1,37 @@
+#include "scene_catalog.h"
+
+#include "superquadric_scene.h"
+#include "viewer_scenes.h"
+
+namespace {
+
+template <const ViewerSettings& Settings>
+Scene viewer()
+{
+    return viewerScene(Settings);
+}
+
+} // namespace
+
+const std::vector<SceneInfo>& sceneCatalog()
+{
+    static const std::vector<SceneInfo> catalog = {
+        {"conicview", "a rod, a cone, a frustum and a cylinder", viewer<conicviewSettings>},
+        {"globeview", "four spheres", viewer<globeviewSettings>},
+        {"luneview", "a lune, a patch, seven bands and a sphere of striped lunes", viewer<luneviewSettings>},
+        {"bandview", "four bands wound around tori", viewer<bandviewSettings>},
+        {"ringview", "four tori", viewer<ringviewSettings>},
+        {"superquadric", "the superquadric ellipsoid the program starts with", superquadricScene},
+    };
+    return catalog;
+}
+
+const SceneInfo* findScene(std::string_view name) { return findNamed(sceneCatalog(), name); }
+
+Scene shapeScene(const ShapeInfo& shape, const std::vector<double>& values)
+{
+    Scene scene;
+    SceneObject object{shape.name, {0.8f, 0.8f, 0.8f, 1.0f}, shapeMesh(shape, values)};
+    scene.objects.push_back(std::move(object));
+    return scene;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The six viewers' start-up scenes by program name, and a single shape as a
+// scene of one object.
+
+#include "scene.h"
+#include "shape_catalog.h"
+
+#include <string_view>
+#include <vector>
+
+struct SceneInfo {
+    const char* name;  // the program's name
+    const char* summary;
+    Scene (*build)();  // world coordinates, drag angles 0, one object per instance
+};
+
+const std::vector<SceneInfo>& sceneCatalog();
+const SceneInfo* findScene(std::string_view name);
+
+// One object named after the shape, in GL's default diffuse colour.
+Scene shapeScene(const ShapeInfo& shape, const std::vector<double>& values);

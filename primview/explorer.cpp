@@ -12,18 +12,6 @@
 
 Explorer explorer;
 
-const char* formatExtension(ExportFormat format)
-{
-    switch (format) {
-    case ExportFormat::Ply: return "ply";
-    case ExportFormat::Obj: return "obj";
-    case ExportFormat::Stl: return "stl";
-    case ExportFormat::Glb: return "glb";
-    case ExportFormat::Gltf: return "gltf";
-    }
-    return "ply";
-}
-
 const ShapeInfo& currentShape() { return shapeCatalog()[explorer.shape]; }
 
 std::size_t shapeIndex(const char* name)
@@ -117,7 +105,7 @@ void report(const std::string& name, const std::string& error)
 void exportShape()
 {
     const std::string name = exportName();
-    report(name, writeMeshFile(name, currentShape().name, explorer.mesh));
+    report(name, writeShapeFile(currentShape(), explorer.params.values, name, explorer.format));
 }
 
 void writeScreenshot(int width, int height, const std::vector<unsigned char>& rgb)
@@ -139,8 +127,8 @@ bool menuChoice(int value)
         explorer.checker = !explorer.checker;
     } else if (value >= menuPathBase && value <= menuPathBase + int(DrawPath::Immediate)) {
         explorer.path = DrawPath(value - menuPathBase);
-    } else if (value >= menuExportBase && value <= menuExportBase + int(ExportFormat::Gltf)) {
-        explorer.format = ExportFormat(value - menuExportBase);
+    } else if (value >= menuExportBase && value <= menuExportBase + int(MeshFormat::Glb)) {
+        explorer.format = MeshFormat(value - menuExportBase);
         exportShape();
     } else if (value == menuScreenshot) {
         explorer.screenshotPending = true;

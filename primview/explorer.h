@@ -4,6 +4,7 @@
 
 #include "mesh_builder.h"
 #include "mesh_draw.h"
+#include "mesh_export.h"
 #include "param_model.h"
 #include "shape_catalog.h"
 
@@ -11,10 +12,6 @@
 #include <string>
 #include <vector>
 
-enum class ExportFormat { Ply, Obj, Stl, Glb, Gltf };
-
-// The file extension of a format, without the dot: "ply", "obj", ...
-const char* formatExtension(ExportFormat format);
 
 struct Explorer {
     std::size_t shape = 0;  // index in shapeCatalog()
@@ -27,7 +24,7 @@ struct Explorer {
     DrawPath path = DrawPath::VertexArrays;
     bool twoSidedLighting = true;
     bool checker = false;
-    ExportFormat format = ExportFormat::Ply;
+    MeshFormat format = MeshFormat::Ply;
     bool help = false;
     bool overlay = true;
     std::string message;  // the last export, screenshot or refusal
@@ -80,7 +77,7 @@ enum MenuValue {
     menuTwoSided = 3000,
     menuChecker = 3001,
     menuPathBase = 4000,    // + DrawPath
-    menuExportBase = 5000,  // + ExportFormat: choose the format and export
+    menuExportBase = 5000,  // + MeshFormat: choose the format and export
     menuScreenshot = 6000,
     menuQuit = 7000,
 };

@@ -1,12 +1,17 @@
 #pragma once
-// Files the explorer writes, through primgen's writers: a mesh in the format its
-// extension names, or bytes (a screenshot) as they are. Each returns "" on
-// success or what went wrong; a failed write leaves no partial file behind.
+// Files the explorer writes, through primgen's writers and its whole-file output:
+// a shape exactly as primgen writes it, or bytes (a screenshot) as they are. Each
+// returns "" on success or the error line; a failed write leaves no partial file.
 
-#include "mesh_builder.h"
+#include "mesh_writers.h"
+#include "shape_catalog.h"
 
 #include <string>
 #include <vector>
 
-std::string writeMeshFile(const std::string& path, const std::string& objectName, const Mesh& mesh);
+// The file extension of a format, without the dot: "ply", "obj", ...
+const char* formatExtension(MeshFormat format);
+
+std::string writeShapeFile(const ShapeInfo& shape, const std::vector<double>& values,
+                           const std::string& path, MeshFormat format);
 std::string writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes);

@@ -182,11 +182,11 @@ void createMenus()
     glutAddMenuEntry("Vertex arrays", menuPathBase + int(DrawPath::VertexArrays));
     glutAddMenuEntry("Immediate mode", menuPathBase + int(DrawPath::Immediate));
     const int exports = glutCreateMenu(menu);
-    glutAddMenuEntry("PLY (.ply)", menuExportBase + int(ExportFormat::Ply));
-    glutAddMenuEntry("OBJ (.obj)", menuExportBase + int(ExportFormat::Obj));
-    glutAddMenuEntry("STL (.stl)", menuExportBase + int(ExportFormat::Stl));
-    glutAddMenuEntry("glTF binary (.glb)", menuExportBase + int(ExportFormat::Glb));
-    glutAddMenuEntry("glTF (.gltf)", menuExportBase + int(ExportFormat::Gltf));
+    glutAddMenuEntry("PLY (.ply)", menuExportBase + int(MeshFormat::Ply));
+    glutAddMenuEntry("OBJ (.obj)", menuExportBase + int(MeshFormat::Obj));
+    glutAddMenuEntry("STL (.stl)", menuExportBase + int(MeshFormat::Stl));
+    glutAddMenuEntry("glTF binary (.glb)", menuExportBase + int(MeshFormat::Glb));
+    glutAddMenuEntry("glTF (.gltf)", menuExportBase + int(MeshFormat::Gltf));
     glutCreateMenu(menu);
     glutAddSubMenu("Shape", shapes);
     glutAddSubMenu("Draw style", styles);

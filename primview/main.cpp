@@ -12,12 +12,7 @@ int main(int argc, char** argv)
     glutCreateWindow(primview::settings.title);
     primview::init();
     primview::createMenus();
-    glutReshapeFunc(primview::reshape);
-    glutDisplayFunc(primview::display);
-    glutKeyboardFunc(primview::keyboard);
-    glutSpecialFunc(primview::special);
-    glutMouseFunc(primview::mouse);
-    glutMotionFunc(primview::motion);
+    primview::registerCallbacks();
     glutMainLoop();
     return 0;
 }

@@ -199,4 +199,14 @@ void createMenus()
     glutAttachMenu(GLUT_RIGHT_BUTTON);
 }
 
+void registerCallbacks()
+{
+    glutReshapeFunc(reshape);
+    glutDisplayFunc(display);
+    glutKeyboardFunc(keyboard);
+    glutSpecialFunc(special);
+    glutMouseFunc(mouse);
+    glutMotionFunc(motion);
+}
+
 } // namespace primview

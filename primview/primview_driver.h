@@ -23,5 +23,7 @@ void motion(int x, int y);
 void menu(int value);
 // The right-button menu and its submenus.
 void createMenus();
+// Hands the callbacks above to GLUT.
+void registerCallbacks();
 
 } // namespace primview

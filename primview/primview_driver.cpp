@@ -102,9 +102,13 @@ void init()
 void display()
 {
     const auto start = std::chrono::steady_clock::now();
+    const bool firstFrame = explorer.frameMilliseconds == 0.0;
     drawFrame(drawScene);
     explorer.frameMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // The overlay shows the frame before; draw once more so the first picture has a time too.
+    if (firstFrame)
+        glutPostRedisplay();
 }
 
 void reshape(int w, int h)

@@ -1,7 +1,7 @@
 #include "kept_values.h"
 #include "primitives.h"
-
-#include <cmath>
+#include "sin_cos.h"
+#include "turns.h"
 
 namespace {
 
@@ -28,12 +28,11 @@ ConicFrame conicFrame(CVector3 topCenter, CVector3 bottomCenter)
 
 CVector3 radialDirection(const ConicFrame& f, double theta)
 {
-    const double c = cos(theta);
-    const double s = sin(theta);
+    const SinCos<double> a = sinCos(theta);
     CVector3 d;
-    d.x = static_cast<float>(f.perp.x * c + f.q.x * s);
-    d.y = static_cast<float>(f.perp.y * c + f.q.y * s);
-    d.z = static_cast<float>(f.perp.z * c + f.q.z * s);
+    d.x = static_cast<float>(f.perp.x * a.cos + f.q.x * a.sin);
+    d.y = static_cast<float>(f.perp.y * a.cos + f.q.y * a.sin);
+    d.z = static_cast<float>(f.perp.z * a.cos + f.q.z * a.sin);
     return Normalize(d);
 }
 
@@ -48,6 +47,25 @@ void normalVertex(Sink& sink, CVector3 normal, CVector3 vertex)
 {
     sink.normal(normal.x, normal.y, normal.z);
     sink.vertex(vertex.x, vertex.y, vertex.z);
+}
+
+// Which vertex of a cap's pass goes first. The bottom cap sends its centre first
+// and the top cap its rim, so each winds counter-clockwise seen from outside.
+enum class CapOrder { centreFirst, rimFirst };
+
+// A flat cap: a quad strip whose centre vertices coincide, a fan of triangles.
+// Pass i takes radial direction i + 1, one step on from the side's pass i.
+template <class Sink, class Directions>
+void cap(Sink& sink, long long passes, const Directions& direction, CVector3 centre, double r,
+         CVector3 normal, CapOrder order)
+{
+    sink.begin(GL_QUAD_STRIP);
+    for (long long i = 0; i <= passes; i++) {
+        const CVector3 rim = rimPoint(centre, r, direction[i + 1]);
+        normalVertex(sink, normal, order == CapOrder::centreFirst ? centre : rim);
+        normalVertex(sink, normal, order == CapOrder::centreFirst ? rim : centre);
+    }
+    sink.end();
 }
 
 } // namespace
@@ -65,7 +83,7 @@ void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusT
                                        topCenter.y == bottomCenter.y &&
                                        topCenter.z == bottomCenter.z);
     const int passes = degenerate ? -1 : m;
-    const double theta1 = degenerate ? 0.0 : 6.2831853 / m;
+    const double theta1 = degenerate ? 0.0 : twoPI / m;
     const ConicFrame f = degenerate ? ConicFrame{} : conicFrame(topCenter, bottomCenter);
     const CVector3 down = {-f.t.x, -f.t.y, -f.t.z};
 
@@ -84,25 +102,10 @@ void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusT
 
     // The caps start one step on from the side, so cap pass i shares its rim
     // point with side pass i + 1.
-    if (bottomCap) {
-        sink.begin(GL_QUAD_STRIP);
-        for (long long i = 0; i <= passes; i++) {
-            const CVector3 n = direction[i + 1];
-            normalVertex(sink, down, bottomCenter);
-            normalVertex(sink, down, rimPoint(bottomCenter, radiusBottom, n));
-        }
-        sink.end();
-    }
-
-    if (topCap) {
-        sink.begin(GL_QUAD_STRIP);
-        for (long long i = 0; i <= passes; i++) {
-            const CVector3 n = direction[i + 1];
-            normalVertex(sink, f.t, rimPoint(topCenter, radiusTop, n));
-            normalVertex(sink, f.t, topCenter);
-        }
-        sink.end();
-    }
+    if (bottomCap)
+        cap(sink, passes, direction, bottomCenter, radiusBottom, down, CapOrder::centreFirst);
+    if (topCap)
+        cap(sink, passes, direction, topCenter, radiusTop, f.t, CapOrder::rimFirst);
 }
 
 template void conic(GLSink&, CVector3, CVector3, double, double, int, unsigned char, unsigned char);

@@ -2,12 +2,10 @@
 // around a tube. They differ only in the ring angle of a vertex.
 #include "kept_values.h"
 #include "primitives.h"
-
-#include <cmath>
+#include "sin_cos.h"
+#include "turns.h"
 
 namespace {
-
-const float twopi = 6.2831855f;
 
 // a / b in single precision. A zero count has no step to divide into, so its
 // fraction is taken as 0 instead of sending NaN or infinity to GL.
@@ -20,27 +18,19 @@ float fraction(float a, int b)
 
 float wrapFraction(int j, int numPerWrap) { return fraction(float(j), numPerWrap); }
 
-float tubeAngle(int j, int numPerWrap) { return twopi * wrapFraction(j, numPerWrap); }
+float tubeAngle(int j, int numPerWrap) { return twoPIf * wrapFraction(j, numPerWrap); }
 
-float torusRingAngle(int i, int wraps) { return fraction(i * twopi, wraps); }
+float torusRingAngle(int i, int wraps) { return fraction(i * twoPIf, wraps); }
 
 float mobiusRingAngle(int i, int j, int wraps, int numPerWrap, float twistFrac)
 {
-    return fraction((i + twistFrac * wrapFraction(j, numPerWrap)) * twopi, wraps);
+    return fraction((i + twistFrac * wrapFraction(j, numPerWrap)) * twoPIf, wraps);
 }
-
-// The sine and cosine of an angle, taken once for every vertex that shares it.
-struct Turn {
-    float sin;
-    float cos;
-};
-
-Turn turn(float angle) { return {sinf(angle), cosf(angle)}; }
 
 // The point of the tube at ring angle theta and tube angle phi, with the unit
 // normal from the centre line of the tube.
 template <class Sink>
-void tubeVertex(Sink& sink, Turn theta, Turn phi, float minorRadius, float majorRadius)
+void tubeVertex(Sink& sink, SinCos<float> theta, SinCos<float> phi, float minorRadius, float majorRadius)
 {
     CVector3 n = {theta.sin * phi.cos, phi.sin, theta.cos * phi.cos};
     n = Normalize(n);
@@ -53,22 +43,22 @@ void tubeVertex(Sink& sink, Turn theta, Turn phi, float minorRadius, float major
 }
 
 // The strip of `wraps` passes of `numPerWrap` pairs (i, j), (i + 1, j), closed by
-// pair (0, 0), (1, 0). ring(i, j) is the turn of the ring angle of vertex (i, j);
+// pair (0, 0), (1, 0). ring(i, j) is the sine and cosine of the ring angle of vertex (i, j);
 // tube angles are the same on every pass.
 template <class Sink, class Ring>
 void wrapStrip(Sink& sink, int wraps, int numPerWrap, float minorRadius, float majorRadius, Ring ring)
 {
     const auto tube =
-        keptValues(numPerWrap, [=](long long j) { return turn(tubeAngle(int(j), numPerWrap)); });
+        keptValues(numPerWrap, [=](long long j) { return sinCos(tubeAngle(int(j), numPerWrap)); });
     sink.begin(GL_QUAD_STRIP);
     for (int i = 0; i < wraps; i++) {
         for (int j = 0; j < numPerWrap; j++) {
-            const Turn phi = tube[j];
+            const SinCos<float> phi = tube[j];
             tubeVertex(sink, ring(i, j), phi, minorRadius, majorRadius);
             tubeVertex(sink, ring(i + 1, j), phi, minorRadius, majorRadius);
         }
     }
-    const Turn phi = tube[0];
+    const SinCos<float> phi = tube[0];
     tubeVertex(sink, ring(0, 0), phi, minorRadius, majorRadius);
     tubeVertex(sink, ring(1, 0), phi, minorRadius, majorRadius);
     sink.end();
@@ -80,22 +70,22 @@ template <class Sink>
 void mobiusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float twistFrac, float minorRadius,
                 float majorRadius)
 {
-    tubeVertex(sink, turn(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac)),
-               turn(tubeAngle(j, numPerWrap)), minorRadius, majorRadius);
+    tubeVertex(sink, sinCos(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac)),
+               sinCos(tubeAngle(j, numPerWrap)), minorRadius, majorRadius);
 }
 
 template <class Sink>
 void mobius(Sink& sink, int wraps, int numPerWrap, float twistFrac, float minorRadius, float majorRadius)
 {
     wrapStrip(sink, wraps, numPerWrap, minorRadius, majorRadius, [=](int i, int j) {
-        return turn(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac));
+        return sinCos(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac));
     });
 }
 
 template <class Sink>
 void torusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float minorRadius, float majorRadius)
 {
-    tubeVertex(sink, turn(torusRingAngle(i, wraps)), turn(tubeAngle(j, numPerWrap)), minorRadius,
+    tubeVertex(sink, sinCos(torusRingAngle(i, wraps)), sinCos(tubeAngle(j, numPerWrap)), minorRadius,
                majorRadius);
 }
 
@@ -104,7 +94,7 @@ void torus(Sink& sink, int wraps, int numPerWrap, float minorRadius, float major
 {
     // The ring angle of a torus depends on the wrap line alone: lines 0 .. wraps.
     const auto lines =
-        keptValues(wraps + 1LL, [=](long long i) { return turn(torusRingAngle(int(i), wraps)); });
+        keptValues(wraps + 1LL, [=](long long i) { return sinCos(torusRingAngle(int(i), wraps)); });
     wrapStrip(sink, wraps, numPerWrap, minorRadius, majorRadius, [&](int i, int) { return lines[i]; });
 }
 

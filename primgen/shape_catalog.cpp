@@ -371,7 +371,9 @@ Mesh shapeMesh(const ShapeInfo& shape, const std::vector<double>& values)
     MeshBuilder builder;
     builder.reserve(std::size_t(shape.predictVertices(values.data())));
     shape.drawMesh(builder, values.data());
-    return buildMesh(std::move(builder));
+    Mesh mesh = buildMesh(std::move(builder));
+    mesh.texCoords.shrink_to_fit();  // an untextured shape's reserved room
+    return mesh;
 }
 
 std::string formatValue(double value)

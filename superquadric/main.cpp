@@ -1,3 +1,8 @@
+#include "standard_descriptors.h"
 #include "superquadric_viewer.h"
 
-int main(int argc, char** argv) { return superquadricMain(argc, argv); }
+int main(int argc, char** argv)
+{
+    ensureStandardDescriptors();
+    return superquadricMain(argc, argv);
+}

@@ -1,6 +1,7 @@
 #include "superquadric.h"
 
 #include "mesh_builder.h"
+#include "sin_cos.h"
 #include "vertex_sink.h"
 
 #include <GL/gl.h>
@@ -34,16 +35,17 @@ float sqCT(float angle, float e, float offset) { return offset + sqC(angle, e); 
 namespace {
 
 // The signed powers of one angle's cosine and sine that a point and its normal
-// take: sqC(a, e), sqS(a, e), sqC(a, 2 - e) and sqS(a, 2 - e), with the cosine
-// and sine taken once.
+// take: sqC(a, e), sqS(a, e), sqC(a, 2 - e) and sqS(a, 2 - e), from one sine and
+// cosine taken in double precision and rounded to single.
 struct AngleTerms {
     float c, s, c2, s2;
 };
 
 AngleTerms angleTerms(float angle, float e)
 {
-    const float cosA = float(std::cos(double(angle)));
-    const float sinA = float(std::sin(double(angle)));
+    const SinCos<double> a = sinCos(double(angle));
+    const float cosA = float(a.cos);
+    const float sinA = float(a.sin);
     const float e2 = 2.0f - e;
     return {signedPower(cosA, e), signedPower(sinA, e), signedPower(cosA, e2), signedPower(sinA, e2)};
 }

@@ -3,7 +3,11 @@
 // evaluators, the inside-outside functions, the quad tessellators, a few named
 // solids and the parameter report. The tessellators send their geometry to a
 // vertex sink (vertex_sink.h); they are instantiated for GLSink and MeshBuilder,
-// and the forms without a sink draw into the current GL context.
+// and the forms without a sink draw into the current GL context, outside
+// glBegin/glEnd.
+//
+// Precision: single throughout, with powf, except the sines and cosines: the
+// double sin and cos of the angle widened to double, rounded to single.
 
 #include "mesh_builder.h"
 #include "vertex_sink.h"
@@ -45,9 +49,15 @@ void sqToroid(float xScale, float yScale, float zScale, float u, float v, float 
               float ewFactor, float innerRadius, float* x, float* y, float* z, float* nx,
               float* ny, float* nz);
 
-// One GL_QUADS batch over the u and v ranges, wound clockwise seen from outside.
-// textured: send texture coordinates. makeList: compile it into sq->displayList
-// instead of drawing.
+// One GL_QUADS batch of uSegments rows by vSegments quads over the u and v
+// ranges, a normal (and with `textured` a texture coordinate) before each vertex.
+// makeList: compile it into sq->displayList instead of drawing.
+// - Winding: with increasing ranges each quad winds clockwise seen from outside,
+//   the opposite of GL's default front face; nothing here assumes culling.
+// - A segment count of 0 or less (INT_MIN too): an empty batch.
+// - Scales and the inner radius are used as given: a zero scale (for a toroid,
+//   a scale equal to -innerRadius) makes the normals infinite. Exponents above 2
+//   make the normals very large near the poles and the coordinate planes.
 template <class Sink>
 void sqSolidEllipsoid(Sink& sink, const SuperQuadric& sq, int textured);
 template <class Sink>

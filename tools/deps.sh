@@ -1,17 +1,30 @@
-# Sourced by tools/run and tools/test: makes sure the Debian packages the build,
-# the programs and the tests need are installed.
-VIEWERS_PACKAGES=(
+# Sourced by the tools: the Debian packages each kind of work needs, and
+# viewers_install_deps, which installs those of the given lists that are missing.
+# Building the programs and running them on a display.
+VIEWERS_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
-  libx11-dev libxtst-dev libpng-dev libgtest-dev
-  xvfb valgrind
+  libtinygltf-dev nlohmann-json3-dev
+)
+# The screenshot tool: running a program without a display (tools/run, tools/gallery).
+VIEWERS_SCREENSHOT_PACKAGES=(
+  xvfb libx11-dev libxtst-dev libpng-dev
+)
+# The tests and the reliability checks, beyond the two lists above.
+VIEWERS_TEST_PACKAGES=(
+  libgtest-dev valgrind
+  dpkg-dev groff-base
+  libassimp-dev nodejs
 )
 
+# viewers_install_deps PACKAGE...
 viewers_install_deps() {
   local missing=()
-  for p in "${VIEWERS_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
+  # npm comes with some builds of nodejs and as its own package with Debian's.
+  if [[ " $* " == *" nodejs "* ]] && ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
@@ -22,4 +35,9 @@ viewers_install_deps() {
     echo "  sudo apt-get install -y ${missing[*]}"
     return 1
   fi
+}
+
+viewers_install_all_deps() {
+  viewers_install_deps "${VIEWERS_BUILD_PACKAGES[@]}" "${VIEWERS_SCREENSHOT_PACKAGES[@]}" \
+    "${VIEWERS_TEST_PACKAGES[@]}"
 }

@@ -1,6 +1,7 @@
 // luneview: a lune from pole to pole, a curved patch, seven nested bands and a
 // sphere of narrow lunes in two alternating colours, lit on both sides.
 #include "primitives.h"
+#include "turns.h"
 #include "viewer_colours.h"
 #include "viewer_scenes.h"
 
@@ -8,7 +9,8 @@ namespace {
 
 CVector3 p = {0.0f, 0.0f, 0.0f};
 
-const GLfloat diffuseMaterial[2][4] = {{0.2f, 0.0f, 0.9f, 1.0f}, {0.6f, 0.7f, 0.0f, 1.0f}};
+// The striped sphere's two colours, by the parity of the lune: the shared blue and yellow.
+const GLfloat* const diffuseMaterial[2] = {diffuseMaterial4, diffuseMaterial2};
 
 template <class Frame>
 void luneScene(Frame& f)
@@ -39,7 +41,7 @@ void luneScene(Frame& f)
                 f.rotate(-40.0f, 1, 0, 0);
             },
             [k](auto& sink) {
-                sphereWedge(sink, p, k, 50, 0, 0.0, 6.2831853, -0.1570796325, 0.1570796325);
+                sphereWedge(sink, p, k, 50, 0, 0.0, twoPI, -0.1570796325, 0.1570796325);
             });
         k = static_cast<float>(k - 0.15);
     }
@@ -48,7 +50,7 @@ void luneScene(Frame& f)
     // the lune before it.
     int j = 0;
     f.diffuse(GL_FRONT, diffuseMaterial[0]);
-    for (float i = 0.0f; double(i) <= 6.2831853; i = static_cast<float>(i + 0.12)) {
+    for (float i = 0.0f; double(i) <= twoPI; i = static_cast<float>(i + 0.12)) {
         f.push();
         f.translate(-1.2f, -1.2f, 1.0f);
         dragRotations(f);

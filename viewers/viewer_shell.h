@@ -13,7 +13,9 @@ struct ViewerSettings {
     int windowY;
     GLfloat lightPosition[4];
     GLfloat lightShininess[4];
-    bool twoSidedLighting;  // true: both sides lit, no culling; false: back faces culled
+    // The depth test is on either way. true: both sides lit, nothing culled;
+    // false: one-sided lighting, back faces culled.
+    bool twoSidedLighting;
     GLenum materialFace;
     bool resetModelView;  // load the identity at the start of every frame
     // The instances of one frame, written once as a template over the frame.

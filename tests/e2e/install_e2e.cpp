@@ -1,3 +1,4 @@
+#include "installed_program.h"
 #include "xharness.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,10 @@ namespace {
 
 bool isExecutable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
-// A scratch install prefix, removed whatever the test's outcome.
-struct ScratchDir {
-    ScratchDir()
-    {
-        char name[] = "/tmp/viewers-install-XXXXXX";
-        if (mkdtemp(name))
-            path = name;
-    }
-    ~ScratchDir()
-    {
-        if (!path.empty())
-            std::system(("rm -rf \"" + path + "\"").c_str());
-    }
-    std::string path;
-};
-
 TEST(Install, PutsTheProgramsInBinAndTheReadmeInTheDocFolderAndTheyRun)
 {
     E2E_REQUIRE_XVFB();
-    const ScratchDir scratch;
+    const e2e::ScratchDir scratch;
     ASSERT_FALSE(scratch.path.empty());
     const std::string& prefix = scratch.path;
     const std::string command = std::string("\"") + CMAKE_COMMAND + "\" --install \"" + BUILD_DIR +
@@ -44,17 +29,7 @@ TEST(Install, PutsTheProgramsInBinAndTheReadmeInTheDocFolderAndTheyRun)
     struct stat st;
     EXPECT_EQ(stat((prefix + "/" + DOC_DIR + "/README.md").c_str(), &st), 0) << "README not installed";
 
-    e2e::VirtualDisplay display;
-    ASSERT_TRUE(display.ok());
-    e2e::App app(display, prefix + "/bin/conicview");
-    const Window w = app.waitForWindow("Cylinder");
-    ASSERT_NE(w, 0u) << app.errors();
-    const e2e::Image img = e2e::waitForImage(display.x(), w, [](const e2e::Image& i) {
-        return i.width > 0 && i.litPixels(0, 0, i.width, i.height) > 1000;
-    });
-    EXPECT_GT(img.litPixels(0, 0, img.width, img.height), 1000) << "the installed program drew nothing";
-    e2e::typeKey(display.x(), w, 'q');
-    EXPECT_EQ(app.waitExit(5), std::optional<int>(0));
+    e2e::expectDrawsAndQuits(prefix + "/bin/conicview", "Cylinder");
 }
 
 } // namespace

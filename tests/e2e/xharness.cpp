@@ -1,7 +1,5 @@
 #include "xharness.h"
 
-#include <gtest/gtest.h>
-
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -256,10 +254,9 @@ App::~App()
     if (pid_ > 0 && !status_)
         stopProcess(pid_);
     drain();
-    // A sanitizer report from the program fails the test that ran it.
     for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
         if (stderr_.find(report) != std::string::npos)
-            ADD_FAILURE() << "the program reported \"" << report << "\":\n" << stderr_;
+            programFault(std::string("the program reported \"") + report + "\":\n" + stderr_);
     if (out_ >= 0)
         close(out_);
     if (err_ >= 0)

@@ -109,6 +109,10 @@ void drag(Display* dpy, Window w, int button, int fromX, int fromY, int toX, int
 // letters are typed with Shift held.
 void typeKey(Display* dpy, Window w, char key);
 
+// Called when a program run by an App wrote a sanitizer report. The tests' harness
+// (program_fault_test.cpp) fails the running test; a tool defines its own.
+void programFault(const std::string& report);
+
 // Path of a program: $VIEWERS_BIN_DIR/name when that is set, else the build tree's.
 std::string programPath(const std::string& name);
 

@@ -18,16 +18,13 @@ struct Band {
 };
 
 const Band bands[] = {
-    {-2.2f, 2.0f, 0.0f, {0.2f, 0.0f, 0.9f, 1.0f}, 5, 50, 0.9f, 0.2f, 0.8f},
-    {1.5f, 1.5f, 0.2f, {0.2f, 0.8f, 0.2f, 1.0f}, 4, 50, 1.0f, 0.2f, 1.5f},
-    {2.2f, -2.0f, 0.0f, {0.6f, 0.7f, 0.0f, 1.0f}, 3, 50, 0.8f, 0.2f, 0.8f},
-    {-1.5f, -1.5f, 0.0f, {0.6f, 0.0f, 0.5f, 1.0f}, 6, 50, 0.0f, 0.3f, 1.5f},
+    {-2.2f, 2.0f, 0.0f, blue, 5, 50, 0.9f, 0.2f, 0.8f},
+    {1.5f, 1.5f, 0.2f, green, 4, 50, 1.0f, 0.2f, 1.5f},
+    {2.2f, -2.0f, 0.0f, yellow, 3, 50, 0.8f, 0.2f, 0.8f},
+    {-1.5f, -1.5f, 0.0f, purple, 6, 50, 0.0f, 0.3f, 1.5f},
 };
 
-class Bandview : public ViewerTest {
-protected:
-    Bandview() : ViewerTest(bandviewSettings) {}
-};
+using Bandview = ViewerTestOf<bandviewSettings>;
 
 TEST_F(Bandview, DisplayDrawsTheFourBandsFacingTheCameraTurnedByTheDrag)
 {
@@ -52,19 +49,6 @@ TEST_F(Bandview, DisplayDrawsTheFourBandsFacingTheCameraTurnedByTheDrag)
 TEST_F(Bandview, OneFrameSendsFourQuadStripsOf502_402_302And602Vertices)
 {
     expectBatchSizes(GL_QUAD_STRIP, {502, 402, 302, 602});
-}
-
-TEST_F(Bandview, InitLightsTheSceneAndCullsBackFaces)
-{
-    init();
-    EXPECT_EQ(glrec::calls(), initCalls(false));
-}
-
-TEST_F(Bandview, MainOpensItsTitledWindowAtTheOriginThenInitsAndRegistersTheShell)
-{
-    EXPECT_EQ(runMain({"bandview", "-iconic"}), mainCalls({"bandview", "-iconic"}, "Mobius?", 0, 0, false));
-    EXPECT_EQ(glrec::callbacks().display, &display);
-    EXPECT_EQ(glrec::callbacks().idle, nullptr);
 }
 
 } // namespace

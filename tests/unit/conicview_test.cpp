@@ -8,10 +8,7 @@ using glrec::C;
 using glrec::F;
 using namespace viewertest;
 
-class Conicview : public ViewerTest {
-protected:
-    Conicview() : ViewerTest(conicviewSettings) {}
-};
+using Conicview = ViewerTestOf<conicviewSettings>;
 
 TEST_F(Conicview, DisplayResetsTheViewAndDrawsTheFourInstancesInOrder)
 {
@@ -25,10 +22,10 @@ TEST_F(Conicview, DisplayResetsTheViewAndDrawsTheFourInstancesInOrder)
         int m;
     };
     const Instance instances[] = {
-        {-0.4f, {0.2f, 0.0f, 0.9f, 1.0f}, {0, 0.58f, 0}, {0, -0.58f, 0}, 0.02, 0.02, 50},
-        {-0.7f, {0.2f, 0.8f, 0.2f, 1.0f}, {0, 0.6f, 0}, {0, -0.6f, 0}, 0.0, 0.2, 100},
-        {0.7f, {0.6f, 0.7f, 0.0f, 1.0f}, {0, 0.4f, 0}, {0, -0.4f, 0}, 0.3, 0.05, 150},
-        {0.05f, {0.6f, 0.0f, 0.5f, 1.0f}, {0, 0.5f, 0}, {0, -0.5f, 0}, 0.3, 0.3, 200},
+        {-0.4f, blue, {0, 0.58f, 0}, {0, -0.58f, 0}, 0.02, 0.02, 50},
+        {-0.7f, green, {0, 0.6f, 0}, {0, -0.6f, 0}, 0.0, 0.2, 100},
+        {0.7f, yellow, {0, 0.4f, 0}, {0, -0.4f, 0}, 0.3, 0.05, 150},
+        {0.05f, purple, {0, 0.5f, 0}, {0, -0.5f, 0}, 0.3, 0.3, 200},
     };
     Calls expected = frameOpening(true, {0, 0, 2, 1}, GL_FRONT, 100);
     for (const Instance& s : instances)

@@ -8,22 +8,7 @@ using glrec::C;
 using glrec::F;
 using namespace viewertest;
 
-class Globeview : public ViewerTest {
-protected:
-    Globeview() : ViewerTest(globeviewSettings) {}
-};
-
-TEST_F(Globeview, InitCullsBackFaces)
-{
-    init();
-    EXPECT_EQ(glrec::calls(), initCalls(false));
-}
-
-TEST_F(Globeview, MainOpensTheSphereWindowAtTheTopLeftCorner)
-{
-    EXPECT_EQ(runMain({"globeview"}), mainCalls({"globeview"}, "Sphere", 0, 0, false));
-    EXPECT_EQ(glrec::callbacks().display, &display);
-}
+using Globeview = ViewerTestOf<globeviewSettings>;
 
 TEST_F(Globeview, DisplayKeepsTheViewAndDrawsTheFourSpheresInOrder)
 {
@@ -35,10 +20,10 @@ TEST_F(Globeview, DisplayKeepsTheViewAndDrawsTheFourSpheresInOrder)
         double r;
     };
     const Sphere spheres[] = {
-        {-1.7f, 1.7f, {0.2f, 0.0f, 0.9f, 1.0f}, 0.9},
-        {1.2f, 1.2f, {0.2f, 0.8f, 0.2f, 1.0f}, 1.0},
-        {1.7f, -1.7f, {0.6f, 0.7f, 0.0f, 1.0f}, 0.6},
-        {-1.2f, -1.2f, {0.6f, 0.0f, 0.5f, 1.0f}, 1.1},
+        {-1.7f, 1.7f, blue, 0.9},
+        {1.2f, 1.2f, green, 1.0},
+        {1.7f, -1.7f, yellow, 0.6},
+        {-1.2f, -1.2f, purple, 1.1},
     };
     Calls expected = frameOpening(false, {0, 1, 2, 1}, GL_FRONT, 50);
     for (const Sphere& s : spheres)

@@ -14,14 +14,7 @@ using glrec::F;
 using glrec::I;
 using namespace viewertest;
 
-class Luneview : public ViewerTest {
-protected:
-    Luneview() : ViewerTest(luneviewSettings) {}
-};
-
-const std::vector<float> blue = {0.2f, 0.0f, 0.9f, 1.0f};
-const std::vector<float> yellow = {0.6f, 0.7f, 0.0f, 1.0f};
-const std::vector<float> green = {0.2f, 0.8f, 0.2f, 1.0f};
+using Luneview = ViewerTestOf<luneviewSettings>;
 
 Calls wedgeCalls(double r, int n, double theta1, double theta2, double phi1, double phi2)
 {
@@ -44,18 +37,6 @@ std::vector<std::vector<Call>> pushedGroups(const std::vector<Call>& stream)
         }
     }
     return out;
-}
-
-TEST_F(Luneview, InitLightsBothSidesAndDoesNotCull)
-{
-    init();
-    EXPECT_EQ(glrec::calls(), initCalls(true));
-}
-
-TEST_F(Luneview, MainOpensTheSphereWedgesWindowAtTheTopLeftCorner)
-{
-    EXPECT_EQ(runMain({"luneview"}), mainCalls({"luneview"}, "Sphere Wedges", 0, 0, true));
-    EXPECT_EQ(glrec::callbacks().display, &display);
 }
 
 TEST_F(Luneview, DisplayDrawsTheLuneThePatchTheBandsAndTheStripedSphereInOrder)

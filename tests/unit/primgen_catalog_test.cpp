@@ -165,3 +165,33 @@ TEST(ShapeCatalog, ValuesAreFormattedToReadBackTheSame)
 }
 
 } // namespace
+
+#include "command_line.h"
+
+namespace {
+
+TEST(PrimgenCommandLine, GivenValuesLandInCatalogOrderAndTheRestKeepTheirDefaults)
+{
+    const ParsedCommand p = parseCommandLine(
+        {"wedge", "--theta=-1,+2.5", "--center", "-1,2,-3.5", "--method", "triangles", "-o", "a/b.GLB"});
+    ASSERT_EQ(p.error, "");
+    const Command& c = p.command;
+    EXPECT_EQ(c.request, Request::Shape);
+    EXPECT_EQ(c.shape, findShape("wedge"));
+    EXPECT_EQ(c.values, (std::vector<double>{-1, 2, -3.5, 1.0, 50, 1, -1, 2.5, -1.570796325, 1.570796325}));
+    EXPECT_EQ(c.output, "a/b.GLB");
+    EXPECT_EQ(c.format, MeshFormat::Glb);
+
+    const ParsedCommand s = parseCommandLine({"scene", "ringview", "-o", "-"});
+    ASSERT_EQ(s.error, "");
+    EXPECT_EQ(s.command.scene, findScene("ringview"));
+    EXPECT_EQ(s.command.output, "-");
+    EXPECT_EQ(s.command.format, MeshFormat::Obj);
+
+    // Just under the vertex limit, and just over it.
+    EXPECT_EQ(parseCommandLine({"torus", "--wraps", "5000", "--segments", "4999", "-o", "t.stl"}).error, "");
+    EXPECT_EQ(parseCommandLine({"torus", "--wraps", "5000", "--segments", "5000", "-o", "t.stl"}).error,
+              "torus: these values make 50000002 vertices, more than the limit of 50000000 (lower --wraps or --segments)");
+}
+
+} // namespace

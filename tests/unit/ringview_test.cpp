@@ -16,16 +16,13 @@ struct Ring {
 };
 
 const Ring rings[] = {
-    {{C("glTranslatef", {F(-1.7f), F(1.7f), F(1)})}, {0.2f, 0.0f, 0.9f, 1.0f}, 3, 50, 0.2f, 0.5f},
-    {{}, {0.2f, 0.8f, 0.2f, 1.0f}, 4, 50, 0.3f, 0.7f},
-    {{C("glTranslatef", {F(1.7f), F(-1.7f), F(1)})}, {0.6f, 0.7f, 0.0f, 1.0f}, 50, 50, 0.55f, 0.2f},
-    {{}, {0.6f, 0.0f, 0.5f, 1.0f}, 50, 50, 0.1f, 1.8f},
+    {{C("glTranslatef", {F(-1.7f), F(1.7f), F(1)})}, blue, 3, 50, 0.2f, 0.5f},
+    {{}, green, 4, 50, 0.3f, 0.7f},
+    {{C("glTranslatef", {F(1.7f), F(-1.7f), F(1)})}, yellow, 50, 50, 0.55f, 0.2f},
+    {{}, purple, 50, 50, 0.1f, 1.8f},
 };
 
-class Ringview : public ViewerTest {
-protected:
-    Ringview() : ViewerTest(ringviewSettings) {}
-};
+using Ringview = ViewerTestOf<ringviewSettings>;
 
 TEST_F(Ringview, DisplayDrawsTheFourToriFacingTheCameraTurnedByTheDrag)
 {
@@ -45,19 +42,6 @@ TEST_F(Ringview, DisplayDrawsTheFourToriFacingTheCameraTurnedByTheDrag)
 TEST_F(Ringview, OneFrameSendsFourQuadStripsOf302_402And5002Twice)
 {
     expectBatchSizes(GL_QUAD_STRIP, {302, 402, 2 * 50 * 50 + 2, 2 * 50 * 50 + 2});
-}
-
-TEST_F(Ringview, InitLightsTheSceneAndCullsBackFaces)
-{
-    init();
-    EXPECT_EQ(glrec::calls(), initCalls(false));
-}
-
-TEST_F(Ringview, MainOpensItsTitledWindowAtTheOriginThenInitsAndRegistersTheShell)
-{
-    EXPECT_EQ(runMain({"ringview"}), mainCalls({"ringview"}, "Tori Tori Tori - Bad Joke", 0, 0, false));
-    EXPECT_EQ(glrec::callbacks().display, &display);
-    EXPECT_EQ(glrec::callbacks().idle, nullptr);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using glrec::Batch;
@@ -169,7 +171,16 @@ TEST_P(SpherePoint, DrawsTheCentreAloneWithoutANormal)
 INSTANTIATE_TEST_SUITE_P(TooCoarseOrFlat, SpherePoint,
                          ::testing::Values(PointCase{0.9, 0}, PointCase{0.9, 1}, PointCase{0.9, 2},
                                            PointCase{0.9, 3}, PointCase{0.9, -3}, PointCase{-0.9, -3},
-                                           PointCase{0.0, 100}, PointCase{-0.0, 100}, PointCase{0.0, -4}));
+                                           PointCase{0.0, 100}, PointCase{-0.0, 100}, PointCase{0.0, -4}),
+                         [](const ::testing::TestParamInfo<PointCase>& info) {
+                             // "r0_9_n3", "rMinus0_9_nMinus3": test names take letters, digits and "_".
+                             std::ostringstream os;
+                             os << "r" << info.param.r << "_n" << info.param.n;
+                             std::string name;
+                             for (char ch : os.str())
+                                 name += ch == '-' ? "Minus" : ch == '.' ? "_" : std::string(1, ch);
+                             return name;
+                         });
 
 TEST(Sphere, NegativeRadiusAndDensityDrawWhatTheirSizesDraw)
 {
@@ -200,7 +211,8 @@ TEST_P(SphereCounts, NPlusOneQuadStripsOfNPlusOnePairs)
     EXPECT_EQ(glrec::named("glVertex3f").size(), total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, SphereCounts, ::testing::Values(4, 5, 6, 7, 100));
+INSTANTIATE_TEST_SUITE_P(Densities, SphereCounts, ::testing::Values(4, 5, 6, 7, 100),
+                         [](const ::testing::TestParamInfo<int>& info) { return "n" + std::to_string(info.param); });
 
 TEST(Sphere, HundredStepsGiveTwentyThousandFourHundredTwoVertices)
 {
@@ -359,6 +371,8 @@ struct Winding {
     double theta1, theta2, phi1, phi2;
     int facing;
 };
+
+std::ostream& operator<<(std::ostream& os, const Winding& w) { return os << w.name; }
 
 class SphereWedgeWinding : public ::testing::TestWithParam<Winding> {};
 

@@ -14,6 +14,12 @@ namespace viewertest {
 
 using Calls = std::vector<glrec::Call>;
 
+// The diffuse colours the five scenes share.
+const std::vector<float> purple = {0.6f, 0.0f, 0.5f, 1.0f};
+const std::vector<float> yellow = {0.6f, 0.7f, 0.0f, 1.0f};
+const std::vector<float> green = {0.2f, 0.8f, 0.2f, 1.0f};
+const std::vector<float> blue = {0.2f, 0.0f, 0.9f, 1.0f};
+
 // Every test starts with the drag at rest and an empty stream, and leaves the
 // drag angles as it found them.
 // The shell's callbacks work with `settings`.
@@ -25,6 +31,13 @@ protected:
 
 private:
     const ViewerSettings& settings_;
+};
+
+// The fixture of one viewer's own tests.
+template <const ViewerSettings& settings>
+class ViewerTestOf : public ViewerTest {
+protected:
+    ViewerTestOf() : ViewerTest(settings) {}
 };
 
 // init: the light, then culling, or two-sided lighting without culling.

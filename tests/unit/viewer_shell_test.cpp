@@ -1,25 +1,58 @@
-// The viewer shell, driven through its callbacks with conicview's settings.
+// The viewer shell, driven through its callbacks with each primitive viewer's
+// settings in turn.
 #include "viewer_expectations.h"
 
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace {
 
 using glrec::C;
 using glrec::D;
-using glrec::F;
 using glrec::I;
+using namespace viewertest;
 
-class Shell : public viewertest::ViewerTest {
-protected:
-    Shell() : ViewerTest(conicviewSettings) {}
+// One viewer: its settings and what the shell must do with them.
+struct ShellCase {
+    const ViewerSettings* settings;
+    std::vector<std::string> argv;  // a command line, handed to GLUT unchanged
+    std::string title;
+    int windowX, windowY;
+    bool twoSided;
+    bool resetView;
+    std::vector<float> lightPosition;
+    GLenum materialFace;
+    float shininess;
 };
 
-TEST_F(Shell, MainOpensTheWindowThenInitsAndRegistersTheCallbacks)
+const ShellCase shellCases[] = {
+    {&conicviewSettings, {"conicview", "-display", ":7"}, "Cylinder", 50, 50, false, true,
+     {0, 0, 2, 1}, GL_FRONT, 100},
+    {&globeviewSettings, {"globeview"}, "Sphere", 0, 0, false, false, {0, 1, 2, 1}, GL_FRONT, 50},
+    {&luneviewSettings, {"luneview"}, "Sphere Wedges", 0, 0, true, false, {0, 1, 2, 1},
+     GL_FRONT_AND_BACK, 50},
+    {&bandviewSettings, {"bandview", "-iconic"}, "Mobius?", 0, 0, false, false, {0, 0, 2, 1},
+     GL_FRONT, 100},
+    {&ringviewSettings, {"ringview"}, "Tori Tori Tori - Bad Joke", 0, 0, false, false,
+     {0, 1, 2, 1}, GL_FRONT, 100},
+};
+
+// Shown as the program's name wherever the test framework prints a case.
+void PrintTo(const ShellCase& c, std::ostream* os) { *os << c.settings->program; }
+
+class Shell : public ViewerTest, public ::testing::WithParamInterface<ShellCase> {
+protected:
+    Shell() : ViewerTest(*GetParam().settings) {}
+};
+
+TEST_P(Shell, MainOpensTheWindowThenInitsAndRegistersTheCallbacks)
 {
-    const std::vector<std::string> argv = {"conicview", "-display", ":7"};
-    EXPECT_EQ(viewertest::runMain(argv), viewertest::mainCalls(argv, "Cylinder", 50, 50, false));
+    const ShellCase& v = GetParam();
+    EXPECT_EQ(runMain(v.argv), mainCalls(v.argv, v.title, v.windowX, v.windowY, v.twoSided));
     EXPECT_EQ(glrec::callbacks().reshape, &reshape);
     EXPECT_EQ(glrec::callbacks().keyboard, &keyboard);
     EXPECT_EQ(glrec::callbacks().motion, &motion);
@@ -28,7 +61,25 @@ TEST_F(Shell, MainOpensTheWindowThenInitsAndRegistersTheCallbacks)
     EXPECT_EQ(glrec::callbacks().idle, nullptr);
 }
 
-TEST_F(Shell, ReshapeSetsA60DegreeProjectionOfTheWindowAspectAndTheLookAt)
+TEST_P(Shell, InitLightsTheSceneThenCullsBackFacesOrLightsBothSides)
+{
+    init();
+    EXPECT_EQ(glrec::calls(), initCalls(GetParam().twoSided));
+}
+
+TEST_P(Shell, DisplayOpensWithTheViewersLightAndMaterialAndEndsWithOneSwap)
+{
+    const ShellCase& v = GetParam();
+    const Calls opening = frameOpening(v.resetView, v.lightPosition, v.materialFace, v.shininess);
+    display();
+    const Calls& got = glrec::calls();
+    ASSERT_GT(got.size(), opening.size());
+    EXPECT_EQ(Calls(got.begin(), got.begin() + long(opening.size())), opening);
+    EXPECT_EQ(got.back(), C("glutSwapBuffers"));
+    EXPECT_EQ(glrec::named("glutSwapBuffers").size(), 1u);
+}
+
+TEST_P(Shell, ReshapeSetsA60DegreeProjectionOfTheWindowAspectAndTheLookAt)
 {
     struct Case {
         int w, h, viewH;
@@ -43,7 +94,7 @@ TEST_F(Shell, ReshapeSetsA60DegreeProjectionOfTheWindowAspectAndTheLookAt)
     for (const Case& c : cases) {
         glrec::reset();
         reshape(c.w, c.h);
-        const std::vector<glrec::Call> expected = {
+        const Calls expected = {
             C("glViewport", {I(0), I(0), I(c.w), I(c.viewH)}),
             C("glMatrixMode", {I(GL_PROJECTION)}),
             C("glLoadIdentity"),
@@ -56,7 +107,7 @@ TEST_F(Shell, ReshapeSetsA60DegreeProjectionOfTheWindowAspectAndTheLookAt)
     }
 }
 
-TEST_F(Shell, ADragAddsExactlyItsPixelDistancesWhateverTheEventCount)
+TEST_P(Shell, ADragAddsExactlyItsPixelDistancesWhateverTheEventCount)
 {
     mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 200);
     motion(103, 201);
@@ -76,7 +127,7 @@ TEST_F(Shell, ADragAddsExactlyItsPixelDistancesWhateverTheEventCount)
     EXPECT_EQ(angle2, 25.0f);
 }
 
-TEST_F(Shell, PressAndReleaseWithoutMotionChangesNothing)
+TEST_P(Shell, PressAndReleaseWithoutMotionChangesNothing)
 {
     mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 40, 40);
     mouse(GLUT_LEFT_BUTTON, GLUT_UP, 40, 40);
@@ -85,7 +136,7 @@ TEST_F(Shell, PressAndReleaseWithoutMotionChangesNothing)
     EXPECT_TRUE(glrec::calls().empty());
 }
 
-TEST_F(Shell, OtherButtonsAndMotionAfterReleaseAreIgnored)
+TEST_P(Shell, OtherButtonsAndMotionAfterReleaseAreIgnored)
 {
     mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 10, 10);
     motion(60, 70);
@@ -105,7 +156,7 @@ TEST_F(Shell, OtherButtonsAndMotionAfterReleaseAreIgnored)
     EXPECT_EQ(glrec::named("glutPostRedisplay").size(), 1u);
 }
 
-TEST_F(Shell, KeysOtherThanLowerCaseQDoNothing)
+TEST_P(Shell, KeysOtherThanLowerCaseQDoNothing)
 {
     for (int key = 0; key < 256; key++)
         if (key != 'q')
@@ -114,9 +165,15 @@ TEST_F(Shell, KeysOtherThanLowerCaseQDoNothing)
     EXPECT_EQ(angle, 0.0f);
 }
 
-TEST_F(Shell, LowerCaseQExitsWithStatusZero)
+TEST_P(Shell, LowerCaseQExitsWithStatusZero)
 {
     EXPECT_EXIT(keyboard('q', 0, 0), ::testing::ExitedWithCode(0), "");
 }
+
+// Each case is named after its program: Viewers/Shell.Name/conicview.
+INSTANTIATE_TEST_SUITE_P(Viewers, Shell, ::testing::ValuesIn(shellCases),
+                         [](const ::testing::TestParamInfo<ShellCase>& info) {
+                             return std::string(info.param.settings->program);
+                         });
 
 } // namespace

@@ -1,0 +1,355 @@
+// Every format written and read back by an independent reader (assimp, with
+// no post-processing, so nothing is joined or reordered): each face corner's
+// floats against the GL stream of the same call (shapes) or the scene as built
+// (scenes), bit for bit; glTF normals as the README says.
+#include "mesh_writers.h"
+#include "scene_catalog.h"
+#include "shape_catalog.h"
+
+#include "glrecorder.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using glrec::bits;
+namespace fs = std::filesystem;
+
+struct Vertex {
+    float pos[3];
+    float normal[3];
+    float tex[2];
+};
+
+// What the file must hold: vertices, triangles over them, and per triangle the
+// object it belongs to.
+struct Expected {
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> triangles;
+    std::vector<std::size_t> objectOfFace;
+    std::vector<const SceneObject*> objects;
+    bool textured = false;
+};
+
+// The triangles a batch draws: those that draw none are not in a mesh file.
+std::size_t faces(GLenum mode, std::size_t n)
+{
+    switch (mode) {
+    case GL_TRIANGLES: return n / 3;
+    case GL_TRIANGLE_STRIP:
+    case GL_TRIANGLE_FAN:
+    case GL_POLYGON: return n >= 3 ? n - 2 : 0;
+    case GL_QUADS: return n / 4;
+    case GL_QUAD_STRIP: return n >= 4 ? (n - 2) / 2 : 0;
+    default: return 0;
+    }
+}
+
+// A shape: the vertices of its GL stream, with the triangles of its scene.
+Expected fromGL(const ShapeInfo& shape, const std::vector<double>& values, const Scene& scene)
+{
+    Expected e;
+    glrec::reset();
+    GLSink gl;
+    shape.drawGL(gl, values.data());
+    for (const glrec::Batch& b : glrec::batches()) {
+        if (faces(b.mode, b.vertices.size()) == 0)
+            continue;
+        for (const glrec::Vertex& v : b.vertices) {
+            e.vertices.push_back({{v.pos[0], v.pos[1], v.pos[2]},
+                                  {v.normal[0], v.normal[1], v.normal[2]},
+                                  {v.tex[0], v.tex[1]}});
+            e.textured = e.textured || v.hasTex;
+        }
+    }
+    const Mesh& m = scene.objects.at(0).mesh;
+    e.triangles = m.triangles;
+    e.objectOfFace.assign(m.triangleCount(), 0);
+    e.objects = {&scene.objects[0]};
+    return e;
+}
+
+// A scene: its objects one after another.
+Expected fromScene(const Scene& scene)
+{
+    Expected e;
+    for (const SceneObject& o : scene.objects) {
+        const Mesh& m = o.mesh;
+        const std::uint32_t first = std::uint32_t(e.vertices.size());
+        for (std::size_t v = 0; v < m.vertexCount(); v++) {
+            Vertex x{};
+            std::copy_n(&m.positions[3 * v], 3, x.pos);
+            std::copy_n(&m.normals[3 * v], 3, x.normal);
+            if (!m.texCoords.empty())
+                std::copy_n(&m.texCoords[2 * v], 2, x.tex);
+            e.vertices.push_back(x);
+        }
+        for (std::uint32_t t : m.triangles)
+            e.triangles.push_back(first + t);
+        e.objectOfFace.insert(e.objectOfFace.end(), m.triangleCount(), e.objects.size());
+        e.objects.push_back(&o);
+        e.textured = e.textured || !m.texCoords.empty();
+    }
+    return e;
+}
+
+double length(const float* n) { return std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]); }
+
+// glTF keeps a normal within 0.0075 of unit length, scales any other finite
+// one to unit length and replaces a zero or non-finite one by a unit normal.
+void expectGltfNormal(const float* sent, const aiVector3D& got, const std::string& where)
+{
+    const double l = length(sent);
+    const float g[3] = {got.x, got.y, got.z};
+    if (std::isfinite(l) && std::fabs(l - 1.0) <= 0.0075) {
+        for (int c = 0; c < 3; c++)
+            ASSERT_EQ(bits(g[c]), bits(sent[c])) << where;
+        return;
+    }
+    ASSERT_NEAR(length(g), 1.0, 1e-6) << where;
+    if (std::isfinite(l) && l > 0) {
+        for (int c = 0; c < 3; c++)
+            ASSERT_NEAR(g[c], sent[c] / l, 1e-6) << where;
+    }
+}
+
+// assimp's OBJ reader converts text to float with its own routine, which can
+// miss by a few units in the last place, so assimp's OBJ floats are only held
+// close and OBJ's floats are checked exactly by reading the file again with
+// strtof, which rounds correctly.
+struct ObjText {
+    std::vector<float> v, vn, vt;
+    std::vector<std::uint32_t> corners;  // position index of each face corner, from 0
+};
+
+ObjText readObjText(const std::string& path)
+{
+    ObjText obj;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string tag, word;
+        words >> tag;
+        std::vector<float>* target = tag == "v" ? &obj.v : tag == "vn" ? &obj.vn : tag == "vt" ? &obj.vt : nullptr;
+        while (words >> word) {
+            if (target)
+                target->push_back(std::strtof(word.c_str(), nullptr));
+            else if (tag == "f")
+                obj.corners.push_back(std::uint32_t(std::stoul(word) - 1));
+        }
+    }
+    return obj;
+}
+
+bool close(float a, float b)
+{
+    return std::fabs(double(a) - b) <= 1e-6 * std::fabs(double(b)) || (std::isnan(a) && std::isnan(b));
+}
+
+void expectObjText(const std::string& path, const Expected& e)
+{
+    const ObjText obj = readObjText(path);
+    ASSERT_EQ(obj.corners.size(), e.triangles.size()) << path;
+    for (std::size_t k = 0; k < obj.corners.size(); k++) {
+        const std::uint32_t i = obj.corners[k];
+        const Vertex& x = e.vertices[e.triangles[k]];
+        for (int c = 0; c < 3; c++) {
+            ASSERT_EQ(bits(obj.v.at(3 * i + c)), bits(x.pos[c])) << path << " corner " << k;
+            ASSERT_EQ(bits(obj.vn.at(3 * i + c)), bits(x.normal[c])) << path << " corner " << k;
+        }
+        for (int c = 0; c < 2 && e.textured; c++)
+            ASSERT_EQ(bits(obj.vt.at(2 * i + c)), bits(x.tex[c])) << path << " corner " << k;
+    }
+}
+
+// A float as read back: exactly, or close from assimp's OBJ reader.
+void expectFloat(const std::string& fmt, float got, float sent, const std::string& where)
+{
+    if (fmt == ".obj")
+        ASSERT_TRUE(close(got, sent)) << where << ": " << got << " for " << sent;
+    else
+        ASSERT_EQ(bits(got), bits(sent)) << where;
+}
+
+// The unit normal of a triangle, as STL has it.
+void expectFacetNormal(const Expected& e, std::size_t f, const aiVector3D& got, const std::string& where)
+{
+    const float* p[3];
+    for (int c = 0; c < 3; c++)
+        p[c] = e.vertices[e.triangles[3 * f + c]].pos;
+    const double u[3] = {double(p[1][0]) - p[0][0], double(p[1][1]) - p[0][1], double(p[1][2]) - p[0][2]};
+    const double w[3] = {double(p[2][0]) - p[0][0], double(p[2][1]) - p[0][1], double(p[2][2]) - p[0][2]};
+    double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const float g[3] = {got.x, got.y, got.z};
+    for (int c = 0; c < 3; c++)
+        ASSERT_NEAR(g[c], l > 0 ? n[c] / l : 0.0, 1e-6) << where;
+}
+
+void expectColour(const aiMaterial* material, const SceneObject& o, const std::string& where)
+{
+    aiColor4D colour;
+    const bool found = material->Get(AI_MATKEY_BASE_COLOR, colour) == AI_SUCCESS ||
+                       material->Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS;
+    ASSERT_TRUE(found) << where;
+    EXPECT_EQ(bits(colour.r), bits(o.diffuse[0])) << where;
+    EXPECT_EQ(bits(colour.g), bits(o.diffuse[1])) << where;
+    EXPECT_EQ(bits(colour.b), bits(o.diffuse[2])) << where;
+}
+
+fs::path scratch()
+{
+    const fs::path dir = fs::temp_directory_path() / ("primgen_readback_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Writes `scene` in every format and checks each file against `e`.
+void checkEveryFormat(const Scene& scene, const Expected& e, const std::string& name)
+{
+    const fs::path dir = scratch();
+    for (const char* ext : {".obj", ".ply", ".stl", ".gltf", ".glb"}) {
+        const std::string path = (dir / (name + ext)).string();
+        MeshFormat format;
+        ASSERT_TRUE(formatOfPath(path, format));
+        ASSERT_EQ(writeSceneFile(scene, path, format), "") << path;
+
+        Assimp::Importer importer;
+        const aiScene* read = importer.ReadFile(path, 0);
+        ASSERT_NE(read, nullptr) << path << ": " << importer.GetErrorString();
+        const std::string fmt = ext;
+        std::size_t f = 0;
+        for (unsigned k = 0; k < read->mNumMeshes; k++) {
+            const aiMesh* mesh = read->mMeshes[k];
+            ASSERT_TRUE(mesh->HasNormals()) << path;
+            if (mesh->mNumFaces > 0 && f < e.objectOfFace.size() && (fmt == ".obj" || fmt == ".gltf" || fmt == ".glb"))
+                expectColour(read->mMaterials[mesh->mMaterialIndex], *e.objects[e.objectOfFace[f]],
+                             path + " mesh " + std::to_string(k));
+            for (unsigned t = 0; t < mesh->mNumFaces; t++, f++) {
+                const aiFace& face = mesh->mFaces[t];
+                ASSERT_EQ(face.mNumIndices, 3u) << path;
+                ASSERT_LT(f, e.objectOfFace.size()) << path << ": more faces than the mesh has";
+                for (int c = 0; c < 3; c++) {
+                    const unsigned i = face.mIndices[c];
+                    const Vertex& x = e.vertices[e.triangles[3 * f + c]];
+                    const std::string where = path + " face " + std::to_string(f) + " corner " + std::to_string(c);
+                    const aiVector3D& p = mesh->mVertices[i];
+                    expectFloat(fmt, p.x, x.pos[0], where);
+                    expectFloat(fmt, p.y, x.pos[1], where);
+                    expectFloat(fmt, p.z, x.pos[2], where);
+                    const aiVector3D& n = mesh->mNormals[i];
+                    if (fmt == ".stl") {
+                        expectFacetNormal(e, f, n, where);
+                    } else if (fmt == ".gltf" || fmt == ".glb") {
+                        expectGltfNormal(x.normal, n, where);
+                    } else {
+                        expectFloat(fmt, n.x, x.normal[0], where);
+                        expectFloat(fmt, n.y, x.normal[1], where);
+                        expectFloat(fmt, n.z, x.normal[2], where);
+                    }
+                    if (fmt != ".stl" && e.textured) {
+                        ASSERT_TRUE(mesh->HasTextureCoords(0)) << where;
+                        expectFloat(fmt, mesh->mTextureCoords[0][i].x, x.tex[0], where);
+                        // assimp turns glTF's v (downwards) into GL's t (upwards) as 1 - v.
+                        const bool gltf = fmt == ".gltf" || fmt == ".glb";
+                        expectFloat(fmt, mesh->mTextureCoords[0][i].y, gltf ? 1.0f - x.tex[1] : x.tex[1], where);
+                    }
+                    if (fmt == ".ply") {
+                        ASSERT_TRUE(mesh->HasVertexColors(0)) << where;
+                        const SceneObject& o = *e.objects[e.objectOfFace[f]];
+                        EXPECT_NEAR(mesh->mColors[0][i].g, o.diffuse[1], 0.5 / 255 + 1e-6) << where;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(f, e.objectOfFace.size()) << path << ": faces read back";
+        if (fmt == ".obj")
+            expectObjText(path, e);
+    }
+    fs::remove_all(dir);
+}
+
+struct ShapeCase {
+    const char* shape;
+    std::vector<std::pair<const char*, std::vector<double>>> set;  // parameter, its components
+};
+
+TEST(PrimgenReadBack, EveryShapeInEveryFormatHoldsTheFloatsOfItsGlStream)
+{
+    const std::vector<ShapeCase> cases = {
+        {"sphere", {{"radius", {0.9}}, {"density", {20}}, {"center", {0.25, -0.5, 1}}}},
+        {"wedge", {{"density", {12}}, {"method", {1}}}},
+        {"cone", {{"segments", {30}}}},
+        {"band", {{"segments", {20}}}},
+        {"torus", {{"wraps", {6}}, {"segments", {9}}}},
+        {"superellipsoid", {}},
+        {"supertoroid", {{"u-segments", {10}}, {"v-segments", {12}}}},
+        {"sq-star", {{"u-segments", {9}}, {"v-segments", {10}}}},  // huge and NaN normals
+        {"sq-cylinder", {}},
+        {"sq-pinched-torus", {}},
+    };
+    for (const ShapeCase& c : cases) {
+        const ShapeInfo& shape = *findShape(c.shape);
+        std::vector<double> values = defaultValues(shape);
+        for (const auto& [param, components] : c.set) {
+            const int p = findParam(shape, param);
+            ASSERT_GE(p, 0) << param;
+            std::copy(components.begin(), components.end(), values.begin() + valueOffset(shape, p));
+        }
+        const Scene scene = shapeScene(shape, values);
+        const Expected e = fromGL(shape, values, scene);
+        ASSERT_EQ(e.vertices.size(), scene.objects[0].mesh.vertexCount()) << c.shape;
+        checkEveryFormat(scene, e, c.shape);
+    }
+}
+
+TEST(PrimgenReadBack, EveryViewerSceneInEveryFormatHoldsItsObjects)
+{
+    for (const SceneInfo& info : sceneCatalog()) {
+        const Scene scene = info.build();
+        ASSERT_FALSE(scene.objects.empty()) << info.name;
+        checkEveryFormat(scene, fromScene(scene), info.name);
+    }
+}
+
+TEST(PrimgenReadBack, GltfNormalsAreKeptScaledOrReplaced)
+{
+    Mesh m;
+    m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 5, 5};
+    m.normals = {0, 0, 1.004f,   0, 3, 4,   0, 0, 0,   NAN, 1, 0};
+    m.triangles = {0, 1, 2};
+    const std::vector<float> n = unitNormals(m);
+    EXPECT_EQ(bits(n[2]), bits(1.004f));  // within tolerance: as it was
+    EXPECT_FLOAT_EQ(n[4], 0.6f);           // scaled
+    EXPECT_FLOAT_EQ(n[5], 0.8f);
+    // Zero: the mean direction of its triangle's other corners' normals.
+    const double mean[3] = {0, 0.6, 1.0 + 0.8};
+    const double l = std::sqrt(mean[1] * mean[1] + mean[2] * mean[2]);
+    EXPECT_FLOAT_EQ(n[6], 0.0f);
+    EXPECT_FLOAT_EQ(n[7], float(mean[1] / l));
+    EXPECT_FLOAT_EQ(n[8], float(mean[2] / l));
+    // In no triangle: (0, 0, 1).
+    EXPECT_EQ(n[9], 0.0f);
+    EXPECT_EQ(n[10], 0.0f);
+    EXPECT_EQ(n[11], 1.0f);
+
+    // All corners unusable: the triangle's own direction.
+    m.normals = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const std::vector<float> f = unitNormals(m);
+    for (int v = 0; v < 3; v++)
+        EXPECT_EQ(f[3 * v + 2], 1.0f);
+}
+
+} // namespace

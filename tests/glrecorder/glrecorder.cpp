@@ -15,6 +15,7 @@ Callbacks registered;
 GLint unpackAlignment = 4;
 GLint unpackRowLength = 0;
 GLuint nextTexture = 1;
+int modifiers = 0;
 
 void record(Call c) { stream.push_back(std::move(c)); }
 
@@ -138,7 +139,10 @@ void reset()
     unpackAlignment = 4;
     unpackRowLength = 0;
     nextTexture = 1;
+    modifiers = 0;
 }
+
+void setModifiers(int value) { modifiers = value; }
 
 std::vector<Call> named(const std::string& name)
 {
@@ -222,6 +226,47 @@ void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { record("glTranslatef", F(x)
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
     record("glRotatef", F(angle), F(x), F(y), F(z));
+}
+void glScalef(GLfloat x, GLfloat y, GLfloat z) { record("glScalef", F(x), F(y), F(z)); }
+void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar)
+{
+    record("glOrtho", D(left), D(right), D(bottom), D(top), D(zNear), D(zFar));
+}
+void glRasterPos2i(GLint x, GLint y) { record("glRasterPos2i", I(x), I(y)); }
+void glFrontFace(GLenum mode) { record("glFrontFace", I(mode)); }
+void glPolygonMode(GLenum face, GLenum mode) { record("glPolygonMode", I(face), I(mode)); }
+void glPointSize(GLfloat size) { record("glPointSize", F(size)); }
+void glTexEnvi(GLenum target, GLenum pname, GLint param) { record("glTexEnvi", I(target), I(pname), I(param)); }
+// Array pointers are recorded as addresses, for comparing with the arrays a test expects.
+void glEnableClientState(GLenum array) { record("glEnableClientState", I(array)); }
+void glDisableClientState(GLenum array) { record("glDisableClientState", I(array)); }
+void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)
+{
+    record("glVertexPointer", I(size), I(type), I(stride), I(reinterpret_cast<long long>(pointer)));
+}
+void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer)
+{
+    record("glNormalPointer", I(type), I(stride), I(reinterpret_cast<long long>(pointer)));
+}
+void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)
+{
+    record("glTexCoordPointer", I(size), I(type), I(stride), I(reinterpret_cast<long long>(pointer)));
+}
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices)
+{
+    record("glDrawElements", I(mode), I(count), I(type), I(reinterpret_cast<long long>(indices)));
+}
+void glDrawArrays(GLenum mode, GLint first, GLsizei count) { record("glDrawArrays", I(mode), I(first), I(count)); }
+void glReadBuffer(GLenum mode) { record("glReadBuffer", I(mode)); }
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels)
+{
+    record("glReadPixels", I(x), I(y), I(width), I(height), I(format), I(type));
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    const long row = long(width) * bytesPerPixel(format, type);
+    unsigned char* out = static_cast<unsigned char*>(pixels);
+    for (long r = 0; r < height; r++)
+        std::memset(out + r * row, int(r & 255), std::size_t(row));
 }
 void glNewList(GLuint list, GLenum mode) { record("glNewList", I(list), I(mode)); }
 void glEndList(void) { record("glEndList"); }
@@ -322,6 +367,31 @@ void glutIdleFunc(void (*f)(void))
 {
     registered.idle = f;
     record("glutIdleFunc");
+}
+void glutSpecialFunc(void (*f)(int, int, int))
+{
+    registered.special = f;
+    record("glutSpecialFunc");
+}
+int glutGetModifiers(void)
+{
+    record("glutGetModifiers");
+    return modifiers;
+}
+int glutCreateMenu(void (*f)(int))
+{
+    registered.menus.push_back(f);
+    record("glutCreateMenu", I(static_cast<long long>(registered.menus.size())));
+    return static_cast<int>(registered.menus.size());
+}
+void glutAddMenuEntry(const char* label, int value) { record("glutAddMenuEntry", S(label), I(value)); }
+void glutAddSubMenu(const char* label, int menu) { record("glutAddSubMenu", S(label), I(menu)); }
+void glutAttachMenu(int button) { record("glutAttachMenu", I(button)); }
+// The font is recorded by name, as the GLUT header's pointer differs between builds.
+void* glutBitmap9By15 = nullptr;
+void glutBitmapCharacter(void* font, int character)
+{
+    record("glutBitmapCharacter", S(font == GLUT_BITMAP_9_BY_15 ? "9_BY_15" : "other"), I(character));
 }
 void glutMainLoop(void) { record("glutMainLoop"); }
 void glutPostRedisplay(void) { record("glutPostRedisplay"); }

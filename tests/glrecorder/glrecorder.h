@@ -61,8 +61,16 @@ struct Callbacks {
     void (*mouse)(int, int, int, int) = nullptr;
     void (*motion)(int, int) = nullptr;
     void (*idle)() = nullptr;
+    void (*special)(int, int, int) = nullptr;
+    std::vector<void (*)(int)> menus;  // by menu id - 1, as glutCreateMenu numbers them
 };
 const Callbacks& callbacks();
+
+// What glutGetModifiers returns (0 after reset()).
+void setModifiers(int modifiers);
+
+// glReadPixels fills each row of what it reads with the row's number (modulo 256),
+// so a test can tell the rows apart.
 
 // The geometry view of a stream: each glBegin/glEnd batch with its vertices and
 // the normal and texture coordinate current at each of them.

@@ -1,0 +1,90 @@
+#include "overlay.h"
+
+#include <GL/glut.h>
+
+#include <cstdio>
+
+std::vector<OverlayLine> overlayLines(const OverlayInfo& info)
+{
+    std::vector<OverlayLine> out;
+    out.push_back({"Shape: " + info.shape, false, false});
+    if (info.help) {
+        for (const std::string& line : helpLines())
+            out.push_back({line, false, false});
+    } else {
+        const ParamState& p = *info.params;
+        for (std::size_t first : paramStarts(p)) {
+            const ParamSpec& spec = p.specs[first];
+            const bool selected = p.selected >= first && p.selected < first + spec.components;
+            std::string line = (selected ? "> " : "  ") + spec.name + " = ";
+            if (!spec.choices.empty()) {
+                line += paramText(p, first);
+            } else {
+                for (int c = 0; c < spec.components; c++) {
+                    const std::string v = compactNumber(p.values[first + c]);
+                    const bool mark = selected && spec.components > 1 && p.selected == first + c;
+                    line += (c ? ", " : "") + (mark ? "[" + v + "]" : v);
+                }
+            }
+            out.push_back({line, selected, false});
+        }
+        char counts[128];
+        std::snprintf(counts, sizeof counts, "%zu vertices, %zu triangles", info.vertices, info.triangles);
+        out.push_back({counts, false, false});
+        char frame[64];
+        std::snprintf(frame, sizeof frame, "frame %.2f ms", info.frameMilliseconds);
+        out.push_back({frame, false, false});
+        out.push_back({"h: keys", false, false});
+    }
+    if (!info.message.empty())
+        out.push_back({info.message, false, info.messageIsWarning});
+    return out;
+}
+
+const std::vector<std::string>& helpLines()
+{
+    static const std::vector<std::string> lines = {
+        "up/down, Tab/Shift-Tab: select a parameter",
+        "left/right: change it by one step (Shift: ten)",
+        "left drag: turn    wheel, +/-: zoom    r: reset view",
+        "e: export    s: screenshot    o: overlay on/off",
+        "right button: menu (shape, style, lighting, texture,",
+        "  draw path, export format, screenshot, quit)",
+        "h: back to the parameters    q: quit",
+    };
+    return lines;
+}
+
+void drawOverlay(const std::vector<OverlayLine>& lines, int width, int height)
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const int lineHeight = 15;
+    int y = height - lineHeight - 4;
+    for (const OverlayLine& line : lines) {
+        if (line.warning)
+            glColor3f(1.0f, 0.4f, 0.3f);
+        else if (line.highlighted)
+            glColor3f(1.0f, 1.0f, 0.3f);
+        else
+            glColor3f(0.85f, 0.85f, 0.85f);
+        glRasterPos2i(8, y);
+        for (char c : line.text)
+            glutBitmapCharacter(GLUT_BITMAP_9_BY_15, static_cast<unsigned char>(c));
+        y -= lineHeight;
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+}

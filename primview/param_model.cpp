@@ -1,0 +1,124 @@
+#include "param_model.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+ParamState defaultParams(std::vector<ParamSpec> specs)
+{
+    ParamState state;
+    state.specs = std::move(specs);
+    for (const ParamSpec& s : state.specs)
+        state.values.push_back(s.defaultValue);
+    return state;
+}
+
+void moveSelection(ParamState& state, int delta)
+{
+    const long n = static_cast<long>(state.specs.size());
+    if (n == 0)
+        return;
+    long k = (static_cast<long>(state.selected) + delta) % n;
+    if (k < 0)
+        k += n;
+    state.selected = static_cast<std::size_t>(k);
+}
+
+namespace {
+
+// Digits after the decimal point in the shortest form of x.
+int decimals(double x)
+{
+    const std::string s = compactNumber(x);
+    const std::size_t dot = s.find('.');
+    return dot == std::string::npos ? 0 : static_cast<int>(s.size() - dot - 1);
+}
+
+} // namespace
+
+double steppedValue(const ParamSpec& spec, double value, int steps)
+{
+    double v = value + static_cast<double>(steps) * spec.step;
+    if (spec.integer) {
+        v = std::round(v);
+    } else {
+        const int places = std::min(12, std::max(decimals(value), decimals(spec.step)));
+        const double scale = std::pow(10.0, places);
+        const double rounded = std::round(v * scale) / scale;
+        if (std::isfinite(rounded))
+            v = rounded;
+    }
+    if (!(v >= spec.min))  // NaN too
+        v = spec.min;
+    if (v > spec.max)
+        v = spec.max;
+    return v;
+}
+
+std::string compactNumber(double value)
+{
+    if (value == 0.0)
+        value = 0.0;  // no "-0"
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return std::string(buf, r.ptr);
+}
+
+std::vector<std::size_t> paramStarts(const ParamState& state)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; k < state.specs.size(); k++)
+        if (state.specs[k].component == 0)
+            starts.push_back(k);
+    return starts;
+}
+
+namespace {
+
+std::string joinedComponents(const ParamState& state, std::size_t first, char separator)
+{
+    const ParamSpec& spec = state.specs[first];
+    const double v0 = state.values[first];
+    if (!spec.choices.empty() && v0 >= 0 && v0 < double(spec.choices.size()))
+        return spec.choices[static_cast<std::size_t>(v0)];
+    std::string s;
+    const int n = spec.components;
+    for (int c = 0; c < n && first + c < state.values.size(); c++) {
+        if (c)
+            s += separator;
+        s += compactNumber(state.values[first + c]);
+    }
+    return s;
+}
+
+std::string safeName(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '_' || c == '-';
+        if (!ok)
+            c = '-';
+    }
+    return out;
+}
+
+} // namespace
+
+std::string paramText(const ParamState& state, std::size_t first)
+{
+    return joinedComponents(state, first, ',');
+}
+
+std::string exportFileName(const std::string& shape, const ParamState& state,
+                           const std::string& extension)
+{
+    std::string name = shape;
+    for (std::size_t first : paramStarts(state))
+        name += "_" + state.specs[first].name + joinedComponents(state, first, 'x');
+    name = safeName(name);
+    // A name of dots alone would be "." or "..": not a file.
+    if (name.find_first_not_of('.') == std::string::npos)
+        name = "shape";
+    return name + "." + safeName(extension);
+}

@@ -1,0 +1,216 @@
+#include "primview_driver.h"
+
+#include "explorer.h"
+#include "overlay.h"
+#include "png_image.h"
+#include "viewer_shell.h"
+
+#include <GL/gl.h>
+#include <GL/glut.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace primview {
+namespace {
+
+const GLfloat diffuseColour[4] = {0.2f, 0.8f, 0.2f, 1.0f};   // the viewers' green
+const GLfloat checkerColour[4] = {0.9f, 0.9f, 0.9f, 1.0f};   // lets the checker show its own tones
+GLuint checkerTexture = 0;
+
+void makeCheckerTexture()
+{
+    const int size = 64, square = 8;
+    static unsigned char texels[size * size * 3];
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            const unsigned char v = ((x / square + y / square) % 2) ? 255 : 60;
+            for (int c = 0; c < 3; c++)
+                texels[(y * size + x) * 3 + c] = v;
+        }
+    glGenTextures(1, &checkerTexture);
+    glBindTexture(GL_TEXTURE_2D, checkerTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+}
+
+void drawShape(GLFrame& frame)
+{
+    Explorer& e = explorer;
+    const bool textured = e.checker && !e.mesh.texCoords.empty();
+    if (e.style == DrawStyle::Normals && !e.normalLinesBuilt) {
+        e.normalLines = normalLines(e.mesh, 0.08f);
+        e.normalLinesBuilt = true;
+    }
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, e.twoSidedLighting ? 1 : 0);
+    glFrontFace(e.frontFacesCounterClockwise ? GL_CCW : GL_CW);
+    glPushMatrix();
+    glScalef(e.zoom, e.zoom, e.zoom);
+    dragRotations(frame);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, textured ? checkerColour : diffuseColour);
+    if (textured)
+        glEnable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 0.9f, 0.2f);  // the normals' lines, drawn unlit
+    drawMesh(e.mesh, e.style, e.path, textured, e.normalLines);
+    if (textured)
+        glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+}
+
+// The shape, the overlay and a pending screenshot: the scene of the viewers' frame.
+void drawScene(GLFrame& frame)
+{
+    drawShape(frame);
+    Explorer& e = explorer;
+    if (e.overlay) {
+        OverlayInfo info{currentShape().name, &e.params, e.mesh.vertexCount(), e.mesh.triangleCount(),
+                         e.frameMilliseconds, e.message, e.messageIsWarning, e.help};
+        std::vector<OverlayLine> lines = overlayLines(info);
+        lines.insert(lines.begin() + 1, OverlayLine{drawingSummary(), false, false});
+        drawOverlay(lines, e.width, e.height);
+    }
+    if (e.screenshotPending) {
+        e.screenshotPending = false;
+        writeScreenshot(e.width, e.height, readWindowPixels(e.width, e.height));
+        glutPostRedisplay();  // show the message
+    }
+}
+
+} // namespace
+
+// Lit as the viewers light theirs, through their shell: one white positional
+// light above and in front, white specular material on both faces, shininess 50,
+// both sides lit (wedges and bands are open), no culling.
+const ViewerSettings settings = {"primview", "Primitive explorer", 0, 0, {0.0f, 1.0f, 2.0f, 1.0f},
+                                 {50.0f, 0.0f, 0.0f, 0.0f}, true, GL_FRONT_AND_BACK, false,
+                                 drawScene, nullptr};
+
+void init()
+{
+    useViewerSettings(settings);
+    ::init();
+    // Zoom scales the model and the superquadrics' normals are not unit length.
+    glEnable(GL_NORMALIZE);
+    glPointSize(2.0f);
+    makeCheckerTexture();
+    selectShape(shapeIndex("torus"));
+    resetView();
+}
+
+void display()
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool firstFrame = explorer.frameMilliseconds == 0.0;
+    drawFrame(drawScene);
+    explorer.frameMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // The overlay shows the frame before; draw once more so the first picture has a time too.
+    if (firstFrame)
+        glutPostRedisplay();
+}
+
+void reshape(int w, int h)
+{
+    ::reshape(w, h);
+    explorer.width = w;
+    explorer.height = h > 0 ? h : 1;
+}
+
+void keyboard(unsigned char key, int, int)
+{
+    switch (key) {
+    case 'q': std::exit(0);
+    case 'h': explorer.help = !explorer.help; break;
+    case 'o': explorer.overlay = !explorer.overlay; break;
+    case 'r': resetView(); break;
+    case '+':
+    case '=': zoomBy(1); break;
+    case '-':
+    case '_': zoomBy(-1); break;
+    case '\t': selectParam(glutGetModifiers() & GLUT_ACTIVE_SHIFT ? -1 : 1); break;
+    case 'e': exportShape(); break;
+    case 's': explorer.screenshotPending = true; break;
+    default: return;
+    }
+    glutPostRedisplay();
+}
+
+void special(int key, int, int)
+{
+    const int steps = glutGetModifiers() & GLUT_ACTIVE_SHIFT ? 10 : 1;
+    switch (key) {
+    case GLUT_KEY_UP: selectParam(-1); break;
+    case GLUT_KEY_DOWN: selectParam(1); break;
+    case GLUT_KEY_LEFT: stepParam(-steps); break;
+    case GLUT_KEY_RIGHT: stepParam(steps); break;
+    default: return;
+    }
+    glutPostRedisplay();
+}
+
+void mouse(int button, int state, int x, int y)
+{
+    // GLUT reports the wheel as buttons 3 (away from the user) and 4.
+    if (button == 3 || button == 4) {
+        if (state == GLUT_DOWN) {
+            zoomBy(button == 3 ? 1 : -1);
+            glutPostRedisplay();
+        }
+        return;
+    }
+    ::mouse(button, state, x, y);
+}
+
+void motion(int x, int y) { ::motion(x, y); }
+
+void menu(int value)
+{
+    if (menuChoice(value))
+        glutPostRedisplay();
+}
+
+void createMenus()
+{
+    const int shapes = glutCreateMenu(menu);
+    const std::vector<ShapeInfo>& catalog = shapeCatalog();
+    for (std::size_t k = 0; k < catalog.size(); k++)
+        glutAddMenuEntry(catalog[k].name, menuShapeBase + int(k));
+    const int styles = glutCreateMenu(menu);
+    glutAddMenuEntry("Filled", menuStyleBase + int(DrawStyle::Filled));
+    glutAddMenuEntry("Wireframe", menuStyleBase + int(DrawStyle::Wireframe));
+    glutAddMenuEntry("Points", menuStyleBase + int(DrawStyle::Points));
+    glutAddMenuEntry("Normals", menuStyleBase + int(DrawStyle::Normals));
+    const int paths = glutCreateMenu(menu);
+    glutAddMenuEntry("Vertex arrays", menuPathBase + int(DrawPath::VertexArrays));
+    glutAddMenuEntry("Immediate mode", menuPathBase + int(DrawPath::Immediate));
+    const int exports = glutCreateMenu(menu);
+    glutAddMenuEntry("PLY (.ply)", menuExportBase + int(MeshFormat::Ply));
+    glutAddMenuEntry("OBJ (.obj)", menuExportBase + int(MeshFormat::Obj));
+    glutAddMenuEntry("STL (.stl)", menuExportBase + int(MeshFormat::Stl));
+    glutAddMenuEntry("glTF binary (.glb)", menuExportBase + int(MeshFormat::Glb));
+    glutAddMenuEntry("glTF (.gltf)", menuExportBase + int(MeshFormat::Gltf));
+    glutCreateMenu(menu);
+    glutAddSubMenu("Shape", shapes);
+    glutAddSubMenu("Draw style", styles);
+    glutAddMenuEntry("Two-sided lighting on/off", menuTwoSided);
+    glutAddMenuEntry("Checker texture on/off", menuChecker);
+    glutAddSubMenu("Draw path", paths);
+    glutAddSubMenu("Export", exports);
+    glutAddMenuEntry("Screenshot", menuScreenshot);
+    glutAddMenuEntry("Quit", menuQuit);
+    glutAttachMenu(GLUT_RIGHT_BUTTON);
+}
+
+void registerCallbacks()
+{
+    glutReshapeFunc(reshape);
+    glutDisplayFunc(display);
+    glutKeyboardFunc(keyboard);
+    glutSpecialFunc(special);
+    glutMouseFunc(mouse);
+    glutMotionFunc(motion);
+}
+
+} // namespace primview

@@ -1,0 +1,364 @@
+// primview in a private X server with real input: the start-up picture, a
+// parameter key, the right-button menu, wireframe, export against primgen's own
+// file, screenshot, resize, a failed write and quitting.
+#include "viewer_fixture.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+const char* const title = "Primitive explorer";
+const int width = 800;
+const int height = 600;
+const int lineHeight = 15;  // the overlay's rows, from 4 pixels below the top
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool green(e2e::Rgb c) { return c.g > 60 && c.g > c.r + 30 && c.g > c.b + 30; }
+
+// Green pixels of the rectangle.
+int greenPixels(const e2e::Image& img, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1 && y < img.height; y++)
+        for (int x = x0; x < x1 && x < img.width; x++)
+            n += green(img.at(x, y));
+    return n;
+}
+
+// Pixels that differ between two images inside the rectangle.
+int differing(const e2e::Image& a, const e2e::Image& b, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) {
+            const e2e::Rgb p = a.at(x, y), q = b.at(x, y);
+            n += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return n;
+}
+
+// The overlay's line k (0: the shape's name), as pixels of the window's left part.
+int lineChanged(const e2e::Image& a, const e2e::Image& b, int k)
+{
+    return differing(a, b, 0, 4 + k * lineHeight, 400, 4 + (k + 1) * lineHeight);
+}
+
+struct PngSize {
+    unsigned width = 0, height = 0;
+};
+PngSize pngSize(const std::string& path)
+{
+    PngSize s;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return s;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (!setjmp(png_jmpbuf(png))) {
+        png_init_io(png, f);
+        png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+        s = {png_get_image_width(png, info), png_get_image_height(png, info)};
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return s;
+}
+
+class PrimviewE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        E2E_REQUIRE_XVFB();
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        // The program writes into its current folder: a fresh one, inherited from here.
+        dir = std::filesystem::temp_directory_path() /
+              ("primview_e2e_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        before = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        app = std::make_unique<e2e::App>(display, PRIMVIEW_PATH);
+        window = app->waitForWindow(title);
+        ASSERT_NE(window, 0u) << "no window titled \"" << title << "\"\n" << app->errors();
+        first = e2e::waitForImage(display.x(), window, e2e::anythingDrawn);
+        ASSERT_TRUE(e2e::anythingDrawn(first)) << "the first frame never showed";
+        first = settled();
+    }
+    void TearDown() override
+    {
+        if (!before.empty())
+            std::filesystem::current_path(before);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    // The frame once it has stopped changing (the overlay's frame time changes
+    // with the first redraws, so wait a little first).
+    e2e::Image settled()
+    {
+        pause(200);
+        return e2e::waitForStableImage(display.x(), window);
+    }
+
+    void key(KeySym sym, bool shift = false)
+    {
+        Display* x = display.x();
+        XSetInputFocus(x, window, RevertToParent, CurrentTime);
+        const KeyCode shiftKey = XKeysymToKeycode(x, XK_Shift_L);
+        if (shift)
+            XTestFakeKeyEvent(x, shiftKey, True, CurrentTime);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), True, CurrentTime);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), False, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent(x, shiftKey, False, CurrentTime);
+        XSync(x, False);
+    }
+
+    // GLUT's menu windows now shown, top to bottom of the stack.
+    std::vector<e2e::Geometry> shownMenus()
+    {
+        std::vector<e2e::Geometry> out;
+        Display* x = display.x();
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+            for (unsigned int k = 0; k < count; k++) {
+                XWindowAttributes a;
+                if (e2e::windowTitle(x, children[k]) == "freeglut menu" &&
+                    XGetWindowAttributes(x, children[k], &a) && a.map_state == IsViewable)
+                    out.push_back(e2e::windowGeometry(x, children[k]));
+            }
+            XFree(children);
+        }
+        return out;
+    }
+
+    std::vector<e2e::Geometry> waitForMenus(std::size_t n)
+    {
+        std::vector<e2e::Geometry> m;
+        for (int k = 0; k < 100 && (m = shownMenus()).size() < n; k++)
+            pause(50);
+        return m;
+    }
+
+    // A right click in the middle opens the menu; the pointer goes onto entry `top`
+    // (of `topEntries`), which opens its submenu, and onto entry `sub` there, and
+    // a right click chooses it. All entries are equally high.
+    void chooseFromMenu(int top, int topEntries, int sub)
+    {
+        Display* x = display.x();
+        e2e::movePointer(x, window, 400, 300);
+        e2e::pressButton(x, 3);
+        e2e::releaseButton(x, 3);
+        auto menus = waitForMenus(1);
+        ASSERT_EQ(menus.size(), 1u) << "no menu appeared";
+        const e2e::Geometry m = menus[0];
+        const int entry = m.height / topEntries;
+        XTestFakeMotionEvent(x, DefaultScreen(x), m.x + 20, m.y + entry * top + entry / 2, CurrentTime);
+        XSync(x, False);
+        menus = waitForMenus(2);
+        ASSERT_EQ(menus.size(), 2u) << "no submenu appeared";
+        const e2e::Geometry s = menus[0].x == m.x && menus[0].y == m.y ? menus[1] : menus[0];
+        const int subEntries = (s.height + entry / 2) / entry;
+        const int subEntry = s.height / subEntries;
+        const int y = s.y + subEntry * sub + subEntry / 2;
+        XTestFakeMotionEvent(x, DefaultScreen(x), s.x + 10, y, CurrentTime);
+        XSync(x, False);
+        pause(100);
+        XTestFakeMotionEvent(x, DefaultScreen(x), s.x + 20, y, CurrentTime);
+        XSync(x, False);
+        pause(200);
+        e2e::pressButton(x, 3);
+        e2e::releaseButton(x, 3);
+        for (int k = 0; k < 100 && !shownMenus().empty(); k++)
+            pause(50);
+    }
+
+    // The exported file's name from the program's last "wrote NAME" line.
+    std::string lastWritten(std::size_t lines)
+    {
+        EXPECT_TRUE(app->waitForOutputLines(int(lines))) << app->output() << app->errors();
+        const std::string& out = app->output();
+        const std::size_t end = out.rfind('\n');
+        const std::size_t start = out.rfind('\n', end - 1);
+        const std::string line = out.substr(start == std::string::npos ? 0 : start + 1,
+                                            end - (start == std::string::npos ? 0 : start + 1));
+        EXPECT_EQ(line.rfind("wrote ", 0), 0u) << line;
+        return line.size() > 6 ? line.substr(6) : "";
+    }
+
+    e2e::VirtualDisplay display;
+    std::unique_ptr<e2e::App> app;
+    Window window = 0;
+    e2e::Image first;
+    std::filesystem::path dir, before;
+};
+
+TEST_F(PrimviewE2E, StartsWithALitTorusAndTheOverlay)
+{
+    EXPECT_EQ(e2e::windowTitle(display.x(), window), title);
+    const e2e::Geometry g = e2e::windowGeometry(display.x(), window);
+    EXPECT_EQ(g.width, width);
+    EXPECT_EQ(g.height, height);
+    // A thin ring of radius 1.8 tilted towards the viewer: green left and right
+    // of the centre, the hole black, the light's highlight on the near side.
+    EXPECT_GT(greenPixels(first, 220, 280, 260, 340), 100) << "no ring on the left";
+    EXPECT_GT(greenPixels(first, 540, 280, 580, 340), 100) << "no ring on the right";
+    EXPECT_EQ(first.litPixels(330, 270, 470, 330), 0) << "the hole is not empty";
+    EXPECT_EQ(first.litPixels(0, 450, width, height), 0) << "something below the ring";
+    // Text in the top left, the selected parameter (line 2) in yellow.
+    EXPECT_GT(first.litPixels(0, 0, 300, 4 + 8 * lineHeight), 500);
+    int yellow = 0;
+    for (int y = 4 + 2 * lineHeight; y < 4 + 3 * lineHeight; y++)
+        for (int x = 0; x < 200; x++) {
+            const e2e::Rgb c = first.at(x, y);
+            yellow += c.r > 200 && c.g > 200 && c.b < 120;
+        }
+    EXPECT_GT(yellow, 30) << "the selected parameter is not highlighted";
+}
+
+TEST_F(PrimviewE2E, ShiftRightOnTheTubeRadiusThickensItAndTheOverlaySaysSo)
+{
+    key(XK_Down);
+    key(XK_Down);  // minor-radius, the overlay's line 4
+    const e2e::Image selected = settled();
+    EXPECT_GT(lineChanged(first, selected, 2), 0) << "the marker did not leave wraps";
+    EXPECT_GT(lineChanged(first, selected, 4), 0) << "the marker did not reach minor-radius";
+    key(XK_Right, true);  // ten steps: 0.1 to 0.2
+    const e2e::Image thicker = settled();
+    EXPECT_GT(lineChanged(selected, thicker, 4), 0) << "the value shown did not change";
+    EXPECT_EQ(lineChanged(selected, thicker, 3), 0) << "another parameter's line changed";
+    const int before = greenPixels(selected, 0, 150, width, height);
+    const int after = greenPixels(thicker, 0, 150, width, height);
+    EXPECT_GT(after, before * 3 / 2) << "the tube did not thicken: " << before << " -> " << after;
+}
+
+TEST_F(PrimviewE2E, TheMenuSwitchesToASphereAndToWireframe)
+{
+    chooseFromMenu(0, 8, 1);  // Shape, sphere
+    const e2e::Image sphere = settled();
+    // A unit sphere 6 away: a disc of about 88 pixels' radius round the middle.
+    const int filled = sphere.litPixels(300, 200, 500, 400);
+    EXPECT_GT(filled, 20000) << "no sphere over the middle";
+    EXPECT_EQ(sphere.litPixels(300, 200, 500, 400), sphere.litPixels(150, 150, 650, 450))
+        << "something outside the sphere";
+    EXPECT_EQ(sphere.litPixels(380, 280, 420, 320), 1600) << "the middle is not covered";
+    EXPECT_GT(lineChanged(first, sphere, 0), 0) << "the overlay still names the torus";
+
+    // Density 10 (the fifth row, after the centre's three and the radius), so
+    // the lines are far apart, then wireframe.
+    for (int k = 0; k < 4; k++)
+        key(XK_Down);
+    for (int k = 0; k < 9; k++)
+        key(XK_Left, true);
+    const e2e::Image coarse = settled();
+    EXPECT_GT(coarse.litPixels(300, 200, 500, 400), filled * 9 / 10);
+    chooseFromMenu(1, 8, 1);  // Draw style, wireframe
+    const e2e::Image wire = settled();
+    const int lines = wire.litPixels(300, 200, 500, 400);
+    EXPECT_LT(lines, filled * 3 / 4) << "wireframe covers as much as the filled sphere";
+    EXPECT_GT(lines, filled / 10) << "no lines drawn";
+    // Lines all over the disc, with black between them.
+    for (auto [x, y] : {std::pair{360, 260}, {440, 260}, {360, 340}, {440, 340}, {400, 300}}) {
+        const int lit = wire.litPixels(x - 10, y - 10, x + 10, y + 10);
+        EXPECT_GT(lit, 40) << x << "," << y;
+        EXPECT_LT(lit, 300) << x << "," << y;
+    }
+}
+
+TEST_F(PrimviewE2E, ExportWritesTheFilePrimgenWritesForTheSameValues)
+{
+    key(XK_Right);  // wraps 51
+    key(XK_e);
+    const std::string name = lastWritten(1);
+    EXPECT_EQ(name, "torus_wraps51_segments50_minor-radius0.1_major-radius1.8.ply");
+    ASSERT_TRUE(std::filesystem::exists(name)) << name;
+    const int status = std::system((std::string(PRIMGEN_PATH) +
+                                    " torus --wraps 51 --segments 50 --minor-radius 0.1 --major-radius 1.8 -o primgen.ply")
+                                       .c_str());
+    ASSERT_EQ(status, 0);
+    const std::string ours = fileBytes(name);
+    EXPECT_GT(ours.size(), 100000u);
+    EXPECT_TRUE(ours == fileBytes("primgen.ply")) << "the export differs from primgen's file";
+}
+
+TEST_F(PrimviewE2E, AScreenshotAfterAResizeIsAPngOfTheNewSize)
+{
+    XResizeWindow(display.x(), window, 500, 400);
+    XSync(display.x(), False);
+    const e2e::Image small = e2e::waitForImage(display.x(), window, [](const e2e::Image& i) {
+        return i.width == 500 && i.height == 400 && e2e::anythingDrawn(i);
+    });
+    ASSERT_EQ(small.width, 500);
+    const e2e::Image resized = settled();
+    // The ring stays centred and keeps its shape: 60 degrees of height, so two thirds the size.
+    int left = resized.width, right = -1;
+    for (int y = 150; y < resized.height; y++)
+        for (int x = 0; x < resized.width; x++)
+            if (green(resized.at(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    int left0 = width, right0 = -1;
+    for (int y = 150; y < height; y++)
+        for (int x = 0; x < width; x++)
+            if (green(first.at(x, y))) {
+                left0 = std::min(left0, x);
+                right0 = std::max(right0, x);
+            }
+    EXPECT_NEAR((left + right) / 2.0, 250.0, 3.0);
+    EXPECT_NEAR(double(right - left) / double(right0 - left0), 400.0 / 600.0, 0.03);
+
+    key(XK_s);
+    const std::string name = lastWritten(1);
+    EXPECT_EQ(name, "torus_wraps50_segments50_minor-radius0.1_major-radius1.8.png");
+    const PngSize s = pngSize(name);
+    EXPECT_EQ(s.width, 500u);
+    EXPECT_EQ(s.height, 400u);
+}
+
+TEST_F(PrimviewE2E, AFailedExportIsReportedAndTheProgramGoesOn)
+{
+    std::filesystem::remove_all(dir);  // its current folder is gone
+    key(XK_e);
+    for (int k = 0; k < 100 && app->errors().empty(); k++)
+        pause(50);
+    EXPECT_EQ(app->errors().rfind("primview: cannot write torus_wraps50", 0), 0u) << app->errors();
+    const e2e::Image after = settled();
+    EXPECT_GT(after.differingPixels(first), 0) << "the overlay shows no message";
+    EXPECT_TRUE(app->running());
+    key(XK_Right);
+    EXPECT_GT(e2e::waitForImage(display.x(), window, [&](const e2e::Image& i) {
+                  return lineChanged(after, i, 2) > 0;
+              }).width, 0);
+    EXPECT_GT(lineChanged(after, settled(), 2), 0) << "keys no longer work";
+}
+
+TEST_F(PrimviewE2E, QQuitsWithStatusZero)
+{
+    e2e::typeKey(display.x(), window, 'q');
+    const std::optional<int> status = app->waitExit(5.0);
+    ASSERT_TRUE(status.has_value()) << "\"q\" did not end the program";
+    EXPECT_EQ(*status, 0);
+}
+
+} // namespace

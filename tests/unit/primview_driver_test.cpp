@@ -1,0 +1,367 @@
+// primview's callbacks and menu actions through the GL recorder: what each
+// choice draws, the overlay's text, export and screenshot files, quitting.
+#include "explorer.h"
+#include "glrecorder.h"
+#include "primview_driver.h"
+#include "command_line.h"
+
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using glrec::Call;
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The overlay's lines as drawn: the characters after each glRasterPos2i, with
+// whether the colour before it was the highlight.
+struct DrawnLine {
+    std::string text;
+    bool highlighted;
+};
+// The calls of the last frame() alone.
+std::vector<Call> recent;
+
+std::vector<Call> named(const std::string& name)
+{
+    std::vector<Call> out;
+    for (const Call& c : recent)
+        if (c.name == name)
+            out.push_back(c);
+    return out;
+}
+
+std::vector<DrawnLine> overlayText()
+{
+    std::vector<DrawnLine> lines;
+    bool yellow = false;
+    for (const Call& c : recent) {
+        if (c.name == "glColor3f")
+            yellow = c.args[0].f == 1.0f && c.args[1].f == 1.0f && c.args[2].f < 0.5f;
+        else if (c.name == "glRasterPos2i")
+            lines.push_back({"", yellow});
+        else if (c.name == "glutBitmapCharacter" && !lines.empty())
+            lines.back().text += char(c.args[1].i);
+    }
+    return lines;
+}
+
+bool hasLine(const std::string& text, bool highlighted)
+{
+    for (const DrawnLine& l : overlayText())
+        if (l.text == text && l.highlighted == highlighted)
+            return true;
+    return false;
+}
+
+int indexOf(const Call& wanted)
+{
+    const auto& s = recent;
+    for (std::size_t k = 0; k < s.size(); k++)
+        if (s[k] == wanted)
+            return int(k);
+    return -1;
+}
+
+class PrimviewDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        glrec::reset();
+        explorer = Explorer{};
+        primview::init();
+        primview::createMenus();
+        primview::registerCallbacks();
+        primview::reshape(800, 600);
+        dir = std::filesystem::temp_directory_path() /
+              ("primview_test_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        before = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(before);
+        std::filesystem::remove_all(dir);
+    }
+    // One frame, recorded alone.
+    void frame()
+    {
+        glrec::setModifiers(0);
+        const std::size_t mark = glrec::calls().size();
+        glrec::callbacks().display();
+        recent.assign(glrec::calls().begin() + long(mark), glrec::calls().end());
+    }
+    void choose(int value) { glrec::callbacks().menus.back()(value); }
+    std::filesystem::path dir, before;
+};
+
+TEST_F(PrimviewDriver, TheMenuOffersEveryShapeAndEveryAction)
+{
+    recent = glrec::calls();
+    std::vector<std::string> top, shapes;
+    int menu = 0;
+    for (const Call& c : glrec::calls()) {
+        if (c.name == "glutCreateMenu")
+            menu = int(c.args[0].i);
+        if (c.name == "glutAddMenuEntry" || c.name == "glutAddSubMenu")
+            (menu == 1 ? shapes : top).push_back(c.args[0].s);
+    }
+    EXPECT_EQ(std::vector<std::string>(top.end() - 8, top.end()),
+              (std::vector<std::string>{"Shape", "Draw style", "Two-sided lighting on/off",
+                                        "Checker texture on/off", "Draw path", "Export", "Screenshot",
+                                        "Quit"}));
+    ASSERT_EQ(shapes.size(), shapeCatalog().size());
+    for (std::size_t k = 0; k < shapes.size(); k++)
+        EXPECT_EQ(shapes[k], shapeCatalog()[k].name);
+    EXPECT_EQ(named("glutAttachMenu").back(), glrec::C("glutAttachMenu", {glrec::I(GLUT_RIGHT_BUTTON)}));
+}
+
+TEST_F(PrimviewDriver, AFrameDrawsTheMeshFromItsOwnArraysWithOneDrawElements)
+{
+    choose(menuShapeBase + int(shapeIndex("sphere")));
+    EXPECT_STREQ(currentShape().name, "sphere");
+    const Mesh expected = shapeMesh(currentShape(), defaultValues(currentShape()));
+    ASSERT_EQ(explorer.mesh.triangles, expected.triangles);
+    frame();
+    const auto address = [](const void* p) { return glrec::I(reinterpret_cast<long long>(p)); };
+    const Mesh& m = explorer.mesh;
+    const int vp = indexOf(glrec::C("glVertexPointer", {glrec::I(3), glrec::I(GL_FLOAT), glrec::I(0), address(m.positions.data())}));
+    const int np = indexOf(glrec::C("glNormalPointer", {glrec::I(GL_FLOAT), glrec::I(0), address(m.normals.data())}));
+    const int draw = indexOf(glrec::C("glDrawElements", {glrec::I(GL_TRIANGLES), glrec::I((long long)m.triangles.size()),
+                                                         glrec::I(GL_UNSIGNED_INT), address(m.triangles.data())}));
+    EXPECT_GE(vp, 0);
+    EXPECT_GE(np, 0);
+    EXPECT_GT(draw, vp);
+    EXPECT_GT(draw, np);
+    EXPECT_EQ(named("glDrawElements").size(), 1u);
+    EXPECT_TRUE(glrec::batches(recent).empty()) << "immediate-mode geometry in the vertex-array path";
+    EXPECT_EQ(named("glutSwapBuffers").size(), 1u);
+}
+
+TEST_F(PrimviewDriver, ImmediateModeSendsTheSameTrianglesBitForBit)
+{
+    choose(menuShapeBase + int(shapeIndex("wedge")));
+    choose(menuPathBase + int(DrawPath::Immediate));
+    frame();
+    EXPECT_TRUE(named("glDrawElements").empty());
+    const auto b = glrec::batches(recent);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].mode, GLenum(GL_TRIANGLES));
+    const Mesh& m = explorer.mesh;
+    ASSERT_EQ(b[0].vertices.size(), m.triangles.size());
+    for (std::size_t k = 0; k < m.triangles.size(); k++) {
+        const std::uint32_t v = m.triangles[k];
+        for (int c = 0; c < 3; c++) {
+            ASSERT_EQ(glrec::bits(b[0].vertices[k].pos[c]), glrec::bits(m.positions[3 * v + c])) << k;
+            ASSERT_EQ(glrec::bits(b[0].vertices[k].normal[c]), glrec::bits(m.normals[3 * v + c])) << k;
+        }
+    }
+}
+
+TEST_F(PrimviewDriver, DrawStylesFromTheMenu)
+{
+    const Mesh& m = explorer.mesh;
+    const long long n = (long long)m.vertexCount();
+    choose(menuStyleBase + int(DrawStyle::Wireframe));
+    frame();
+    const int line = indexOf(glrec::C("glPolygonMode", {glrec::I(GL_FRONT_AND_BACK), glrec::I(GL_LINE)}));
+    const int draw = indexOf(named("glDrawElements").at(0));
+    const int fill = indexOf(glrec::C("glPolygonMode", {glrec::I(GL_FRONT_AND_BACK), glrec::I(GL_FILL)}));
+    EXPECT_TRUE(line >= 0 && line < draw && draw < fill) << line << " " << draw << " " << fill;
+
+    choose(menuStyleBase + int(DrawStyle::Points));
+    frame();
+    EXPECT_EQ(named("glDrawArrays"), (std::vector<Call>{glrec::C("glDrawArrays", {glrec::I(GL_POINTS), glrec::I(0), glrec::I(n)})}));
+    EXPECT_TRUE(named("glDrawElements").empty());
+
+    choose(menuStyleBase + int(DrawStyle::Normals));
+    frame();
+    EXPECT_EQ(named("glDrawElements").size(), 1u);
+    EXPECT_EQ(named("glDrawArrays"), (std::vector<Call>{glrec::C("glDrawArrays", {glrec::I(GL_LINES), glrec::I(0), glrec::I(2 * n)})}));
+    EXPECT_LT(indexOf(glrec::C("glDisable", {glrec::I(GL_LIGHTING)})), indexOf(named("glDrawArrays")[0]));
+}
+
+TEST_F(PrimviewDriver, TwoSidedLightingAndTheCheckerToggle)
+{
+    frame();
+    EXPECT_GE(indexOf(glrec::C("glLightModeli", {glrec::I(GL_LIGHT_MODEL_TWO_SIDE), glrec::I(1)})), 0);
+    choose(menuTwoSided);
+    frame();
+    EXPECT_GE(indexOf(glrec::C("glLightModeli", {glrec::I(GL_LIGHT_MODEL_TWO_SIDE), glrec::I(0)})), 0);
+
+    choose(menuChecker);  // the torus has no texture coordinates
+    frame();
+    EXPECT_LT(indexOf(glrec::C("glEnable", {glrec::I(GL_TEXTURE_2D)})), 0);
+    choose(menuShapeBase + int(shapeIndex("sq-sphere")));
+    ASSERT_FALSE(explorer.mesh.texCoords.empty());
+    frame();
+    EXPECT_GE(indexOf(glrec::C("glEnable", {glrec::I(GL_TEXTURE_2D)})), 0);
+    EXPECT_EQ(named("glTexCoordPointer").size(), 1u);
+    // The superquadrics wind clockwise seen from outside.
+    EXPECT_GE(indexOf(glrec::C("glFrontFace", {glrec::I(GL_CW)})), 0);
+}
+
+TEST_F(PrimviewDriver, ArrowsSelectAndStepAndTheOverlaySaysSo)
+{
+    frame();
+    EXPECT_TRUE(hasLine("Shape: torus", false));
+    EXPECT_TRUE(hasLine("> wraps = 50", true));
+    EXPECT_TRUE(hasLine("  segments = 50", false));
+    EXPECT_TRUE(hasLine(std::to_string(explorer.mesh.vertexCount()) + " vertices, " +
+                            std::to_string(explorer.mesh.triangleCount()) + " triangles", false));
+
+    glrec::callbacks().special(GLUT_KEY_RIGHT, 0, 0);
+    glrec::callbacks().special(GLUT_KEY_DOWN, 0, 0);
+    glrec::setModifiers(GLUT_ACTIVE_SHIFT);
+    glrec::callbacks().special(GLUT_KEY_LEFT, 0, 0);
+    frame();
+    EXPECT_EQ(explorer.params.values[0], 51);
+    EXPECT_EQ(explorer.params.values[1], 40);
+    EXPECT_TRUE(hasLine("  wraps = 51", false));
+    EXPECT_TRUE(hasLine("> segments = 40", true));
+    EXPECT_EQ(explorer.mesh.triangles, shapeMesh(currentShape(), explorer.params.values).triangles);
+
+    glrec::callbacks().special(GLUT_KEY_UP, 0, 0);
+    glrec::callbacks().special(GLUT_KEY_UP, 0, 0);  // wraps round to the last
+    EXPECT_EQ(explorer.params.selected, explorer.params.specs.size() - 1);
+    glrec::setModifiers(GLUT_ACTIVE_SHIFT);
+    glrec::callbacks().keyboard('\t', 0, 0);
+    EXPECT_EQ(explorer.params.selected, explorer.params.specs.size() - 2);
+}
+
+TEST_F(PrimviewDriver, AChangePastTheVertexLimitIsRefusedAndSaid)
+{
+    choose(menuShapeBase + int(shapeIndex("sphere")));
+    ParamState& p = explorer.params;
+    const int density = findParam(currentShape(), "density");
+    p.selected = valueOffset(currentShape(), std::size_t(density));
+    // The largest density within the limit (found without building it).
+    std::vector<double> v = p.values;
+    double lo = 4, hi = 1e6;
+    while (hi - lo > 1) {
+        v[p.selected] = std::floor((lo + hi) / 2.0);
+        (currentShape().predictVertices(v.data()) <= maxVertices ? lo : hi) = v[p.selected];
+    }
+    p.values[p.selected] = lo;
+    const std::vector<double> before = p.values;
+    EXPECT_FALSE(stepParam(1));
+    EXPECT_EQ(p.values, before);
+    EXPECT_TRUE(explorer.messageIsWarning);
+    EXPECT_NE(explorer.message.find("over the limit of 50000000"), std::string::npos) << explorer.message;
+    p.values = defaultValues(currentShape());
+    frame();
+    bool said = false;
+    for (const DrawnLine& l : overlayText())
+        said = said || l.text == explorer.message;
+    EXPECT_TRUE(said);
+}
+
+TEST_F(PrimviewDriver, ExportWritesWhatPrimgenWritesForTheSameValues)
+{
+    choose(menuShapeBase + int(shapeIndex("wedge")));
+    glrec::callbacks().special(GLUT_KEY_RIGHT, 0, 0);  // centre x 0.1
+    for (MeshFormat f : {MeshFormat::Ply, MeshFormat::Stl, MeshFormat::Obj, MeshFormat::Glb}) {
+        testing::internal::CaptureStdout();
+        choose(menuExportBase + int(f));
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string name = exportName();
+        EXPECT_EQ(out, "wrote " + name + "\n");
+        ASSERT_TRUE(std::filesystem::exists(name)) << name;
+
+        std::vector<std::string> args = {currentShape().name};
+        for (std::size_t first : paramStarts(explorer.params))
+            args.insert(args.end(), {"--" + explorer.params.specs[first].name, paramText(explorer.params, first)});
+        // The same name in another folder: an OBJ names its MTL inside.
+        std::filesystem::create_directories("primgen");
+        const std::string theirs = "primgen/" + name;
+        args.insert(args.end(), {"-o", theirs});
+        ASSERT_EQ(runPrimgen(args), 0);
+        EXPECT_TRUE(fileBytes(name) == fileBytes(theirs)) << name << " differs from primgen's";
+        if (f == MeshFormat::Obj)
+            EXPECT_TRUE(fileBytes(mtlPathFor(name)) == fileBytes(mtlPathFor(theirs)));
+    }
+    EXPECT_EQ(exportName(), "wedge_center0.1x0x0_radius1_density50_methodquads_theta2x4_phi-1.570796325x1.570796325.glb");
+}
+
+TEST_F(PrimviewDriver, AFailedWriteIsReportedAndTheProgramGoesOn)
+{
+    std::filesystem::remove_all(dir);  // the current folder is gone
+    testing::internal::CaptureStderr();
+    choose(menuExportBase + int(MeshFormat::Ply));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("primview: cannot write " + exportName() + ": ", 0), 0u) << err;
+    EXPECT_TRUE(explorer.messageIsWarning);
+    frame();
+    EXPECT_EQ(named("glDrawElements").size(), 1u);
+    std::filesystem::create_directories(dir);
+}
+
+TEST_F(PrimviewDriver, AScreenshotIsAPngOfTheWindowTopRowFirst)
+{
+    primview::reshape(320, 200);
+    choose(menuScreenshot);
+    frame();
+    const int read = indexOf(glrec::C("glReadPixels", {glrec::I(0), glrec::I(0), glrec::I(320), glrec::I(200),
+                                                       glrec::I(GL_RGB), glrec::I(GL_UNSIGNED_BYTE)}));
+    EXPECT_GE(read, 0);
+    EXPECT_LT(read, indexOf(named("glutSwapBuffers").at(0)));
+    const std::string name = screenshotName();
+    FILE* f = std::fopen(name.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << name;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    EXPECT_EQ(png_get_image_width(png, info), 320u);
+    EXPECT_EQ(png_get_image_height(png, info), 200u);
+    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_RGB);
+    png_bytepp rows = png_get_rows(png, info);
+    // The recorder fills GL's row r (bottom up) with r.
+    EXPECT_EQ(rows[0][0], 199);
+    EXPECT_EQ(rows[199][959], 0);
+    EXPECT_EQ(rows[50][3], 149);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(explorer.message, "wrote " + name);
+}
+
+TEST_F(PrimviewDriver, WheelZoomsRResetsTheView)
+{
+    glrec::callbacks().mouse(3, GLUT_DOWN, 10, 10);
+    glrec::callbacks().mouse(3, GLUT_UP, 10, 10);
+    EXPECT_EQ(explorer.zoom, 1.1f);
+    glrec::callbacks().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 100);
+    glrec::callbacks().motion(110, 95);
+    frame();
+    EXPECT_GE(indexOf(glrec::C("glScalef", {glrec::F(1.1f), glrec::F(1.1f), glrec::F(1.1f)})), 0);
+    EXPECT_GE(indexOf(glrec::C("glRotatef", {glrec::F(startTilt - 5.0f), glrec::F(1), glrec::F(0), glrec::F(0)})), 0);
+    EXPECT_GE(indexOf(glrec::C("glRotatef", {glrec::F(10.0f), glrec::F(0), glrec::F(1), glrec::F(0)})), 0);
+    glrec::callbacks().keyboard('r', 0, 0);
+    frame();
+    EXPECT_GE(indexOf(glrec::C("glScalef", {glrec::F(1), glrec::F(1), glrec::F(1)})), 0);
+    EXPECT_GE(indexOf(glrec::C("glRotatef", {glrec::F(startTilt), glrec::F(1), glrec::F(0), glrec::F(0)})), 0);
+    EXPECT_GE(indexOf(glrec::C("glRotatef", {glrec::F(0), glrec::F(0), glrec::F(1), glrec::F(0)})), 0);
+}
+
+TEST_F(PrimviewDriver, QuitFromTheMenuOrQEndsWithStatusZero)
+{
+    EXPECT_EXIT(choose(menuQuit), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(glrec::callbacks().keyboard('q', 0, 0), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

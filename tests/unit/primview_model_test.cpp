@@ -1,0 +1,131 @@
+// The explorer's parameter model: ranges, steps, clamping, selection and file names,
+// alone and over every parameter of primgen's catalog.
+#include "param_model.h"
+#include "shape_params.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const ParamSpec radius{"radius", 1.0, 0.001, 100.0, 0.01, false};
+const ParamSpec density{"density", 100, 4, 1e8, 1, true};
+const ParamSpec twist{"twist", 0.9, -10.0, 10.0, 0.05, false};
+const ParamSpec angleFrom{"theta", 2.0, -12.5663706, 12.5663706, 0.01, false, 0, 2};
+
+TEST(PrimviewParams, StepsMoveByTheStepAndClampToTheRange)
+{
+    struct Case {
+        const ParamSpec* spec;
+        double value;
+        int steps;
+        double expected;
+    } const cases[] = {
+        {&radius, 1.0, 1, 1.01},
+        {&radius, 1.0, -10, 0.9},
+        {&radius, 1.1, 10, 1.2},          // no 1.2000000000000002
+        {&radius, 0.005, -1, 0.001},      // clamped at the bottom
+        {&radius, 99.995, 1, 100.0},      // clamped at the top
+        {&radius, 100.0, 10, 100.0},
+        {&density, 100, 1, 101},
+        {&density, 5, -10, 4},
+        {&density, 1e8, 10, 1e8},
+        {&twist, 0.9, 3, 1.05},
+        {&twist, -9.99, -1, -10.0},
+        {&angleFrom, 6.2831853, 1, 6.2931853},  // the decimals of the value are kept
+        {&radius, std::numeric_limits<double>::quiet_NaN(), 1, 0.001},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(steppedValue(*c.spec, c.value, c.steps), c.expected)
+            << c.spec->name << " " << c.value << " by " << c.steps;
+}
+
+TEST(PrimviewParams, ManySmallStepsStayOnTheDecimalGrid)
+{
+    double v = 0.0;
+    const ParamSpec s{"x", 0.0, -100.0, 100.0, 0.1, false};
+    for (int k = 1; k <= 100; k++) {
+        v = steppedValue(s, v, 1);
+        EXPECT_EQ(compactNumber(v), compactNumber(k / 10.0)) << "after " << k << " steps";
+    }
+}
+
+TEST(PrimviewParams, SelectionWrapsRoundBothEnds)
+{
+    ParamState p = defaultParams({radius, density, twist});
+    EXPECT_EQ(p.selected, 0u);
+    EXPECT_EQ(p.values, (std::vector<double>{1.0, 100, 0.9}));
+    moveSelection(p, -1);
+    EXPECT_EQ(p.selected, 2u);
+    moveSelection(p, 1);
+    EXPECT_EQ(p.selected, 0u);
+    moveSelection(p, 7);
+    EXPECT_EQ(p.selected, 1u);
+}
+
+TEST(PrimviewParams, NumbersAreShortExactAndNeverInExponentForm)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } const cases[] = {
+        {1.0, "1"}, {0.5, "0.5"}, {-2.25, "-2.25"}, {6.2831853, "6.2831853"}, {-0.0, "0"},
+        {1e-7, "0.0000001"}, {1e8, "100000000"}, {0.1 + 0.2, "0.30000000000000004"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compactNumber(c.value), c.text);
+        EXPECT_EQ(std::stod(compactNumber(c.value)), c.value);
+    }
+}
+
+TEST(PrimviewParams, FileNamesNameTheShapeAndEveryParameter)
+{
+    ParamState p = defaultParams({radius, density});
+    EXPECT_EQ(exportFileName("sphere", p, "ply"), "sphere_radius1_density100.ply");
+
+    ParamSpec to = angleFrom;
+    to.component = 1;
+    to.defaultValue = -1.5;
+    ParamSpec method{"method", 1, 0, 1, 1, true};
+    method.choices = {"quads", "triangles"};
+    p = defaultParams({angleFrom, to, method});
+    EXPECT_EQ(exportFileName("wedge", p, "obj"), "wedge_theta2x-1.5_methodtriangles.obj");
+    EXPECT_EQ(paramText(p, 0), "2,-1.5");
+    EXPECT_EQ(paramText(p, 2), "triangles");
+
+    // Nothing in a name can lead out of the current folder.
+    p = defaultParams({ParamSpec{"a/b c", 1, 0, 2, 1, true}});
+    EXPECT_EQ(exportFileName("../x", p, "p/ng"), "..-x_a-b-c1.p-ng");
+    EXPECT_EQ(exportFileName("..", ParamState{}, "png"), "shape.png");
+}
+
+// Every parameter of every catalog shape: a default inside its range, steps that
+// stop at the ends, and file names of safe characters only.
+TEST(PrimviewParams, EveryCatalogParameterStepsWithinItsRange)
+{
+    for (const ShapeInfo& shape : shapeCatalog()) {
+        const std::vector<ParamSpec> specs = paramSpecs(shape);
+        ASSERT_EQ(specs.size(), valueCount(shape)) << shape.name;
+        ParamState p = defaultParams(specs);
+        EXPECT_EQ(p.values, defaultValues(shape)) << shape.name;
+        for (const ParamSpec& s : specs) {
+            EXPECT_GE(s.defaultValue, s.min) << shape.name << " " << s.name;
+            EXPECT_LE(s.defaultValue, s.max) << shape.name << " " << s.name;
+            EXPECT_GT(s.step, 0.0) << shape.name << " " << s.name;
+            EXPECT_EQ(steppedValue(s, s.max, 10), s.max) << shape.name << " " << s.name;
+            EXPECT_EQ(steppedValue(s, s.min, -10), s.min) << shape.name << " " << s.name;
+            const double up = steppedValue(s, s.defaultValue, 1);
+            EXPECT_TRUE(up > s.defaultValue || s.defaultValue == s.max) << shape.name << " " << s.name;
+            if (s.integer)
+                EXPECT_EQ(up, std::round(up)) << shape.name << " " << s.name;
+        }
+        const std::string name = exportFileName(shape.name, p, "ply");
+        EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-"),
+                  std::string::npos) << name;
+        EXPECT_EQ(name.rfind(std::string(shape.name) + "_", 0), 0u) << name;
+    }
+}
+
+} // namespace

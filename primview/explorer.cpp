@@ -31,11 +31,26 @@ void rebuildMesh()
     explorer.frontFacesCounterClockwise = facesWindCounterClockwise(explorer.mesh);
 }
 
+namespace {
+
+// Shapes open by construction (a wedge, a band) are lit on both sides and not
+// culled, as luneview draws its wedges; closed ones are culled, as the other
+// viewers draw theirs. Culling also keeps the sphere's double cover from
+// fighting over every pixel.
+bool openByConstruction(const ShapeInfo& shape)
+{
+    const std::string name = shape.name;
+    return name == "wedge" || name == "band";
+}
+
+} // namespace
+
 void selectShape(std::size_t index)
 {
     if (index >= shapeCatalog().size())
         return;
     explorer.shape = index;
+    explorer.twoSidedLighting = openByConstruction(currentShape());
     explorer.params = defaultParams(paramSpecs(currentShape()));
     rebuildMesh();
 }

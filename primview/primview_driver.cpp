@@ -45,6 +45,10 @@ void drawShape(GLFrame& frame)
         e.normalLinesBuilt = true;
     }
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, e.twoSidedLighting ? 1 : 0);
+    if (e.twoSidedLighting)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
     glFrontFace(e.frontFacesCounterClockwise ? GL_CCW : GL_CW);
     glPushMatrix();
     glScalef(e.zoom, e.zoom, e.zoom);
@@ -81,11 +85,21 @@ void drawScene(GLFrame& frame)
 } // namespace
 
 // Lit as the viewers light theirs, through their shell: one white positional
-// light above and in front, white specular material on both faces, shininess 50,
-// both sides lit (wedges and bands are open), no culling.
-const ViewerSettings settings = {"primview", "Primitive explorer", 0, 0, {0.0f, 1.0f, 2.0f, 1.0f},
-                                 {50.0f, 0.0f, 0.0f, 0.0f}, true, GL_FRONT_AND_BACK, false,
-                                 drawScene, nullptr};
+// light above and in front, white specular material on both faces, shininess 50.
+// Whether both sides are lit (and nothing culled) follows the shape.
+const ViewerSettings settings = {
+    .program = "primview",
+    .title = "Primitive explorer",
+    .windowX = 0,
+    .windowY = 0,
+    .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
+    .lightShininess = {50.0f, 0.0f, 0.0f, 0.0f},
+    .twoSidedLighting = true,
+    .materialFace = GL_FRONT_AND_BACK,
+    .resetModelView = false,
+    .drawScene = drawScene,
+    .buildScene = nullptr,
+};
 
 void init()
 {
@@ -96,6 +110,12 @@ void init()
     glPointSize(2.0f);
     makeCheckerTexture();
     selectShape(shapeIndex("torus"));
+    resetView();
+}
+
+void startWith(const char* shape)
+{
+    selectShape(shapeIndex(shape));
     resetView();
 }
 

@@ -14,6 +14,8 @@ constexpr int windowHeight = 600;
 
 // GL state once: light, material, normalisation, the checker texture; the start-up shape.
 void init();
+// The shape shown first, in place of the torus (a name of the catalog).
+void startWith(const char* shape);
 void display();
 void reshape(int w, int h);
 void keyboard(unsigned char key, int x, int y);

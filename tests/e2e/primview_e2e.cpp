@@ -277,10 +277,11 @@ TEST_F(PrimviewE2E, TheMenuSwitchesToASphereAndToWireframe)
     const int lines = wire.litPixels(300, 200, 500, 400);
     EXPECT_LT(lines, filled * 3 / 4) << "wireframe covers as much as the filled sphere";
     EXPECT_GT(lines, filled / 10) << "no lines drawn";
-    // Lines all over the disc, with black between them.
+    // Lines all over the disc (the front half's: back faces are culled), with
+    // black between them.
     for (auto [x, y] : {std::pair{360, 260}, {440, 260}, {360, 340}, {440, 340}, {400, 300}}) {
         const int lit = wire.litPixels(x - 10, y - 10, x + 10, y + 10);
-        EXPECT_GT(lit, 40) << x << "," << y;
+        EXPECT_GT(lit, 20) << x << "," << y;
         EXPECT_LT(lit, 300) << x << "," << y;
     }
 }

@@ -198,11 +198,23 @@ TEST_F(PrimviewDriver, DrawStylesFromTheMenu)
 
 TEST_F(PrimviewDriver, TwoSidedLightingAndTheCheckerToggle)
 {
-    frame();
-    EXPECT_GE(indexOf(glrec::C("glLightModeli", {glrec::I(GL_LIGHT_MODEL_TWO_SIDE), glrec::I(1)})), 0);
+    const auto twoSided = [](int on) { return glrec::C("glLightModeli", {glrec::I(GL_LIGHT_MODEL_TWO_SIDE), glrec::I(on)}); };
+    const Call cull = glrec::C("glEnable", {glrec::I(GL_CULL_FACE)});
+    const Call noCull = glrec::C("glDisable", {glrec::I(GL_CULL_FACE)});
+    frame();  // the torus is closed: one side lit, back faces culled
+    EXPECT_GE(indexOf(twoSided(0)), 0);
+    EXPECT_GE(indexOf(cull), 0);
     choose(menuTwoSided);
     frame();
-    EXPECT_GE(indexOf(glrec::C("glLightModeli", {glrec::I(GL_LIGHT_MODEL_TWO_SIDE), glrec::I(0)})), 0);
+    EXPECT_GE(indexOf(twoSided(1)), 0);
+    EXPECT_GE(indexOf(noCull), 0);
+    choose(menuShapeBase + int(shapeIndex("wedge")));  // open: both sides lit, nothing culled
+    frame();
+    EXPECT_GE(indexOf(twoSided(1)), 0);
+    EXPECT_GE(indexOf(noCull), 0);
+    choose(menuShapeBase + int(shapeIndex("sphere")));
+    frame();
+    EXPECT_GE(indexOf(cull), 0);
 
     choose(menuChecker);  // the torus has no texture coordinates
     frame();

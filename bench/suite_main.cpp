@@ -5,6 +5,7 @@
 // writes the report as Markdown. Naming viewers (or "scaling") measures only
 // those and rewrites only their parts of an existing report.
 #include "child_process.h"
+#include "program_parts.h"
 #include "program_timing.h"
 #include "report_write.h"
 #include "scaling_run.h"
@@ -37,7 +38,7 @@ const std::vector<int> densities = {10, 20, 35, 50, 75, 100, 150, 200, 238, 300,
 
 const char* const usage =
     "usage: bench_suite [--rounds N] [--program-rounds N] [--starts N] [--bin DIR] [--out FILE] [NAME...]\n"
-    "  NAME: conicview globeview luneview bandview ringview superquadric, or scaling;\n"
+    "  NAME: conicview globeview luneview bandview ringview superquadric, scaling, primview or primgen;\n"
     "  none measures them all. --bin: where the installed programs are (default: the build tree).\n";
 
 struct Options {
@@ -56,6 +57,8 @@ std::vector<std::string> knownNames()
     for (const ViewerPaths& v : allViewers)
         names.push_back(v.name);
     names.push_back(scalingKey);
+    names.push_back(primviewKey);
+    names.push_back(primgenKey);
     return names;
 }
 
@@ -205,6 +208,11 @@ int main(int argc, char** argv)
     if (wanted(o, scalingKey)) {
         std::cerr << "bench: " << scalingKey << "\n";
         scaling = runScaling(dir, densities, 2.0);
+        if (scaling.error.empty()) {
+            ScalingSeries ours = primviewScalingSeries(densities, 30, scaling.error);
+            if (scaling.error.empty())
+                scaling.series.push_back(ours);
+        }
         scaling.plot = "sphere_scaling.png";
         if (scaling.error.empty() &&
             !drawScalingPlot(scaling, dir, (out.parent_path() / scaling.plot).string()))
@@ -216,6 +224,15 @@ int main(int argc, char** argv)
             ok = false;
         }
     }
+    std::string primviewPart, primgenPart;
+    if (wanted(o, primviewKey)) {
+        std::cerr << "bench: " << primviewKey << "\n";
+        primviewPart = primviewSection(run, 200, ok);
+    }
+    if (wanted(o, primgenKey)) {
+        std::cerr << "bench: " << primgenKey << "\n";
+        primgenPart = primgenSection(run, dir, ok);
+    }
     std::filesystem::remove_all(dir);
 
     ReportParts parts = readReport(o.out);
@@ -223,6 +240,10 @@ int main(int argc, char** argv)
         addViewer(parts, r, run);
     if (wanted(o, scalingKey))
         addScaling(parts, scaling, run);
+    if (!primviewPart.empty())
+        parts.sections[primviewKey] = primviewPart;
+    if (!primgenPart.empty())
+        parts.sections[primgenKey] = primgenPart;
     std::ofstream md(o.out);
     md << reportText(parts, knownNames(), run);
     md.close();

@@ -1,4 +1,4 @@
-// primview_bench [ROUNDS]: primview's real frame (its display callback) on the
+// primview_bench [ROUNDS [N...]]: primview's real frame (its display callback) on the
 // current display, against GLU and GLUT's own primitives at about the same
 // vertex counts, its immediate-mode path against its vertex-array path, and the
 // vertex-array frame's time against the vertex count. The overlay is off for the
@@ -7,6 +7,9 @@
 //   renderer NAME
 //   pair LABEL OURS_VERTICES PEER_VERTICES OURS_MS PEER_MS RATIO
 //   curve SHAPE VERTICES MILLISECONDS
+// Given densities N of the bench's four-sphere scaling scene, it prints instead
+// one sphere of as many vertices (density 2N + 1) for each:
+//   point primview N VERTICES SECONDS
 #include "explorer.h"
 #include "frame_timing.h"
 #include "primview_driver.h"
@@ -87,9 +90,20 @@ int main(int argc, char** argv)
     waitForExpose();
     std::printf("renderer\t%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
+    const auto sphereFrame = [] { primview::display(); };
+    if (argc > 2) {
+        for (int k = 2; k < argc; k++) {
+            const int n = std::atoi(argv[k]);
+            show("sphere", "density", 2 * n + 1, DrawPath::VertexArrays, false);
+            std::vector<FrameVariant> v = {{"va", "sphere", sphereFrame, {}}};
+            timeRounds(v, rounds, 3);
+            std::printf("point\tprimview\t%d\t%zu\t%.9f\n", n, explorer.mesh.vertexCount(), median(v[0].seconds));
+        }
+        return 0;
+    }
+
     // Each of our frames is the real display callback of the shape set up first;
     // the set-up is outside the timed draw, since show() runs before timing.
-    const auto sphereFrame = [] { primview::display(); };
     show("sphere", "density", 100, DrawPath::VertexArrays, false);
     timePair("sphere density 100, vertex arrays / gluSphere 101x101", sphereFrame,
              [] { drawFrame(gluSphereScene); }, rounds);

@@ -32,6 +32,11 @@ std::string primviewSection(const RunInfo& run, int rounds, bool& ok)
 {
     std::ostringstream md;
     md << "## " << primviewKey << "\n\n" << measuredOn(run);
+    if (std::string(PRIMVIEW_BENCH_PATH).empty()) {
+        ok = false;
+        md << "Not measured: primview is not built (it needs libpng).\n";
+        return md.str();
+    }
     const ChildRun r = runChild({PRIMVIEW_BENCH_PATH, std::to_string(rounds)}, {}, 900);
     const auto pairs = linesOf(r.out, "pair");
     if (!r.finished || r.status != 0 || pairs.empty()) {
@@ -55,6 +60,10 @@ std::string primviewSection(const RunInfo& run, int rounds, bool& ok)
 ScalingSeries primviewScalingSeries(const std::vector<int>& densities, int rounds, std::string& error)
 {
     ScalingSeries s{"primview", "primview, vertex arrays (one sphere, as many vertices)", {}};
+    if (std::string(PRIMVIEW_BENCH_PATH).empty()) {
+        error = "primview is not built (it needs libpng)";
+        return s;
+    }
     std::vector<std::string> argv = {PRIMVIEW_BENCH_PATH, std::to_string(rounds)};
     for (int n : densities)
         argv.push_back(std::to_string(n));

@@ -41,6 +41,7 @@ void sphereSceneReshape() { reshape(sphereSceneSize, sphereSceneSize); }
 
 void sphereSceneFrame(SphereDraw draw, int n)
 {
+    useViewerSettings(globeviewSettings);  // the frame may follow a replayed init
     currentDraw = draw;
     currentDensity = n;
     drawFrame(scene);

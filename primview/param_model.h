@@ -19,7 +19,7 @@ struct ParamSpec {
     bool integer;
     int component = 0;
     int components = 1;
-    std::vector<std::string> choices;  // a choice: the names of 0, 1, ... (integer, 0 to n - 1)
+    std::vector<std::string> choices = {};  // a choice: the names of 0, 1, ... (integer, 0 to n - 1)
 };
 
 struct ParamState {

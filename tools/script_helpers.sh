@@ -1,6 +1,8 @@
 # Sourced by the tools: their usage and argument errors, the six programs, and
 # configuring a build tree.
 VIEWERS_PROGRAMS=(conicview globeview luneview bandview ringview superquadric)
+# Every program with a window: the six and the parameter explorer.
+VIEWERS_WINDOWED=("${VIEWERS_PROGRAMS[@]}" primview)
 
 # The script's usage: its opening comment, without the "# ".
 viewers_usage() {
@@ -35,8 +37,17 @@ viewers_is_program() {
   return 1
 }
 
+viewers_is_windowed() {
+  local p
+  for p in "${VIEWERS_WINDOWED[@]}"; do [ "$p" = "$1" ] && return 0; done
+  return 1
+}
+
 viewers_program_path() {
-  if [ "$1" = superquadric ]; then echo "build/superquadric/superquadric"; else echo "build/viewers/$1"; fi
+  case "$1" in
+    superquadric|primview) echo "build/$1/$1" ;;
+    *) echo "build/viewers/$1" ;;
+  esac
 }
 
 # viewers_configure PRESET [CMAKE OPTIONS...]: quiet unless it fails.

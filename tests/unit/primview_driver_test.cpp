@@ -304,8 +304,9 @@ TEST_F(PrimviewDriver, ExportWritesWhatPrimgenWritesForTheSameValues)
         args.insert(args.end(), {"-o", theirs});
         ASSERT_EQ(runPrimgen(args), 0);
         EXPECT_TRUE(fileBytes(name) == fileBytes(theirs)) << name << " differs from primgen's";
-        if (f == MeshFormat::Obj)
+        if (f == MeshFormat::Obj) {
             EXPECT_TRUE(fileBytes(mtlPathFor(name)) == fileBytes(mtlPathFor(theirs)));
+        }
     }
     EXPECT_EQ(exportName(), "wedge_center0.1x0x0_radius1_density50_methodquads_theta2x4_phi-1.570796325x1.570796325.glb");
 }

@@ -118,8 +118,9 @@ TEST(PrimviewParams, EveryCatalogParameterStepsWithinItsRange)
             EXPECT_EQ(steppedValue(s, s.min, -10), s.min) << shape.name << " " << s.name;
             const double up = steppedValue(s, s.defaultValue, 1);
             EXPECT_TRUE(up > s.defaultValue || s.defaultValue == s.max) << shape.name << " " << s.name;
-            if (s.integer)
+            if (s.integer) {
                 EXPECT_EQ(up, std::round(up)) << shape.name << " " << s.name;
+            }
         }
         const std::string name = exportFileName(shape.name, p, "ply");
         EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-"),

@@ -1,0 +1,113 @@
+#pragma once
+// The conic tessellator's templates, instantiated for GL in conic.cpp and for the
+// mesh builder in mesh_instances.cpp.
+#include "kept_values.h"
+#include "primitives.h"
+#include "sin_cos.h"
+#include "turns.h"
+
+namespace {
+
+// The unit frame of a conic axis: angles run from perp (0) towards q (a quarter turn).
+struct ConicFrame {
+    CVector3 perp;
+    CVector3 q;
+    CVector3 t;
+};
+
+ConicFrame conicFrame(CVector3 topCenter, CVector3 bottomCenter)
+{
+    CVector3 n = {topCenter.x - bottomCenter.x, topCenter.y - bottomCenter.y,
+                  topCenter.z - bottomCenter.z};
+    CVector3 perp = n;
+    if (perp.x == 0.0f && perp.z == 0.0f)
+        perp.x += 1.0;
+    else
+        perp.y += 1.0;
+    CVector3 q = Cross(perp, n);
+    perp = Cross(n, q);
+    return {Normalize(perp), Normalize(q), Normalize(n)};
+}
+
+CVector3 radialDirection(const ConicFrame& f, double theta)
+{
+    const SinCos<double> a = sinCos(theta);
+    CVector3 d;
+    d.x = static_cast<float>(f.perp.x * a.cos + f.q.x * a.sin);
+    d.y = static_cast<float>(f.perp.y * a.cos + f.q.y * a.sin);
+    d.z = static_cast<float>(f.perp.z * a.cos + f.q.z * a.sin);
+    return Normalize(d);
+}
+
+CVector3 rimPoint(CVector3 o, double r, CVector3 dir)
+{
+    return {static_cast<float>(o.x + r * dir.x), static_cast<float>(o.y + r * dir.y),
+            static_cast<float>(o.z + r * dir.z)};
+}
+
+template <class Sink>
+void normalVertex(Sink& sink, CVector3 normal, CVector3 vertex)
+{
+    sink.normal(normal.x, normal.y, normal.z);
+    sink.vertex(vertex.x, vertex.y, vertex.z);
+}
+
+// Which vertex of a cap's pass goes first. The bottom cap sends its centre first
+// and the top cap its rim, so each winds counter-clockwise seen from outside.
+enum class CapOrder { centreFirst, rimFirst };
+
+// A flat cap: a quad strip whose centre vertices coincide, a fan of triangles.
+// Pass i takes radial direction i + 1, one step on from the side's pass i.
+template <class Sink, class Directions>
+void cap(Sink& sink, long long passes, const Directions& direction, CVector3 centre, double r,
+         CVector3 normal, CapOrder order)
+{
+    sink.begin(GL_QUAD_STRIP);
+    for (long long i = 0; i <= passes; i++) {
+        const CVector3 rim = rimPoint(centre, r, direction[i + 1]);
+        normalVertex(sink, normal, order == CapOrder::centreFirst ? centre : rim);
+        normalVertex(sink, normal, order == CapOrder::centreFirst ? rim : centre);
+    }
+    sink.end();
+}
+
+} // namespace
+
+template <class Sink>
+void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
+           int m, unsigned char closedTop, unsigned char closedBottom)
+{
+    const bool bottomCap = closedBottom != 0 && radiusBottom != 0.0;
+    const bool topCap = closedTop != 0 && radiusTop != 0.0;
+
+    // A zero segment count or a zero-length axis has no frame to draw in: the
+    // batches go out empty, like those of a negative segment count.
+    const bool degenerate = m == 0 || (topCenter.x == bottomCenter.x &&
+                                       topCenter.y == bottomCenter.y &&
+                                       topCenter.z == bottomCenter.z);
+    const int passes = degenerate ? -1 : m;
+    const double theta1 = degenerate ? 0.0 : twoPI / m;
+    const ConicFrame f = degenerate ? ConicFrame{} : conicFrame(topCenter, bottomCenter);
+    const CVector3 down = {-f.t.x, -f.t.y, -f.t.z};
+
+    // Pass k's radial direction serves the side at pass k and the caps at pass k - 1.
+    const long long directions = passes < 0 ? 0 : passes + 2LL;
+    const auto direction =
+        keptValues(directions, [&](long long k) { return radialDirection(f, k * theta1); });
+
+    sink.begin(GL_QUAD_STRIP);
+    for (long long i = 0; i <= passes; i++) {
+        const CVector3 n = direction[i];
+        normalVertex(sink, n, rimPoint(bottomCenter, radiusBottom, n));
+        normalVertex(sink, n, rimPoint(topCenter, radiusTop, n));
+    }
+    sink.end();
+
+    // The caps start one step on from the side, so cap pass i shares its rim
+    // point with side pass i + 1.
+    if (bottomCap)
+        cap(sink, passes, direction, bottomCenter, radiusBottom, down, CapOrder::centreFirst);
+    if (topCap)
+        cap(sink, passes, direction, topCenter, radiusTop, f.t, CapOrder::rimFirst);
+}
+

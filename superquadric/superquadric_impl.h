@@ -1,0 +1,219 @@
+#pragma once
+// The superquadric tessellators' templates, instantiated for GL in
+// superquadric.cpp and for the mesh builder in superquadric_mesh.cpp.
+#include "superquadric.h"
+
+#include "mesh_builder.h"
+#include "sin_cos.h"
+#include "vertex_sink.h"
+
+#include <cmath>
+
+namespace {
+
+float signedPower(float f, float e) { return sgnf(f) * powf(absf(f), e); }
+
+} // namespace
+
+namespace {
+
+// The signed powers of one angle's cosine and sine that a point and its normal
+// take: sqC(a, e), sqS(a, e), sqC(a, 2 - e) and sqS(a, 2 - e), from one sine and
+// cosine taken in double precision and rounded to single.
+struct AngleTerms {
+    float c, s, c2, s2;
+};
+
+AngleTerms angleTerms(float angle, float e)
+{
+    const SinCos<double> a = sinCos(double(angle));
+    const float cosA = float(a.cos);
+    const float sinA = float(a.sin);
+    const float e2 = 2.0f - e;
+    return {signedPower(cosA, e), signedPower(sinA, e), signedPower(cosA, e2), signedPower(sinA, e2)};
+}
+
+struct Corner {
+    float x, y, z, nx, ny, nz;
+};
+
+// u's terms with the north-south exponent, v's with the east-west one.
+Corner ellipsoidCorner(float xScale, float yScale, float zScale, const AngleTerms& u,
+                       const AngleTerms& v)
+{
+    return {(xScale * u.c) * v.c, (yScale * u.c) * v.s, zScale * u.s,
+            (u.c2 * v.c2) / xScale, (u.c2 * v.s2) / yScale, u.s2 / zScale};
+}
+
+// u's terms with the east-west exponent, v's with the north-south one.
+Corner toroidCorner(float xScale, float yScale, float zScale, float innerRadius,
+                    const AngleTerms& u, const AngleTerms& v)
+{
+    const float a1 = 1.0f / (xScale + innerRadius);
+    const float a2 = 1.0f / (yScale + innerRadius);
+    const float a3 = 1.0f / (zScale + innerRadius);
+    const float ring = innerRadius + u.c;  // sqCT(u, ewFactor, innerRadius)
+    return {(a1 * ring) * v.c, (a2 * ring) * v.s, a3 * u.s,
+            (u.c2 * v.c2) / a1, (u.c2 * v.s2) / a2, u.s2 / a3};
+}
+
+} // namespace
+
+namespace {
+
+// What sets one shape apart: the exponents of its u and v terms and how they
+// make a corner.
+struct Shape {
+    float uExponent;
+    float vExponent;
+    Corner (*corner)(const SuperQuadric& sq, const AngleTerms& u, const AngleTerms& v);
+};
+
+Shape ellipsoidShape(const SuperQuadric& sq)
+{
+    return {sq.nsFactor, sq.ewFactor, [](const SuperQuadric& q, const AngleTerms& u, const AngleTerms& v) {
+                return ellipsoidCorner(q.xScale, q.yScale, q.zScale, u, v);
+            }};
+}
+
+Shape toroidShape(const SuperQuadric& sq)
+{
+    return {sq.ewFactor, sq.nsFactor, [](const SuperQuadric& q, const AngleTerms& u, const AngleTerms& v) {
+                return toroidCorner(q.xScale, q.yScale, q.zScale, q.innerRadius, u, v);
+            }};
+}
+
+template <class Sink>
+void emitCorner(Sink& sink, const Corner& c, float s, float t, int textured)
+{
+    sink.normal(c.nx, c.ny, c.nz);
+    if (textured)
+        sink.texCoord(s, t);
+    sink.vertex(c.x, c.y, c.z);
+}
+
+// The terms of U and U + du serve a whole row of quads, and each quad's V + dv
+// terms serve the next quad's V (dv + V is the same sum).
+template <class Sink>
+void tessellate(Sink& sink, const SuperQuadric& sq, int textured, const Shape& shape)
+{
+    const float du = (sq.uFinal - sq.uInit) / float(sq.uSegments);
+    const float dv = (sq.vFinal - sq.vInit) / float(sq.vSegments);
+    const float ds = (sq.sFinal - sq.sInit) / float(sq.uSegments);
+    const float dt = (sq.tFinal - sq.tInit) / float(sq.vSegments);
+    float U = sq.uInit;
+    float S = sq.sInit;
+    sink.begin(GL_QUADS);
+    for (int i = 0; i < sq.uSegments; i++) {
+        const AngleTerms u0 = angleTerms(U, shape.uExponent);
+        const AngleTerms u1 = angleTerms(U + du, shape.uExponent);
+        float V = sq.vInit;
+        float T = sq.tInit;
+        AngleTerms v0 = angleTerms(V, shape.vExponent);
+        for (int j = 0; j < sq.vSegments; j++) {
+            const AngleTerms v1 = angleTerms(V + dv, shape.vExponent);
+            emitCorner(sink, shape.corner(sq, u0, v0), S, T, textured);
+            emitCorner(sink, shape.corner(sq, u1, v0), S + ds, T, textured);
+            emitCorner(sink, shape.corner(sq, u1, v1), S + ds, T + dt, textured);
+            emitCorner(sink, shape.corner(sq, u0, v1), S, T + dt, textured);
+            V = dv + V;
+            T = dt + T;
+            v0 = v1;
+        }
+        U = du + U;
+        S = ds + S;
+    }
+    sink.end();
+}
+
+} // namespace
+
+template <class Sink>
+void sqSolidEllipsoid(Sink& sink, const SuperQuadric& sq, int textured)
+{
+    tessellate(sink, sq, textured, ellipsoidShape(sq));
+}
+
+template <class Sink>
+void sqSolidToroid(Sink& sink, const SuperQuadric& sq, int textured)
+{
+    tessellate(sink, sq, textured, toroidShape(sq));
+}
+
+namespace {
+
+SuperQuadric namedSolid(float scale, float innerRadius, float uInit, float uFinal, int uSegments,
+                        int vSegments, float nsFactor, float ewFactor)
+{
+    SuperQuadric sq{};
+    sq.xScale = sq.yScale = sq.zScale = scale;
+    sq.innerRadius = innerRadius;
+    sq.nsFactor = nsFactor;
+    sq.ewFactor = ewFactor;
+    sq.uInit = uInit;
+    sq.uFinal = uFinal;
+    sq.vInit = -sqPi;
+    sq.vFinal = sqPi;
+    sq.uSegments = uSegments;
+    sq.vSegments = vSegments;
+    sq.sInit = sq.tInit = 0.0f;
+    sq.sFinal = sq.tFinal = 1.0f;
+    return sq;
+}
+
+template <class Sink>
+void namedEllipsoid(Sink& sink, float size, int uSegments, int vSegments, float nsFactor, float ewFactor)
+{
+    const SuperQuadric sq =
+        namedSolid(size, 0.0f, -sqHalfPi, sqHalfPi, uSegments, vSegments, nsFactor, ewFactor);
+    sqSolidEllipsoid(sink, sq, 1);
+}
+
+template <class Sink>
+void namedToroid(Sink& sink, float size, float innerRadius, int uSegments, int vSegments, float nsFactor,
+                 float ewFactor)
+{
+    const SuperQuadric sq = namedSolid((size + innerRadius) / 2.0f, innerRadius, -sqPi, sqPi,
+                                       uSegments, vSegments, nsFactor, ewFactor);
+    sqSolidToroid(sink, sq, 1);
+}
+
+} // namespace
+
+// The named solids: each one's name, its kind and its two exponents.
+#define SQ_NAMED_SOLIDS(ELLIPSOID, TOROID)                                                    \
+    ELLIPSOID(Sphere, 1.0f, 1.0f)                                                          \
+    ELLIPSOID(Cylinder, 0.0f, 1.0f)                                                        \
+    ELLIPSOID(Star, 4.0f, 4.0f)                                                            \
+    ELLIPSOID(DoublePyramid, 2.0f, 2.0f)                                                   \
+    ELLIPSOID(Pillow, 1.0f, 0.0f)                                                          \
+    ELLIPSOID(RoundCube, 0.2f, 0.2f)                                                       \
+    TOROID(Torus, 1.0f, 1.0f)                                                              \
+    TOROID(PineappleSlice, 0.0f, 1.0f)                                                     \
+    TOROID(SquareTorus, 0.2f, 0.2f)                                                        \
+    TOROID(PinchedTorus, 1.0f, 4.0f)
+
+#define SQ_ELLIPSOID_TEMPLATE(Name, nsFactor, ewFactor)                                     \
+    template <class Sink>                                                                  \
+    void sqSolid##Name(Sink& sink, float size, int uSegments, int vSegments)               \
+    {                                                                                      \
+        namedEllipsoid(sink, size, uSegments, vSegments, nsFactor, ewFactor);              \
+    }
+#define SQ_TOROID_TEMPLATE(Name, nsFactor, ewFactor)                                        \
+    template <class Sink>                                                                  \
+    void sqSolid##Name(Sink& sink, float size, float innerRadius, int uSegments,           \
+                       int vSegments)                                                      \
+    {                                                                                      \
+        namedToroid(sink, size, innerRadius, uSegments, vSegments, nsFactor, ewFactor);    \
+    }
+SQ_NAMED_SOLIDS(SQ_ELLIPSOID_TEMPLATE, SQ_TOROID_TEMPLATE)
+
+// The library's instantiations of every superquadric tessellator for one sink.
+#define SQ_ELLIPSOID_INSTANCE(Name, nsFactor, ewFactor) \
+    template void sqSolid##Name(SQ_SINK&, float, int, int);
+#define SQ_TOROID_INSTANCE(Name, nsFactor, ewFactor) \
+    template void sqSolid##Name(SQ_SINK&, float, float, int, int);
+#define SQ_INSTANTIATE_FOR_SQ_SINK()                                 \
+    template void sqSolidEllipsoid(SQ_SINK&, const SuperQuadric&, int); \
+    template void sqSolidToroid(SQ_SINK&, const SuperQuadric&, int);    \
+    SQ_NAMED_SOLIDS(SQ_ELLIPSOID_INSTANCE, SQ_TOROID_INSTANCE)

@@ -1,0 +1,6 @@
+// The superquadric tessellators instantiated for the mesh builder, built without
+// GCC's SLP vectoriser as the geometry core's mesh instantiations are.
+#include "superquadric_impl.h"
+
+#define SQ_SINK MeshBuilder
+SQ_INSTANTIATE_FOR_SQ_SINK()

@@ -4,11 +4,11 @@
 VIEWERS_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
-  libtinygltf-dev nlohmann-json3-dev
+  libtinygltf-dev nlohmann-json3-dev libpng-dev
 )
 # The screenshot tool: running a program without a display (tools/run, tools/gallery).
 VIEWERS_SCREENSHOT_PACKAGES=(
-  xvfb libx11-dev libxtst-dev libpng-dev
+  xvfb libx11-dev libxtst-dev
 )
 # The tests and the reliability checks, beyond the two lists above.
 VIEWERS_TEST_PACKAGES=(

@@ -363,3 +363,33 @@ TEST_F(PrimviewE2E, QQuitsWithStatusZero)
 }
 
 } // namespace
+
+namespace {
+
+// primview SHAPE starts on that shape; a name primgen does not know is refused.
+TEST(PrimviewStart, AShapeNamedOnTheCommandLineIsShownFirstAndAnUnknownOneRefused)
+{
+    E2E_REQUIRE_XVFB();
+    e2e::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    {
+        e2e::App app(display, PRIMVIEW_PATH, {"sphere"});
+        const Window w = app.waitForWindow(title);
+        ASSERT_NE(w, 0u) << app.errors();
+        const e2e::Image img = e2e::waitForImage(display.x(), w, [](const e2e::Image& i) {
+            return i.width > 0 && i.litPixels(380, 280, 420, 320) == 1600;
+        });
+        // A unit sphere covers the middle, lit smoothly: no pixel of its upper
+        // middle is dark, as it would be if its two covers fought.
+        EXPECT_EQ(img.litPixels(380, 280, 420, 320), 1600) << "the sphere does not cover the middle";
+        int dark = 0;
+        for (int y = 230; y < 300; y++)
+            for (int x = 370; x < 430; x++)
+                dark += img.at(x, y).g < 40;
+        EXPECT_EQ(dark, 0) << "dark specks on the sphere";
+    }
+    e2e::App refused(display, PRIMVIEW_PATH, {"no-such-shape"});
+    EXPECT_EQ(refused.waitExit(10), std::optional<int>(2));
+}
+
+} // namespace

@@ -43,7 +43,7 @@ const char* const usage =
 
 struct Options {
     int rounds = 100;
-    int programRounds = 21;
+    int programRounds = 41;
     int starts = 9;
     std::string bin;
     std::string out = "docs/performance.md";

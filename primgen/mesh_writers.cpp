@@ -99,20 +99,33 @@ void forEachObject(const Scene& scene, Each each)
 
 } // namespace
 
+namespace {
+
+const struct {
+    const char* ext;
+    MeshFormat format;
+} knownFormats[] = {{".obj", MeshFormat::Obj},   {".ply", MeshFormat::Ply}, {".stl", MeshFormat::Stl},
+                    {".gltf", MeshFormat::Gltf}, {".glb", MeshFormat::Glb}};
+
+} // namespace
+
 bool formatOfPath(const std::string& path, MeshFormat& format)
 {
     const std::string ext = lowerExtension(path);
-    const struct {
-        const char* ext;
-        MeshFormat format;
-    } known[] = {{".obj", MeshFormat::Obj},   {".ply", MeshFormat::Ply}, {".stl", MeshFormat::Stl},
-                 {".gltf", MeshFormat::Gltf}, {".glb", MeshFormat::Glb}};
-    for (const auto& k : known)
+    for (const auto& k : knownFormats)
         if (ext == k.ext) {
             format = k.format;
             return true;
         }
     return false;
+}
+
+const char* formatExtension(MeshFormat format)
+{
+    for (const auto& k : knownFormats)
+        if (k.format == format)
+            return k.ext + 1;
+    return "ply";
 }
 
 std::string mtlPathFor(const std::string& objPath)

@@ -15,6 +15,8 @@ enum class MeshFormat { Obj, Ply, Stl, Gltf, Glb };
 
 // The format named by the path's extension, in any case; false for none or another.
 bool formatOfPath(const std::string& path, MeshFormat& format);
+// The file extension of a format, without the dot: "ply", "obj", ...
+const char* formatExtension(MeshFormat format);
 
 // The .mtl beside an .obj: the same folder and stem.
 std::string mtlPathFor(const std::string& objPath);

@@ -159,3 +159,17 @@ void discardOutput(OutputFile& out)
         ::unlink(out.temp.c_str());
     out.temp.clear();
 }
+
+std::string writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    OutputFile out;
+    if (!openOutput(out, path))
+        return out.error;
+    writeBytes(out, bytes.data(), bytes.size());
+    if (!finishOutput(out) || !replaceTarget(out)) {
+        const std::string error = out.error;
+        discardOutput(out);
+        return error;
+    }
+    return "";
+}

@@ -33,3 +33,6 @@ bool finishOutput(OutputFile& out);
 bool replaceTarget(OutputFile& out);
 // Closes and removes the temporary file, if any.
 void discardOutput(OutputFile& out);
+
+// `bytes` as the whole of `path`, replacing it only whole: "" or the error line.
+std::string writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes);

@@ -51,7 +51,7 @@ void selectShape(std::size_t index)
         return;
     explorer.shape = index;
     explorer.twoSidedLighting = openByConstruction(currentShape());
-    explorer.params = defaultParams(paramSpecs(currentShape()));
+    explorer.params = defaultParams(paramRows(currentShape()));
     rebuildMesh();
 }
 
@@ -60,17 +60,17 @@ void selectParam(int delta) { moveSelection(explorer.params, delta); }
 bool stepParam(int steps)
 {
     ParamState& p = explorer.params;
-    if (p.specs.empty())
+    if (p.rows.empty())
         return false;
     const double before = p.values[p.selected];
-    const double after = steppedValue(p.specs[p.selected], before, steps);
+    const double after = steppedValue(p.rows[p.selected], before, steps);
     if (after == before)
         return false;
     std::vector<double> values = p.values;
     values[p.selected] = after;
     const std::uint64_t vertices = currentShape().predictVertices(values.data());
     if (vertices > maxVertices) {
-        explorer.message = p.specs[p.selected].name + " " + compactNumber(after) + " refused: " +
+        explorer.message = p.rows[p.selected].name + " " + compactNumber(after) + " refused: " +
                            std::to_string(vertices) + " vertices, over the limit of " +
                            std::to_string(maxVertices);
         explorer.messageIsWarning = true;

@@ -14,15 +14,15 @@ std::vector<OverlayLine> overlayLines(const OverlayInfo& info)
     } else {
         const ParamState& p = *info.params;
         for (std::size_t first : paramStarts(p)) {
-            const ParamSpec& spec = p.specs[first];
-            const bool selected = p.selected >= first && p.selected < first + spec.components;
-            std::string line = (selected ? "> " : "  ") + spec.name + " = ";
-            if (!spec.choices.empty()) {
+            const ParamRow& row = p.rows[first];
+            const bool selected = p.selected >= first && p.selected < first + row.components;
+            std::string line = (selected ? "> " : "  ") + row.name + " = ";
+            if (!row.choices.empty()) {
                 line += paramText(p, first);
             } else {
-                for (int c = 0; c < spec.components; c++) {
+                for (int c = 0; c < row.components; c++) {
                     const std::string v = compactNumber(p.values[first + c]);
-                    const bool mark = selected && spec.components > 1 && p.selected == first + c;
+                    const bool mark = selected && row.components > 1 && p.selected == first + c;
                     line += (c ? ", " : "") + (mark ? "[" + v + "]" : v);
                 }
             }

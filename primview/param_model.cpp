@@ -4,18 +4,18 @@
 #include <charconv>
 #include <cmath>
 
-ParamState defaultParams(std::vector<ParamSpec> specs)
+ParamState defaultParams(std::vector<ParamRow> rows)
 {
     ParamState state;
-    state.specs = std::move(specs);
-    for (const ParamSpec& s : state.specs)
+    state.rows = std::move(rows);
+    for (const ParamRow& s : state.rows)
         state.values.push_back(s.defaultValue);
     return state;
 }
 
 void moveSelection(ParamState& state, int delta)
 {
-    const long n = static_cast<long>(state.specs.size());
+    const long n = static_cast<long>(state.rows.size());
     if (n == 0)
         return;
     long k = (static_cast<long>(state.selected) + delta) % n;
@@ -36,22 +36,22 @@ int decimals(double x)
 
 } // namespace
 
-double steppedValue(const ParamSpec& spec, double value, int steps)
+double steppedValue(const ParamRow& row, double value, int steps)
 {
-    double v = value + static_cast<double>(steps) * spec.step;
-    if (spec.integer) {
+    double v = value + static_cast<double>(steps) * row.step;
+    if (row.integer) {
         v = std::round(v);
     } else {
-        const int places = std::min(12, std::max(decimals(value), decimals(spec.step)));
+        const int places = std::min(12, std::max(decimals(value), decimals(row.step)));
         const double scale = std::pow(10.0, places);
         const double rounded = std::round(v * scale) / scale;
         if (std::isfinite(rounded))
             v = rounded;
     }
-    if (!(v >= spec.min))  // NaN too
-        v = spec.min;
-    if (v > spec.max)
-        v = spec.max;
+    if (!(v >= row.min))  // NaN too
+        v = row.min;
+    if (v > row.max)
+        v = row.max;
     return v;
 }
 
@@ -67,8 +67,8 @@ std::string compactNumber(double value)
 std::vector<std::size_t> paramStarts(const ParamState& state)
 {
     std::vector<std::size_t> starts;
-    for (std::size_t k = 0; k < state.specs.size(); k++)
-        if (state.specs[k].component == 0)
+    for (std::size_t k = 0; k < state.rows.size(); k++)
+        if (state.rows[k].component == 0)
             starts.push_back(k);
     return starts;
 }
@@ -77,12 +77,12 @@ namespace {
 
 std::string joinedComponents(const ParamState& state, std::size_t first, char separator)
 {
-    const ParamSpec& spec = state.specs[first];
+    const ParamRow& row = state.rows[first];
     const double v0 = state.values[first];
-    if (!spec.choices.empty() && v0 >= 0 && v0 < double(spec.choices.size()))
-        return spec.choices[static_cast<std::size_t>(v0)];
+    if (!row.choices.empty() && v0 >= 0 && v0 < double(row.choices.size()))
+        return row.choices[static_cast<std::size_t>(v0)];
     std::string s;
-    const int n = spec.components;
+    const int n = row.components;
     for (int c = 0; c < n && first + c < state.values.size(); c++) {
         if (c)
             s += separator;
@@ -115,7 +115,7 @@ std::string exportFileName(const std::string& shape, const ParamState& state,
 {
     std::string name = shape;
     for (std::size_t first : paramStarts(state))
-        name += "_" + state.specs[first].name + joinedComponents(state, first, 'x');
+        name += "_" + state.rows[first].name + joinedComponents(state, first, 'x');
     name = safeName(name);
     // A name of dots alone would be "." or "..": not a file.
     if (name.find_first_not_of('.') == std::string::npos)

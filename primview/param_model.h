@@ -8,9 +8,9 @@
 #include <vector>
 
 // One number the user can edit. A parameter with several components (a range
-// A,B or a centre X,Y,Z) is one ParamSpec per component, `component` counting
+// A,B or a centre X,Y,Z) is one ParamRow per component, `component` counting
 // from 0 and `components` telling how many there are.
-struct ParamSpec {
+struct ParamRow {
     std::string name;
     double defaultValue;
     double min;
@@ -23,21 +23,21 @@ struct ParamSpec {
 };
 
 struct ParamState {
-    std::vector<ParamSpec> specs;
-    std::vector<double> values;  // one per spec
+    std::vector<ParamRow> rows;
+    std::vector<double> values;  // one per row
     std::size_t selected = 0;
 };
 
 // Every parameter at its default, the first one selected.
-ParamState defaultParams(std::vector<ParamSpec> specs);
+ParamState defaultParams(std::vector<ParamRow> rows);
 
 // Moves the selection by `delta` rows, wrapping round at either end.
 void moveSelection(ParamState& state, int delta);
 
-// `value` moved by `steps` steps of `spec` (negative: down), clamped to its range,
+// `value` moved by `steps` steps of `row` (negative: down), clamped to its range,
 // an integer for integer parameters, and rounded to the decimals of the value and
 // the step so that repeated steps do not gather binary noise (1.1 + 0.1 is 1.2).
-double steppedValue(const ParamSpec& spec, double value, int steps);
+double steppedValue(const ParamRow& row, double value, int steps);
 
 // The shortest decimal that reads back as exactly `value`, never in exponent
 // form: "1", "0.5", "-2.25", "6.2831853".

@@ -4,4 +4,4 @@
 #include "param_model.h"
 #include "shape_catalog.h"
 
-std::vector<ParamSpec> paramSpecs(const ShapeInfo& shape);
+std::vector<ParamRow> paramRows(const ShapeInfo& shape);

@@ -250,10 +250,10 @@ TEST_F(PrimviewDriver, ArrowsSelectAndStepAndTheOverlaySaysSo)
 
     glrec::callbacks().special(GLUT_KEY_UP, 0, 0);
     glrec::callbacks().special(GLUT_KEY_UP, 0, 0);  // wraps round to the last
-    EXPECT_EQ(explorer.params.selected, explorer.params.specs.size() - 1);
+    EXPECT_EQ(explorer.params.selected, explorer.params.rows.size() - 1);
     glrec::setModifiers(GLUT_ACTIVE_SHIFT);
     glrec::callbacks().keyboard('\t', 0, 0);
-    EXPECT_EQ(explorer.params.selected, explorer.params.specs.size() - 2);
+    EXPECT_EQ(explorer.params.selected, explorer.params.rows.size() - 2);
 }
 
 TEST_F(PrimviewDriver, AChangePastTheVertexLimitIsRefusedAndSaid)
@@ -297,7 +297,7 @@ TEST_F(PrimviewDriver, ExportWritesWhatPrimgenWritesForTheSameValues)
 
         std::vector<std::string> args = {currentShape().name};
         for (std::size_t first : paramStarts(explorer.params))
-            args.insert(args.end(), {"--" + explorer.params.specs[first].name, paramText(explorer.params, first)});
+            args.insert(args.end(), {"--" + explorer.params.rows[first].name, paramText(explorer.params, first)});
         // The same name in another folder: an OBJ names its MTL inside.
         std::filesystem::create_directories("primgen");
         const std::string theirs = "primgen/" + name;

@@ -10,15 +10,15 @@
 
 namespace {
 
-const ParamSpec radius{"radius", 1.0, 0.001, 100.0, 0.01, false};
-const ParamSpec density{"density", 100, 4, 1e8, 1, true};
-const ParamSpec twist{"twist", 0.9, -10.0, 10.0, 0.05, false};
-const ParamSpec angleFrom{"theta", 2.0, -12.5663706, 12.5663706, 0.01, false, 0, 2};
+const ParamRow radius{"radius", 1.0, 0.001, 100.0, 0.01, false};
+const ParamRow density{"density", 100, 4, 1e8, 1, true};
+const ParamRow twist{"twist", 0.9, -10.0, 10.0, 0.05, false};
+const ParamRow angleFrom{"theta", 2.0, -12.5663706, 12.5663706, 0.01, false, 0, 2};
 
 TEST(PrimviewParams, StepsMoveByTheStepAndClampToTheRange)
 {
     struct Case {
-        const ParamSpec* spec;
+        const ParamRow* row;
         double value;
         int steps;
         double expected;
@@ -38,14 +38,14 @@ TEST(PrimviewParams, StepsMoveByTheStepAndClampToTheRange)
         {&radius, std::numeric_limits<double>::quiet_NaN(), 1, 0.001},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(steppedValue(*c.spec, c.value, c.steps), c.expected)
-            << c.spec->name << " " << c.value << " by " << c.steps;
+        EXPECT_EQ(steppedValue(*c.row, c.value, c.steps), c.expected)
+            << c.row->name << " " << c.value << " by " << c.steps;
 }
 
 TEST(PrimviewParams, ManySmallStepsStayOnTheDecimalGrid)
 {
     double v = 0.0;
-    const ParamSpec s{"x", 0.0, -100.0, 100.0, 0.1, false};
+    const ParamRow s{"x", 0.0, -100.0, 100.0, 0.1, false};
     for (int k = 1; k <= 100; k++) {
         v = steppedValue(s, v, 1);
         EXPECT_EQ(compactNumber(v), compactNumber(k / 10.0)) << "after " << k << " steps";
@@ -85,10 +85,10 @@ TEST(PrimviewParams, FileNamesNameTheShapeAndEveryParameter)
     ParamState p = defaultParams({radius, density});
     EXPECT_EQ(exportFileName("sphere", p, "ply"), "sphere_radius1_density100.ply");
 
-    ParamSpec to = angleFrom;
+    ParamRow to = angleFrom;
     to.component = 1;
     to.defaultValue = -1.5;
-    ParamSpec method{"method", 1, 0, 1, 1, true};
+    ParamRow method{"method", 1, 0, 1, 1, true};
     method.choices = {"quads", "triangles"};
     p = defaultParams({angleFrom, to, method});
     EXPECT_EQ(exportFileName("wedge", p, "obj"), "wedge_theta2x-1.5_methodtriangles.obj");
@@ -96,7 +96,7 @@ TEST(PrimviewParams, FileNamesNameTheShapeAndEveryParameter)
     EXPECT_EQ(paramText(p, 2), "triangles");
 
     // Nothing in a name can lead out of the current folder.
-    p = defaultParams({ParamSpec{"a/b c", 1, 0, 2, 1, true}});
+    p = defaultParams({ParamRow{"a/b c", 1, 0, 2, 1, true}});
     EXPECT_EQ(exportFileName("../x", p, "p/ng"), "..-x_a-b-c1.p-ng");
     EXPECT_EQ(exportFileName("..", ParamState{}, "png"), "shape.png");
 }
@@ -106,11 +106,11 @@ TEST(PrimviewParams, FileNamesNameTheShapeAndEveryParameter)
 TEST(PrimviewParams, EveryCatalogParameterStepsWithinItsRange)
 {
     for (const ShapeInfo& shape : shapeCatalog()) {
-        const std::vector<ParamSpec> specs = paramSpecs(shape);
-        ASSERT_EQ(specs.size(), valueCount(shape)) << shape.name;
-        ParamState p = defaultParams(specs);
+        const std::vector<ParamRow> rows = paramRows(shape);
+        ASSERT_EQ(rows.size(), valueCount(shape)) << shape.name;
+        ParamState p = defaultParams(rows);
         EXPECT_EQ(p.values, defaultValues(shape)) << shape.name;
-        for (const ParamSpec& s : specs) {
+        for (const ParamRow& s : rows) {
             EXPECT_GE(s.defaultValue, s.min) << shape.name << " " << s.name;
             EXPECT_LE(s.defaultValue, s.max) << shape.name << " " << s.name;
             EXPECT_GT(s.step, 0.0) << shape.name << " " << s.name;

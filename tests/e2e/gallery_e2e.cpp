@@ -39,6 +39,12 @@ TEST_P(GalleryE2E, TwoScreenshotsAreTheSameFile)
     const std::string first = fileBytes(shots[0]);
     EXPECT_GT(first.size(), 1000u) << "no picture";
     EXPECT_TRUE(first == fileBytes(shots[1])) << "the two screenshots of " << program << " differ";
+    // libpng reads it back as the program's window, with something drawn.
+    const e2e::Image img = e2e::readPng(shots[0]);
+    const bool wide = program == "superquadric";
+    EXPECT_EQ(img.width, wide ? 640 : 600) << shots[0];
+    EXPECT_EQ(img.height, wide ? 480 : 600) << shots[0];
+    EXPECT_GT(img.litPixels(0, 0, img.width, img.height), 1000) << shots[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, GalleryE2E,

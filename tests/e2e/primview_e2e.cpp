@@ -7,7 +7,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,27 +59,6 @@ int differing(const e2e::Image& a, const e2e::Image& b, int x0, int y0, int x1, 
 int lineChanged(const e2e::Image& a, const e2e::Image& b, int k)
 {
     return differing(a, b, 0, 4 + k * lineHeight, 400, 4 + (k + 1) * lineHeight);
-}
-
-struct PngSize {
-    unsigned width = 0, height = 0;
-};
-PngSize pngSize(const std::string& path)
-{
-    PngSize s;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return s;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (!setjmp(png_jmpbuf(png))) {
-        png_init_io(png, f);
-        png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-        s = {png_get_image_width(png, info), png_get_image_height(png, info)};
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return s;
 }
 
 class PrimviewE2E : public ::testing::Test {
@@ -332,9 +310,10 @@ TEST_F(PrimviewE2E, AScreenshotAfterAResizeIsAPngOfTheNewSize)
     key(XK_s);
     const std::string name = lastWritten(1);
     EXPECT_EQ(name, "torus_wraps50_segments50_minor-radius0.1_major-radius1.8.png");
-    const PngSize s = pngSize(name);
-    EXPECT_EQ(s.width, 500u);
-    EXPECT_EQ(s.height, 400u);
+    const e2e::Image s = e2e::readPng(name);
+    EXPECT_EQ(s.width, 500);
+    EXPECT_EQ(s.height, 400);
+    EXPECT_GT(greenPixels(s, 0, 0, s.width, s.height), 1000) << "the picture has no shape in it";
 }
 
 TEST_F(PrimviewE2E, AFailedExportIsReportedAndTheProgramGoesOn)

@@ -167,6 +167,25 @@ bool Image::savePng(const std::string& path) const
     return std::fclose(f) == 0;
 }
 
+Image readPng(const std::string& path)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    Image img;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return img;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return img;
+    }
+    img.width = int(png.width);
+    img.height = int(png.height);
+    img.rgb = std::move(rgb);
+    return img;
+}
+
 bool haveXvfb() { return onPath("Xvfb"); }
 
 VirtualDisplay::VirtualDisplay(int width, int height)

@@ -32,6 +32,9 @@ struct Image {
     bool savePng(const std::string& path) const;
 };
 
+// A PNG file decoded by libpng into RGB rows; width 0 when it cannot be read.
+Image readPng(const std::string& path);
+
 struct Geometry {
     int x, y, width, height;
 };

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace prim;
+
 namespace {
 
 double seconds(std::chrono::steady_clock::time_point from)

@@ -6,6 +6,8 @@
 #include <GL/glu.h>
 #include <GL/glut.h>
 
+using namespace prim;
+
 namespace {
 
 GLUquadric* quadric()

@@ -1,6 +1,8 @@
 #include "viewer_hooks.h"
 #include "viewer_scenes.h"
 
+using namespace prim;
+
 // VIEWER_SETTINGS names the settings of the viewer this bench times.
 BenchWindow benchWindow() { return {VIEWER_SETTINGS.title, 600, 600}; }
 

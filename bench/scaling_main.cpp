@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace prim;
+
 namespace {
 
 RecordedSession current;  // the session of the density being timed

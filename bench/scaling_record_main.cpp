@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace prim;
+
 int main(int argc, char** argv)
 {
     const int n = argc == 3 ? std::atoi(argv[1]) : 0;

@@ -3,6 +3,8 @@
 #include "viewer_colours.h"
 #include "viewer_scenes.h"
 
+using namespace prim;
+
 namespace {
 
 struct Placed {

@@ -1,6 +1,8 @@
 #include "superquadric_viewer.h"
 #include "viewer_hooks.h"
 
+using namespace prim;
+
 namespace {
 
 // A clock that never advances keeps the spin angle, and so every frame, fixed.

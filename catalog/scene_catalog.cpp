@@ -3,6 +3,8 @@
 #include "superquadric_scene.h"
 #include "viewer_scenes.h"
 
+using namespace prim;
+
 namespace {
 
 template <const ViewerSettings& Settings>

@@ -11,11 +11,11 @@
 struct SceneInfo {
     const char* name;  // the program's name
     const char* summary;
-    Scene (*build)();  // world coordinates, drag angles 0, one object per instance
+    prim::Scene (*build)();  // world coordinates, drag angles 0, one object per instance
 };
 
 const std::vector<SceneInfo>& sceneCatalog();
 const SceneInfo* findScene(std::string_view name);
 
 // One object named after the shape, in GL's default diffuse colour.
-Scene shapeScene(const ShapeInfo& shape, const std::vector<double>& values);
+prim::Scene shapeScene(const ShapeInfo& shape, const std::vector<double>& values);

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 
+using namespace prim;
+
 namespace {
 
 // Ranges shared by many parameters.

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace prim;
+
 enum class ParamKind {
     Integer,  // a whole number
     Real,

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace prim {
+
 CVector3 Cross(CVector3 vVector1, CVector3 vVector2)
 {
     const CVector3& a = vVector1;
@@ -31,3 +33,5 @@ CVector3 Normalize(CVector3 vNormal)
     vNormal.z = vNormal.z / magnitude;
     return vNormal;
 }
+
+} // namespace prim

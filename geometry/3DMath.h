@@ -1,5 +1,7 @@
 #pragma once
 
+namespace prim {
+
 // Three single-precision coordinates: a point, a direction or a normal.
 struct CVector3 {
     float x;
@@ -15,3 +17,5 @@ float Magnitude(CVector3 vNormal);
 
 // vNormal divided by its length. A zero vector comes back unchanged.
 CVector3 Normalize(CVector3 vNormal);
+
+} // namespace prim

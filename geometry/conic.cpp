@@ -1,5 +1,7 @@
 #include "conic_impl.h"
 
+namespace prim {
+
 template void conic(GLSink&, CVector3, CVector3, double, double, int, unsigned char, unsigned char);
 
 void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
@@ -8,3 +10,5 @@ void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double r
     GLSink gl;
     conic(gl, topCenter, bottomCenter, radiusTop, radiusBottom, m, closedTop, closedBottom);
 }
+
+} // namespace prim

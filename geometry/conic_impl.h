@@ -6,6 +6,8 @@
 #include "sin_cos.h"
 #include "turns.h"
 
+namespace prim {
+
 namespace {
 
 // The unit frame of a conic axis: angles run from perp (0) towards q (a quarter turn).
@@ -111,3 +113,4 @@ void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusT
         cap(sink, passes, direction, topCenter, radiusTop, f.t, CapOrder::rimFirst);
 }
 
+} // namespace prim

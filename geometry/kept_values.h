@@ -4,6 +4,8 @@
 // table lives on the stack: beyond its capacity a value is computed again each
 // time it is asked for, so no count, however large, allocates anything.
 
+namespace prim {
+
 template <class T, class ValueOf>
 class KeptValues {
 public:
@@ -30,3 +32,5 @@ auto keptValues(long long count, ValueOf f)
 {
     return KeptValues<decltype(f(0LL)), ValueOf>(count, f);
 }
+
+} // namespace prim

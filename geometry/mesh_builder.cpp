@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+namespace prim {
+
 namespace {
 
 // The triangles a batch of `count` vertices makes (a quad counts as two).
@@ -125,3 +127,5 @@ Mesh buildMesh(MeshBuilder&& builder)
     builder = MeshBuilder{};
     return mesh;
 }
+
+} // namespace prim

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace prim {
+
 // One glBegin/glEnd batch as the builder received it.
 struct MeshBatch {
     GLenum mode;
@@ -96,3 +98,5 @@ struct Mesh {
 // the builder is left empty. Vertices keep the order they were sent in; those of
 // batches left out are dropped. At most 2^32 - 1 vertices.
 Mesh buildMesh(MeshBuilder&& builder);
+
+} // namespace prim

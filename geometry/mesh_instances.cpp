@@ -5,6 +5,8 @@
 #include "sphere_impl.h"
 #include "torus_impl.h"
 
+namespace prim {
+
 template void conic(MeshBuilder&, CVector3, CVector3, double, double, int, unsigned char,
                     unsigned char);
 template void sphere(MeshBuilder&, CVector3, double, int);
@@ -13,3 +15,5 @@ template void mobiusWrap(MeshBuilder&, int, int, int, int, float, float, float);
 template void mobius(MeshBuilder&, int, int, float, float, float);
 template void torusWrap(MeshBuilder&, int, int, int, int, float, float);
 template void torus(MeshBuilder&, int, int, float, float);
+
+} // namespace prim

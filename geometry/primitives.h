@@ -4,6 +4,8 @@
 #include "mesh_builder.h"
 #include "vertex_sink.h"
 
+namespace prim {
+
 // Tessellators of the primitive viewers.
 //
 // Each sends batches with a normal before every vertex (but for the sphere's
@@ -112,3 +114,5 @@ template <class Sink>
 void torusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float minorRadius,
                float majorRadius);
 void torusWrap(int i, int j, int wraps, int numPerWrap, float minorRadius, float majorRadius);
+
+} // namespace prim

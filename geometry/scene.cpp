@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+namespace prim {
+
 namespace {
 
 using Matrix = std::vector<double>;
@@ -136,3 +138,5 @@ Scene SceneBuilder::finish()
     flush(*this);
     return std::move(scene);
 }
+
+} // namespace prim

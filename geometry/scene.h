@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace prim {
+
 struct SceneObject {
     std::string name;
     GLfloat diffuse[4];  // the front faces' diffuse colour
@@ -60,3 +62,5 @@ struct SceneBuilder {
     int drawn = 0;
     Scene scene;
 };
+
+} // namespace prim

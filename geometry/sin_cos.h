@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace prim {
+
 template <class T>
 struct SinCos {
     T sin;
@@ -13,3 +15,5 @@ struct SinCos {
 // sinf and cosf.
 inline SinCos<double> sinCos(double angle) { return {std::sin(angle), std::cos(angle)}; }
 inline SinCos<float> sinCos(float angle) { return {sinf(angle), cosf(angle)}; }
+
+} // namespace prim

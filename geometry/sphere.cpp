@@ -1,5 +1,7 @@
 #include "sphere_impl.h"
 
+namespace prim {
+
 template void sphere(GLSink&, CVector3, double, int);
 template void sphereWedge(GLSink&, CVector3, double, int, int, double, double, double, double);
 
@@ -15,3 +17,5 @@ void sphereWedge(CVector3 c, double r, int n, int method, double theta1, double 
     GLSink gl;
     sphereWedge(gl, c, r, n, method, theta1, theta2, phi1, phi2);
 }
+
+} // namespace prim

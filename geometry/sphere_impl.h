@@ -8,6 +8,8 @@
 
 #include <climits>
 
+namespace prim {
+
 namespace {
 
 // The size of a density; the most negative int, whose size no int holds, counts
@@ -115,3 +117,4 @@ void sphereWedge(Sink& sink, CVector3 c, double r, int n, int method, double the
     });
 }
 
+} // namespace prim

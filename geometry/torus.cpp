@@ -1,5 +1,7 @@
 #include "torus_impl.h"
 
+namespace prim {
+
 template void mobiusWrap(GLSink&, int, int, int, int, float, float, float);
 template void mobius(GLSink&, int, int, float, float, float);
 template void torusWrap(GLSink&, int, int, int, int, float, float);
@@ -29,3 +31,5 @@ void torus(int wraps, int numPerWrap, float minorRadius, float majorRadius)
     GLSink gl;
     torus(gl, wraps, numPerWrap, minorRadius, majorRadius);
 }
+
+} // namespace prim

@@ -8,6 +8,8 @@
 #include "sin_cos.h"
 #include "turns.h"
 
+namespace prim {
+
 namespace {
 
 // a / b in single precision. A zero count has no step to divide into, so its
@@ -101,3 +103,4 @@ void torus(Sink& sink, int wraps, int numPerWrap, float minorRadius, float major
     wrapStrip(sink, wraps, numPerWrap, minorRadius, majorRadius, [&](int i, int) { return lines[i]; });
 }
 
+} // namespace prim

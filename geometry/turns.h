@@ -4,6 +4,8 @@
 // (The superquadric code's half and quarter turns are the single-precision pi
 // and pi/2, sqPi and sqHalfPi in superquadric.h.)
 
+namespace prim {
+
 // 6.2831853 as a double, 7.18e-9 short of 2 pi: the conic's angular step, the
 // sphere's latitudes and longitudes and the luneview scene's full-turn bands,
 // which work with double-precision angles. Being short, a loop that ends on it
@@ -13,3 +15,5 @@ inline constexpr double twoPI = 6.2831853;
 // 2 pi rounded to single precision, 6.2831855f, 1.7e-7 past 2 pi: the torus and
 // the Mobius band, which work in single precision throughout.
 inline constexpr float twoPIf = 6.2831855f;
+
+} // namespace prim

@@ -10,6 +10,8 @@
 
 #include <GL/gl.h>
 
+namespace prim {
+
 // Sends each call to the current GL context, as immediate mode.
 struct GLSink {
     void begin(GLenum mode) { glBegin(mode); }
@@ -18,3 +20,5 @@ struct GLSink {
     void vertex(float x, float y, float z) { glVertex3f(x, y, z); }
     void end() { glEnd(); }
 };
+
+} // namespace prim

@@ -9,6 +9,8 @@
 #include <limits>
 #include <sstream>
 
+namespace prim {
+
 namespace {
 
 // How far from 1 a normal's length may be before it is scaled. The Khronos
@@ -218,3 +220,5 @@ bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& er
     writeBytes(out, bytes.data(), bytes.size());
     return true;
 }
+
+} // namespace prim

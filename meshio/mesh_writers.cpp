@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace prim {
+
 namespace {
 
 std::string lowerExtension(const std::string& path)
@@ -309,3 +311,5 @@ std::string writeSceneToStandardOutput(const Scene& scene)
     finishOutput(out);
     return out.error;
 }
+
+} // namespace prim

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace prim {
+
 enum class MeshFormat { Obj, Ply, Stl, Gltf, Glb };
 
 // The format named by the path's extension, in any case; false for none or another.
@@ -49,3 +51,5 @@ std::vector<float> unitNormals(const Mesh& mesh);
 std::string writeSceneFile(const Scene& scene, const std::string& path, MeshFormat format);
 // The scene as OBJ on standard output, without materials.
 std::string writeSceneToStandardOutput(const Scene& scene);
+
+} // namespace prim

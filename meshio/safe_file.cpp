@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace prim {
+
 namespace {
 
 constexpr std::size_t bufferSize = 1 << 20;
@@ -173,3 +175,5 @@ std::string writeWholeFile(const std::string& path, const std::vector<unsigned c
     }
     return "";
 }
+
+} // namespace prim

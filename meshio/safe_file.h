@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace prim {
+
 struct OutputFile {
     std::string path;  // the file to replace; "-" for standard output
     std::string temp;  // the temporary file, while there is one
@@ -36,3 +38,5 @@ void discardOutput(OutputFile& out);
 
 // `bytes` as the whole of `path`, replacing it only whole: "" or the error line.
 std::string writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes);
+
+} // namespace prim

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+using namespace prim;
+
 #ifndef PRIMGEN_VERSION
 #define PRIMGEN_VERSION "unknown"
 #endif

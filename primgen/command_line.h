@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace prim;
+
 enum class Request { Help, Version, List, ShapeHelp, SceneHelp, Shape, Scene };
 
 struct Command {

@@ -2,6 +2,8 @@
 #include "command_line.h"
 #include "standard_descriptors.h"
 
+using namespace prim;
+
 int main(int argc, char** argv)
 {
     // With a standard stream closed, the temporary output file could take its

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <string>
 
+using namespace prim;
+
 Explorer explorer;
 
 const ShapeInfo& currentShape() { return shapeCatalog()[explorer.shape]; }

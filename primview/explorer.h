@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace prim;
+
 
 struct Explorer {
     std::size_t shape = 0;  // index in shapeCatalog()

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+using namespace prim;
+
 int main(int argc, char** argv)
 {
     retainFreedHeap();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+using namespace prim;
+
 std::vector<float> normalLines(const Mesh& mesh, float length)
 {
     std::vector<float> out;

@@ -13,16 +13,16 @@ enum class DrawPath { VertexArrays, Immediate };
 
 // The normals as line segments, two vertices each: from every vertex along its
 // normal, evened out to `length` (a zero normal gives no segment).
-std::vector<float> normalLines(const Mesh& mesh, float length);
+std::vector<float> normalLines(const prim::Mesh& mesh, float length);
 
 // True when most of the mesh's triangles wind counter-clockwise seen from the
 // side their vertex normals point to; false for meshes wound the other way
 // (the superquadrics), which want glFrontFace(GL_CW) for two-sided lighting.
-bool facesWindCounterClockwise(const Mesh& mesh);
+bool facesWindCounterClockwise(const prim::Mesh& mesh);
 
 // Draws `mesh` with the current material and lighting. `textured` sends its
 // texture coordinates too (only when it has them). `lines` is normalLines of the
 // mesh, used by DrawStyle::Normals; they are drawn unlit in the current colour
 // set by the caller.
-void drawMesh(const Mesh& mesh, DrawStyle style, DrawPath path, bool textured,
+void drawMesh(const prim::Mesh& mesh, DrawStyle style, DrawPath path, bool textured,
               const std::vector<float>& lines);

@@ -2,6 +2,8 @@
 
 #include "scene_catalog.h"
 
+using namespace prim;
+
 std::string writeShapeFile(const ShapeInfo& shape, const std::vector<double>& values,
                            const std::string& path, MeshFormat format)
 {

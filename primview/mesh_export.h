@@ -11,5 +11,5 @@
 #include <vector>
 
 std::string writeShapeFile(const ShapeInfo& shape, const std::vector<double>& values,
-                           const std::string& path, MeshFormat format);
+                           const std::string& path, prim::MeshFormat format);
 

@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace prim;
+
 namespace {
 
 bool exposed = false;

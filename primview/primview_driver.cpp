@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 
+using namespace prim;
+
 namespace primview {
 namespace {
 

@@ -1,5 +1,7 @@
 #include "shape_params.h"
 
+using namespace prim;
+
 std::vector<ParamRow> paramRows(const ShapeInfo& shape)
 {
     std::vector<ParamRow> rows;

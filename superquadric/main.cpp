@@ -2,6 +2,8 @@
 #include "standard_descriptors.h"
 #include "superquadric_viewer.h"
 
+using namespace prim;
+
 int main(int argc, char** argv)
 {
     retainFreedHeap();

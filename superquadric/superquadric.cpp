@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+namespace prim {
+
 float sgnf(float x)
 {
     if (x < 0.0f)
@@ -131,3 +133,5 @@ void printSQ(SuperQuadric sq)
     std::cout << "U segments : " << sq.uSegments << std::endl;
     std::cout << "V segments : " << sq.vSegments << std::endl;
 }
+
+} // namespace prim

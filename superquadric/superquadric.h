@@ -12,6 +12,8 @@
 #include "mesh_builder.h"
 #include "vertex_sink.h"
 
+namespace prim {
+
 struct SuperQuadric {
     float xScale;
     float yScale;
@@ -98,3 +100,5 @@ void sqSolidPinchedTorus(float size, float innerRadius, int uSegments, int vSegm
 
 // Six lines on standard output: scales, inner radius, exponents, u/v ranges, segment counts.
 void printSQ(SuperQuadric sq);
+
+} // namespace prim

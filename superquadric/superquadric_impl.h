@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace prim {
+
 namespace {
 
 float signedPower(float f, float e) { return sgnf(f) * powf(absf(f), e); }
@@ -217,3 +219,5 @@ SQ_NAMED_SOLIDS(SQ_ELLIPSOID_TEMPLATE, SQ_TOROID_TEMPLATE)
     template void sqSolidEllipsoid(SQ_SINK&, const SuperQuadric&, int); \
     template void sqSolidToroid(SQ_SINK&, const SuperQuadric&, int);    \
     SQ_NAMED_SOLIDS(SQ_ELLIPSOID_INSTANCE, SQ_TOROID_INSTANCE)
+
+} // namespace prim

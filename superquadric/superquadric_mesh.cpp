@@ -2,5 +2,9 @@
 // GCC's SLP vectoriser as the geometry core's mesh instantiations are.
 #include "superquadric_impl.h"
 
+namespace prim {
+
 #define SQ_SINK MeshBuilder
 SQ_INSTANTIATE_FOR_SQ_SINK()
+
+} // namespace prim

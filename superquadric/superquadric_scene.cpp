@@ -1,5 +1,7 @@
 #include "superquadric_scene.h"
 
+using namespace prim;
+
 SuperQuadric startupShape()
 {
     SuperQuadric s{};

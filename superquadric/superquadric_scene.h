@@ -6,7 +6,7 @@
 
 // The shape init starts with: a textured unit sphere of 8 x 8 segments, and the
 // toroid's inner radius 2.
-SuperQuadric startupShape();
+prim::SuperQuadric startupShape();
 
 // Three units in front of the eye, spun `spin` degrees about x, y and z.
 template <class Frame>
@@ -19,4 +19,4 @@ void placeShape(Frame& f, float spin)
 }
 
 // The start-up picture: the ellipsoid at spin 0, as one object.
-Scene superquadricScene();
+prim::Scene superquadricScene();

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace prim;
+
 float theta = 0.0f;
 CGL_Light3D light3d;
 int which_shape = 0;

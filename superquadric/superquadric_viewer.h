@@ -12,7 +12,7 @@ extern float theta;  // degrees about x, y and z
 extern CGL_Light3D light3d;
 extern int which_shape;  // 0: ellipsoid, otherwise toroid
 extern Image2D texture;
-extern SuperQuadric sq;
+extern prim::SuperQuadric sq;
 
 // The processor clock the driver reads: std::clock, unless a test sets its own.
 extern std::clock_t (*readClock)();

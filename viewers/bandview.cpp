@@ -3,6 +3,8 @@
 #include "viewer_colours.h"
 #include "viewer_scenes.h"
 
+using namespace prim;
+
 namespace {
 
 // Moves the band to its offset, then turns its ring axis from +y to +z.

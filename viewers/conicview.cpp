@@ -3,6 +3,8 @@
 #include "viewer_colours.h"
 #include "viewer_scenes.h"
 
+using namespace prim;
+
 namespace {
 
 CVector3 top = {0.0f, 0.5f, 0.0f};

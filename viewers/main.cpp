@@ -2,6 +2,8 @@
 #include "standard_descriptors.h"
 #include "viewer_scenes.h"
 
+using namespace prim;
+
 // VIEWER_SETTINGS names the settings of the viewer this program is.
 int main(int argc, char** argv)
 {

@@ -4,6 +4,8 @@
 #include "viewer_colours.h"
 #include "viewer_scenes.h"
 
+using namespace prim;
+
 namespace {
 
 // Turns the ring axis from +y to +z, towards the camera.

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+using namespace prim;
+
 GLfloat lightDiffuseColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 GLfloat lightSpecularColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float angle = 0.0f;

@@ -19,8 +19,8 @@ struct ViewerSettings {
     GLenum materialFace;
     bool resetModelView;  // load the identity at the start of every frame
     // The instances of one frame, written once as a template over the frame.
-    void (*drawScene)(GLFrame&);
-    void (*buildScene)(SceneBuilder&);
+    void (*drawScene)(prim::GLFrame&);
+    void (*buildScene)(prim::SceneBuilder&);
 };
 
 extern GLfloat lightDiffuseColor[4];
@@ -48,10 +48,10 @@ void motion(int x, int y);
 // One frame around `drawScene`: clear, the optional model-view reset, the light
 // position, the specular material, the scene, swap. display() is drawFrame of
 // the viewer's own scene.
-void drawFrame(void (*drawScene)(GLFrame&));
+void drawFrame(void (*drawScene)(prim::GLFrame&));
 
 // The viewer's start-up scene as data: drag angles 0, each instance an object.
-Scene viewerScene(const ViewerSettings& settings);
+prim::Scene viewerScene(const ViewerSettings& settings);
 
 // The drag rotations, the last transformations before an instance's geometry.
 template <class Frame>

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace prim;
+
 namespace {
 
 std::uint32_t bits(float f)

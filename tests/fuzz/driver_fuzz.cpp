@@ -12,6 +12,8 @@
 #include <iostream>
 #include <sstream>
 
+using namespace prim;
+
 namespace fuzz {
 namespace {
 

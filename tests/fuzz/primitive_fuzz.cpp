@@ -30,6 +30,8 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+using namespace prim;
+
 namespace {
 
 using fuzz::BatchShape;

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace prim;
+
 namespace {
 
 using glrec::bits;

@@ -4,6 +4,8 @@
 
 #include <GL/glut.h>
 
+using namespace prim;
+
 namespace {
 
 using glrec::C;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace prim;
+
 namespace {
 
 using glrec::Batch;

@@ -2,6 +2,8 @@
 #include "primitives.h"
 #include "viewer_expectations.h"
 
+using namespace prim;
+
 namespace {
 
 using glrec::C;

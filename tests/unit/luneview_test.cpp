@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace prim;
+
 namespace {
 
 using glrec::C;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace prim;
+
 namespace {
 
 using glrec::bits;

@@ -168,6 +168,8 @@ TEST(ShapeCatalog, ValuesAreFormattedToReadBackTheSame)
 
 #include "command_line.h"
 
+using namespace prim;
+
 namespace {
 
 TEST(PrimgenCommandLine, GivenValuesLandInCatalogOrderAndTheRestKeepTheirDefaults)

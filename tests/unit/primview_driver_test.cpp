@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 
+using namespace prim;
+
 namespace {
 
 using glrec::Call;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace prim;
+
 namespace {
 
 const ParamRow radius{"radius", 1.0, 0.001, 100.0, 0.01, false};

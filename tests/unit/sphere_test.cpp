@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace prim;
+
 using glrec::Batch;
 using glrec::C;
 using glrec::Call;

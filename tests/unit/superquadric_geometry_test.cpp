@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+using namespace prim;
+
 using glrec::C;
 using glrec::F;
 using glrec::I;

@@ -14,12 +14,17 @@
 #include <sstream>
 #include <vector>
 
+using namespace prim;
+
 using glrec::C;
 using glrec::Call;
 using glrec::D;
 using glrec::F;
 using glrec::I;
 using glrec::S;
+
+// Found by argument-dependent lookup, so they live beside SuperQuadric.
+namespace prim {
 
 bool operator==(const SuperQuadric& a, const SuperQuadric& b)
 {
@@ -34,6 +39,8 @@ void PrintTo(const SuperQuadric& sq, std::ostream* os)
         << sq.uSegments << " " << sq.vSegments << ", s/t " << sq.sInit << " " << sq.tInit << " "
         << sq.sFinal << " " << sq.tFinal << ", list " << sq.displayList << "}";
 }
+
+} // namespace prim
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace prim;
+
 namespace {
 
 using glrec::Vertex;

@@ -5,10 +5,15 @@
 #include <cmath>
 #include <cstring>
 
+using namespace prim;
+
+// Found by argument-dependent lookup, so it lives beside CVector3.
+namespace prim {
 static std::ostream& operator<<(std::ostream& os, CVector3 v)
 {
     return os << '(' << v.x << ", " << v.y << ", " << v.z << ')';
 }
+} // namespace prim
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <GL/glut.h>
 
+using namespace prim;
+
 namespace viewertest {
 
 using glrec::C;

@@ -16,22 +16,4 @@ CVector3 Cross(CVector3 vVector1, CVector3 vVector2)
     return vNormal;
 }
 
-float Magnitude(CVector3 vNormal)
-{
-    const double sum = (double(vNormal.x) * vNormal.x + double(vNormal.y) * vNormal.y)
-                     + double(vNormal.z) * vNormal.z;
-    return sqrtf(static_cast<float>(sum));
-}
-
-CVector3 Normalize(CVector3 vNormal)
-{
-    const float magnitude = Magnitude(vNormal);
-    if (magnitude == 0.0f)
-        return vNormal;
-    vNormal.x = vNormal.x / magnitude;
-    vNormal.y = vNormal.y / magnitude;
-    vNormal.z = vNormal.z / magnitude;
-    return vNormal;
-}
-
 } // namespace prim

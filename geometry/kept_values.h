@@ -9,7 +9,7 @@ namespace prim {
 template <class T, class ValueOf>
 class KeptValues {
 public:
-    static const long long capacity = 1024;
+    static const long long capacity = 8192;
 
     // f(0) .. f(count - 1); a count below 1 keeps nothing.
     KeptValues(long long count, ValueOf f)

@@ -1,5 +1,9 @@
 #include "mesh_builder.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -22,7 +26,7 @@ std::size_t faceCount(GLenum mode, std::size_t count)
 }
 
 // The corners of triangle k of a batch, as offsets into it, in GL's winding.
-void faceCorners(GLenum mode, std::size_t k, std::size_t corner[3])
+inline void faceCorners(GLenum mode, std::size_t k, std::size_t corner[3])
 {
     switch (mode) {
     case GL_TRIANGLES:
@@ -69,14 +73,95 @@ bool samePosition(const float* positions, std::size_t a, std::size_t b)
     return std::memcmp(positions + 3 * a, positions + 3 * b, 3 * sizeof(float)) == 0;
 }
 
-// Moves n per-vertex values of vertex `from` to vertex `to` (to <= from).
-void moveVertex(std::vector<float>& v, std::size_t n, std::size_t from, std::size_t to)
+// Moves n per-vertex values of `count` vertices from vertex `from` on to vertex
+// `to` on (to <= from).
+void moveVertices(std::vector<float>& v, std::size_t n, std::size_t from, std::size_t to,
+                  std::size_t count)
 {
-    if (from != to)
-        std::memmove(v.data() + n * to, v.data() + n * from, n * sizeof(float));
+    if (from != to && !v.empty())
+        std::memmove(v.data() + n * to, v.data() + n * from, n * count * sizeof(float));
+}
+
+// A large array is asked for on transparent huge pages where the system gives
+// them on request: filling fresh memory then takes one fault per 2 MiB instead
+// of one per 4 KiB. Only whole pages inside the array are advised; where the
+// advice is not taken nothing changes.
+void adviseHugePages(const void* data, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    const std::size_t hugePage = std::size_t(2) << 20;
+    if (bytes < 2 * hugePage)
+        return;
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+template <class T>
+void reserveLarge(std::vector<T>& v, std::size_t n)
+{
+    const bool fresh = v.capacity() < n;
+    v.reserve(n);
+    if (fresh)
+        adviseHugePages(v.data(), v.capacity() * sizeof(T));
+}
+
+// The triangles of one batch of kept vertices first .. first + count - 1, with
+// the batch's kind fixed at compile time so the corner choice folds away.
+template <GLenum mode>
+void addFaces(Mesh& mesh, std::size_t first, std::size_t faces)
+{
+    const float* p = mesh.positions.data();
+    for (std::size_t k = 0; k < faces; k++) {
+        std::size_t c[3] = {0, 0, 0};
+        faceCorners(mode, k, c);
+        const std::size_t a = first + c[0], e = first + c[1], f = first + c[2];
+        if (samePosition(p, a, e) || samePosition(p, e, f) || samePosition(p, a, f)) {
+            mesh.degenerateTriangles++;
+            continue;
+        }
+        mesh.triangles.push_back(std::uint32_t(a));
+        mesh.triangles.push_back(std::uint32_t(e));
+        mesh.triangles.push_back(std::uint32_t(f));
+    }
+}
+
+void addFaces(Mesh& mesh, GLenum mode, std::size_t first, std::size_t faces)
+{
+    switch (mode) {
+    case GL_TRIANGLES: addFaces<GL_TRIANGLES>(mesh, first, faces); break;
+    case GL_TRIANGLE_STRIP: addFaces<GL_TRIANGLE_STRIP>(mesh, first, faces); break;
+    case GL_TRIANGLE_FAN: addFaces<GL_TRIANGLE_FAN>(mesh, first, faces); break;
+    case GL_POLYGON: addFaces<GL_POLYGON>(mesh, first, faces); break;
+    case GL_QUADS: addFaces<GL_QUADS>(mesh, first, faces); break;
+    case GL_QUAD_STRIP: addFaces<GL_QUAD_STRIP>(mesh, first, faces); break;
+    default: break;
+    }
 }
 
 } // namespace
+
+void MeshBuilder::reserve(std::size_t vertices)
+{
+    reserved = std::max(reserved, vertices);
+    reserveLarge(positions, 3 * vertices);
+    reserveLarge(normals, 3 * vertices);
+    if (textured)
+        reserveLarge(texCoords, 2 * vertices);
+}
+
+void MeshBuilder::startTexCoords()
+{
+    textured = true;
+    reserveLarge(texCoords, 2 * std::max(reserved, vertexCount()));
+    texCoords.assign(2 * vertexCount(), 0.0f);
+}
 
 Mesh buildMesh(MeshBuilder&& builder)
 {
@@ -86,6 +171,13 @@ Mesh buildMesh(MeshBuilder&& builder)
     mesh.texCoords = std::move(builder.texCoords);
     bool textured = false;
 
+    // Room for every face up front, so the index array is allocated once.
+    std::size_t faces = 0;
+    for (const MeshBatch& b : builder.batches)
+        if (drawsFaces(b.mode))
+            faces += faceCount(b.mode, b.count);
+    reserveLarge(mesh.triangles, 3 * faces);
+
     // Kept vertices are packed towards the front in place, batch by batch.
     std::size_t kept = 0;
     for (const MeshBatch& b : builder.batches) {
@@ -93,28 +185,15 @@ Mesh buildMesh(MeshBuilder&& builder)
             mesh.unfacedBatches++;
             continue;
         }
-        const std::size_t faces = faceCount(b.mode, b.count);
-        if (faces == 0) {
+        const std::size_t batchFaces = faceCount(b.mode, b.count);
+        if (batchFaces == 0) {
             mesh.degenerateBatches++;
             continue;
         }
-        for (std::size_t v = 0; v < b.count; v++) {
-            moveVertex(mesh.positions, 3, b.first + v, kept + v);
-            moveVertex(mesh.normals, 3, b.first + v, kept + v);
-            moveVertex(mesh.texCoords, 2, b.first + v, kept + v);
-        }
-        for (std::size_t k = 0; k < faces; k++) {
-            std::size_t c[3] = {0, 0, 0};
-            faceCorners(b.mode, k, c);
-            const std::size_t a = kept + c[0], e = kept + c[1], f = kept + c[2];
-            const float* p = mesh.positions.data();
-            if (samePosition(p, a, e) || samePosition(p, e, f) || samePosition(p, a, f)) {
-                mesh.degenerateTriangles++;
-                continue;
-            }
-            mesh.triangles.insert(mesh.triangles.end(),
-                                  {std::uint32_t(a), std::uint32_t(e), std::uint32_t(f)});
-        }
+        moveVertices(mesh.positions, 3, b.first, kept, b.count);
+        moveVertices(mesh.normals, 3, b.first, kept, b.count);
+        moveVertices(mesh.texCoords, 2, b.first, kept, b.count);
+        addFaces(mesh, b.mode, kept, batchFaces);
         textured = textured || b.texCoords;
         kept += b.count;
     }

@@ -30,18 +30,23 @@ struct MeshBatch {
 
 // Every batch and vertex sent, with the normal and texture coordinate current at
 // each vertex (GL's initial ones, (0, 0, 1) and (0, 0), before any was sent).
+// Texture coordinates are kept only once one has been sent: until then
+// texCoords is empty (every vertex so far has GL's initial (0, 0)), so a shape
+// without them costs nothing for them.
 struct MeshBuilder {
     std::vector<MeshBatch> batches;
     std::vector<float> positions;  // x, y, z per vertex, in the order sent
     std::vector<float> normals;    // nx, ny, nz per vertex
-    std::vector<float> texCoords;  // s, t per vertex
+    std::vector<float> texCoords;  // s, t per vertex, or empty while none was sent
     float currentNormal[3] = {0.0f, 0.0f, 1.0f};
     float currentTexCoord[2] = {0.0f, 0.0f};
     bool open = false;
+    bool textured = false;        // a texture coordinate has been sent
+    std::size_t reserved = 0;     // the vertices reserve() made room for
 
     void begin(GLenum mode)
     {
-        batches.push_back({mode, positions.size() / 3, 0, false, false});
+        batches.push_back({mode, vertexCount(), 0, false, false});
         open = true;
     }
     void normal(float x, float y, float z)
@@ -54,6 +59,8 @@ struct MeshBuilder {
     }
     void texCoord(float s, float t)
     {
+        if (!textured)
+            startTexCoords();
         currentTexCoord[0] = s;
         currentTexCoord[1] = t;
         if (open)
@@ -64,21 +71,27 @@ struct MeshBuilder {
     {
         if (!open)
             return;
-        positions.insert(positions.end(), {x, y, z});
-        normals.insert(normals.end(), currentNormal, currentNormal + 3);
-        texCoords.insert(texCoords.end(), currentTexCoord, currentTexCoord + 2);
+        append(positions, x, y, z);
+        append(normals, currentNormal[0], currentNormal[1], currentNormal[2]);
+        if (textured)
+            append(texCoords, currentTexCoord[0], currentTexCoord[1]);
         batches.back().count++;
     }
     void end() { open = false; }
 
     std::size_t vertexCount() const { return positions.size() / 3; }
-    // Room for this many vertices, so a large shape grows its arrays only once.
-    void reserve(std::size_t vertices)
+    // Room for this many vertices, so a large shape grows its arrays only once
+    // (texture coordinates' when the first one is sent).
+    void reserve(std::size_t vertices);
+
+private:
+    template <class... F>
+    static void append(std::vector<float>& v, F... f)
     {
-        positions.reserve(3 * vertices);
-        normals.reserve(3 * vertices);
-        texCoords.reserve(2 * vertices);
+        (v.push_back(f), ...);
     }
+    // The vertices sent so far get GL's initial texture coordinate, (0, 0).
+    void startTexCoords();
 };
 
 struct Mesh {

@@ -81,6 +81,116 @@ TEST(MeshBuilder, KeepsEveryBatchAndTheExactFloatsTheGlPathSends)
     }
 }
 
+// The mesh GL's own drawing of a recorded stream makes, worked out here on its
+// own: every face batch's vertices in turn, each batch's triangles in GL's
+// winding, less those with two corners at one place.
+struct ReferenceMesh {
+    std::vector<float> positions, normals, texCoords;
+    std::vector<std::uint32_t> triangles;
+};
+
+ReferenceMesh referenceMesh(const std::vector<glrec::Batch>& sent)
+{
+    ReferenceMesh m;
+    bool textured = false;
+    for (const glrec::Batch& b : sent)
+        for (const glrec::Vertex& v : b.vertices)
+            textured = textured || v.hasTex;
+    for (const glrec::Batch& b : sent) {
+        const std::uint32_t base = std::uint32_t(m.positions.size() / 3), n = std::uint32_t(b.vertices.size());
+        std::vector<std::uint32_t> corners;
+        if (b.mode == GL_QUAD_STRIP)
+            for (std::uint32_t q = 0; q + 3 < n; q += 2)
+                corners.insert(corners.end(), {q, q + 1, q + 3, q, q + 3, q + 2});
+        else if (b.mode == GL_QUADS)
+            for (std::uint32_t q = 0; q + 3 < n; q += 4)
+                corners.insert(corners.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
+        else if (b.mode == GL_TRIANGLE_STRIP)
+            for (std::uint32_t k = 0; k + 2 < n; k++)
+                corners.insert(corners.end(), {k % 2 ? k + 1 : k, k % 2 ? k : k + 1, k + 2});
+        else
+            ADD_FAILURE() << "a batch kind this reference does not draw: " << b.mode;
+        if (corners.empty())
+            continue;
+        for (const glrec::Vertex& v : b.vertices) {
+            m.positions.insert(m.positions.end(), v.pos, v.pos + 3);
+            m.normals.insert(m.normals.end(), v.normal, v.normal + 3);
+            if (textured)
+                m.texCoords.insert(m.texCoords.end(), v.tex, v.tex + 2);
+        }
+        const auto same = [&](std::uint32_t i, std::uint32_t j) {
+            const float* p = b.vertices[i].pos;
+            const float* q = b.vertices[j].pos;
+            return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+        };
+        for (std::size_t t = 0; t < corners.size(); t += 3) {
+            const std::uint32_t a = corners[t], c = corners[t + 1], d = corners[t + 2];
+            if (!same(a, c) && !same(c, d) && !same(a, d))
+                m.triangles.insert(m.triangles.end(), {base + a, base + c, base + d});
+        }
+    }
+    return m;
+}
+
+// Where two float arrays first differ in their bits, or -1.
+long long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (std::size_t k = 0; k < a.size() && k < b.size(); k++)
+        if (bits(a[k]) != bits(b[k]))
+            return (long long)k;
+    return a.size() == b.size() ? -1 : (long long)std::min(a.size(), b.size());
+}
+
+TEST(MeshBuilder, BuildsTheMeshOfTheGlStreamBitForBitAtEverySize)
+{
+    // Small and large counts, past the tessellators' tables of kept sines and
+    // cosines (8192 entries) where a call can go past them cheaply.
+    const std::vector<ShapeCall> cases = {
+        both("cone, 3 segments", [](auto& s) { conic(s, CVector3{0.1f, 0.6f, 0}, CVector3{0, -0.6f, 0.2f}, 0.3, 0.2, 3, 1, 1); }),
+        both("cone, 9000 segments", [](auto& s) { conic(s, CVector3{0, 0.6f, 0}, CVector3{0, -0.6f, 0}, 0.1, 0.2, 9000, 1, 1); }),
+        both("sphere, density 4", [](auto& s) { sphere(s, CVector3{0.5f, 0, -1}, 2.0, 4); }),
+        both("sphere, density 37", [](auto& s) { sphere(s, CVector3{}, 1.0, 37); }),
+        both("sphere, density 250", [](auto& s) { sphere(s, CVector3{0, 1, 0}, 0.7, 250); }),
+        both("wedge of quads, density 60", [](auto& s) { sphereWedge(s, CVector3{}, 1.0, 60, 0, 0.5, 5.5, -1.5, 1.5); }),
+        both("wedge of triangles, density 60", [](auto& s) { sphereWedge(s, CVector3{}, 1.0, 60, 1, 0.5, 5.5, -1.5, 1.5); }),
+        both("torus 7 x 5", [](auto& s) { torus(s, 7, 5, 0.2f, 0.7f); }),
+        both("torus 2 x 9000", [](auto& s) { torus(s, 2, 9000, 0.2f, 0.7f); }),
+        both("torus 9000 x 2", [](auto& s) { torus(s, 9000, 2, 0.2f, 0.7f); }),
+        both("band 2 x 9000", [](auto& s) { mobius(s, 2, 9000, 0.9f, 0.2f, 0.8f); }),
+        both("superellipsoid 40 x 30, untextured", [](auto& s) {
+            SuperQuadric q{1.0f, 0.8f, 1.2f, 0.0f, 0.6f, 1.4f, -sqHalfPi, sqHalfPi, -sqPi, sqPi, 40, 30, 0, 0, 1, 1, 0};
+            sqSolidEllipsoid(s, q, 0);
+        }),
+        both("round cube 30 x 20", [](auto& s) { sqSolidRoundCube(s, 1.0f, 30, 20); }),
+        both("star 24 x 24", [](auto& s) { sqSolidStar(s, 1.0f, 24, 24); }),
+        both("pinched torus 20 x 20", [](auto& s) { sqSolidPinchedTorus(s, 1.0f, 0.5f, 20, 20); }),
+    };
+    for (const ShapeCall& shape : cases) {
+        glrec::reset();
+        GLSink gl;
+        shape.gl(gl);
+        const std::vector<glrec::Batch> sent = glrec::batches();
+        const ReferenceMesh want = referenceMesh(sent);
+        std::size_t vertices = 0;
+        for (const glrec::Batch& b : sent)
+            vertices += b.vertices.size();
+        // Built as it comes, and into a builder with room made first.
+        for (const bool reserved : {false, true}) {
+            const std::string what = shape.name + (reserved ? ", reserved" : "");
+            MeshBuilder builder;
+            if (reserved)
+                builder.reserve(vertices);
+            shape.mesh(builder);
+            const Mesh got = buildMesh(std::move(builder));
+            EXPECT_EQ(firstDifference(got.positions, want.positions), -1) << what << ": positions";
+            EXPECT_EQ(firstDifference(got.normals, want.normals), -1) << what << ": normals";
+            EXPECT_EQ(firstDifference(got.texCoords, want.texCoords), -1) << what << ": texture coordinates";
+            EXPECT_EQ(got.triangles, want.triangles) << what;
+            EXPECT_GT(got.triangleCount(), 0u) << what;
+        }
+    }
+}
+
 // A builder fed by hand: vertex k sits at (k, k * k, 0), so no two coincide.
 MeshBuilder batchOf(GLenum mode, int count, bool tex = false)
 {

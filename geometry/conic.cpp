@@ -2,7 +2,7 @@
 
 namespace prim {
 
-template void conic(GLSink&, CVector3, CVector3, double, double, int, unsigned char, unsigned char);
+PRIM_CONIC_INSTANCES(, GLSink)
 
 void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
            int m, unsigned char closedTop, unsigned char closedBottom)

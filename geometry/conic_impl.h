@@ -1,6 +1,7 @@
 #pragma once
-// The conic tessellator's templates, instantiated for GL in conic.cpp and for the
-// mesh builder in mesh_instances.cpp.
+// The conic tessellator's templates. primitives.h includes them, so any sink
+// works; the library's own instantiations for GLSink (conic.cpp) and MeshBuilder
+// (mesh_instances.cpp) are declared extern at the end and used as they are.
 #include "kept_values.h"
 #include "primitives.h"
 #include "sin_cos.h"
@@ -8,7 +9,7 @@
 
 namespace prim {
 
-namespace {
+namespace detail {
 
 // The unit frame of a conic axis: angles run from perp (0) towards q (a quarter turn).
 struct ConicFrame {
@@ -17,7 +18,7 @@ struct ConicFrame {
     CVector3 t;
 };
 
-ConicFrame conicFrame(CVector3 topCenter, CVector3 bottomCenter)
+inline ConicFrame conicFrame(CVector3 topCenter, CVector3 bottomCenter)
 {
     CVector3 n = {topCenter.x - bottomCenter.x, topCenter.y - bottomCenter.y,
                   topCenter.z - bottomCenter.z};
@@ -31,7 +32,7 @@ ConicFrame conicFrame(CVector3 topCenter, CVector3 bottomCenter)
     return {Normalize(perp), Normalize(q), Normalize(n)};
 }
 
-CVector3 radialDirection(const ConicFrame& f, double theta)
+inline CVector3 radialDirection(const ConicFrame& f, double theta)
 {
     const SinCos<double> a = sinCos(theta);
     CVector3 d;
@@ -41,7 +42,7 @@ CVector3 radialDirection(const ConicFrame& f, double theta)
     return Normalize(d);
 }
 
-CVector3 rimPoint(CVector3 o, double r, CVector3 dir)
+inline CVector3 rimPoint(CVector3 o, double r, CVector3 dir)
 {
     return {static_cast<float>(o.x + r * dir.x), static_cast<float>(o.y + r * dir.y),
             static_cast<float>(o.z + r * dir.z)};
@@ -73,7 +74,7 @@ void cap(Sink& sink, long long passes, const Directions& direction, CVector3 cen
     sink.end();
 }
 
-} // namespace
+} // namespace detail
 
 template <class Sink>
 void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
@@ -89,28 +90,35 @@ void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusT
                                        topCenter.z == bottomCenter.z);
     const int passes = degenerate ? -1 : m;
     const double theta1 = degenerate ? 0.0 : twoPI / m;
-    const ConicFrame f = degenerate ? ConicFrame{} : conicFrame(topCenter, bottomCenter);
+    const detail::ConicFrame f = degenerate ? detail::ConicFrame{} : detail::conicFrame(topCenter, bottomCenter);
     const CVector3 down = {-f.t.x, -f.t.y, -f.t.z};
 
     // Pass k's radial direction serves the side at pass k and the caps at pass k - 1.
     const long long directions = passes < 0 ? 0 : passes + 2LL;
     const auto direction =
-        keptValues(directions, [&](long long k) { return radialDirection(f, k * theta1); });
+        keptValues(directions, [&](long long k) { return detail::radialDirection(f, k * theta1); });
 
     sink.begin(GL_QUAD_STRIP);
     for (long long i = 0; i <= passes; i++) {
         const CVector3 n = direction[i];
-        normalVertex(sink, n, rimPoint(bottomCenter, radiusBottom, n));
-        normalVertex(sink, n, rimPoint(topCenter, radiusTop, n));
+        detail::normalVertex(sink, n, detail::rimPoint(bottomCenter, radiusBottom, n));
+        detail::normalVertex(sink, n, detail::rimPoint(topCenter, radiusTop, n));
     }
     sink.end();
 
     // The caps start one step on from the side, so cap pass i shares its rim
     // point with side pass i + 1.
     if (bottomCap)
-        cap(sink, passes, direction, bottomCenter, radiusBottom, down, CapOrder::centreFirst);
+        detail::cap(sink, passes, direction, bottomCenter, radiusBottom, down, detail::CapOrder::centreFirst);
     if (topCap)
-        cap(sink, passes, direction, topCenter, radiusTop, f.t, CapOrder::rimFirst);
+        detail::cap(sink, passes, direction, topCenter, radiusTop, f.t, detail::CapOrder::rimFirst);
 }
+
+// The library's instantiations for one sink: PREFIX is empty to define them,
+// `extern` to declare them.
+#define PRIM_CONIC_INSTANCES(PREFIX, Sink) \
+    PREFIX template void conic(Sink&, CVector3, CVector3, double, double, int, unsigned char, unsigned char);
+PRIM_CONIC_INSTANCES(extern, GLSink)
+PRIM_CONIC_INSTANCES(extern, MeshBuilder)
 
 } // namespace prim

@@ -7,13 +7,8 @@
 
 namespace prim {
 
-template void conic(MeshBuilder&, CVector3, CVector3, double, double, int, unsigned char,
-                    unsigned char);
-template void sphere(MeshBuilder&, CVector3, double, int);
-template void sphereWedge(MeshBuilder&, CVector3, double, int, int, double, double, double, double);
-template void mobiusWrap(MeshBuilder&, int, int, int, int, float, float, float);
-template void mobius(MeshBuilder&, int, int, float, float, float);
-template void torusWrap(MeshBuilder&, int, int, int, int, float, float);
-template void torus(MeshBuilder&, int, int, float, float);
+PRIM_CONIC_INSTANCES(, MeshBuilder)
+PRIM_SPHERE_INSTANCES(, MeshBuilder)
+PRIM_TORUS_INSTANCES(, MeshBuilder)
 
 } // namespace prim

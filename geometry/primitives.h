@@ -12,8 +12,9 @@ namespace prim {
 // lone point) to a vertex sink
 // (vertex_sink.h): the forms without a sink send them to the current GL context
 // as immediate mode, and must be called outside glBegin/glEnd (the *Wrap forms,
-// which send one vertex, only inside). The templates are instantiated for GLSink
-// and MeshBuilder. They keep no state, allocate nothing and report nothing: an
+// which send one vertex, only inside). The templates' definitions are included
+// at the end of this header, so any sink type works; for GLSink and MeshBuilder
+// the library's own instantiations are used (declared extern there). They keep no state, allocate nothing and report nothing: an
 // argument out of the usual range gives the geometry described below, never a
 // fault.
 //
@@ -116,3 +117,8 @@ void torusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float minorR
 void torusWrap(int i, int j, int wraps, int numPerWrap, float minorRadius, float majorRadius);
 
 } // namespace prim
+
+// The templates' definitions, for any sink.
+#include "conic_impl.h"
+#include "sphere_impl.h"
+#include "torus_impl.h"

@@ -2,8 +2,7 @@
 
 namespace prim {
 
-template void sphere(GLSink&, CVector3, double, int);
-template void sphereWedge(GLSink&, CVector3, double, int, int, double, double, double, double);
+PRIM_SPHERE_INSTANCES(, GLSink)
 
 void sphere(CVector3 c, double r, int n)
 {

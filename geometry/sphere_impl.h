@@ -1,6 +1,7 @@
 #pragma once
-// The sphere tessellator's templates, instantiated for GL in sphere.cpp and for the
-// mesh builder in mesh_instances.cpp.
+// The sphere tessellator's templates. primitives.h includes them, so any sink
+// works; the library's own instantiations for GLSink (sphere.cpp) and MeshBuilder
+// (mesh_instances.cpp) are declared extern at the end and used as they are.
 #include "kept_values.h"
 #include "primitives.h"
 #include "sin_cos.h"
@@ -10,11 +11,11 @@
 
 namespace prim {
 
-namespace {
+namespace detail {
 
 // The size of a density; the most negative int, whose size no int holds, counts
 // as the largest one.
-int density(int n)
+inline int density(int n)
 {
     if (n == INT_MIN)
         return INT_MAX;
@@ -22,7 +23,7 @@ int density(int n)
 }
 
 // from, plus k of n equal steps towards to.
-double step(double from, double to, long long k, int n)
+inline double step(double from, double to, long long k, int n)
 {
     return from + k * (to - from) / n;
 }
@@ -93,15 +94,15 @@ void stripsOrPoint(Sink& sink, CVector3 c, double r, int n, Layout layoutFor)
     latitudeStrips(sink, c, r, n, layoutFor(n));
 }
 
-} // namespace
+} // namespace detail
 
 template <class Sink>
 void sphere(Sink& sink, CVector3 c, double r, int n)
 {
     // The latitude sweeps a full turn and one step more, covering the sphere twice
     // with opposite windings; each cover's normals point outward.
-    stripsOrPoint(sink, c, r, n, [](int steps) {
-        return StripLayout{.mode = GL_QUAD_STRIP, .strips = steps + 1LL, .upperFirst = true,
+    detail::stripsOrPoint(sink, c, r, n, [](int steps) {
+        return detail::StripLayout{.mode = GL_QUAD_STRIP, .strips = steps + 1LL, .upperFirst = true,
                            .theta1 = 0.0, .theta2 = twoPI, .phi1 = 0.0, .phi2 = twoPI};
     });
 }
@@ -110,11 +111,19 @@ template <class Sink>
 void sphereWedge(Sink& sink, CVector3 c, double r, int n, int method, double theta1, double theta2,
                  double phi1, double phi2)
 {
-    stripsOrPoint(sink, c, r, n, [=](int steps) {
-        return StripLayout{.mode = GLenum(method == 0 ? GL_QUAD_STRIP : GL_TRIANGLE_STRIP),
+    detail::stripsOrPoint(sink, c, r, n, [=](int steps) {
+        return detail::StripLayout{.mode = GLenum(method == 0 ? GL_QUAD_STRIP : GL_TRIANGLE_STRIP),
                            .strips = steps, .upperFirst = false, .theta1 = theta1, .theta2 = theta2,
                            .phi1 = phi1, .phi2 = phi2};
     });
 }
+
+// The library's instantiations for one sink: PREFIX is empty to define them,
+// `extern` to declare them.
+#define PRIM_SPHERE_INSTANCES(PREFIX, Sink)                                                      \
+    PREFIX template void sphere(Sink&, CVector3, double, int);                                   \
+    PREFIX template void sphereWedge(Sink&, CVector3, double, int, int, double, double, double, double);
+PRIM_SPHERE_INSTANCES(extern, GLSink)
+PRIM_SPHERE_INSTANCES(extern, MeshBuilder)
 
 } // namespace prim

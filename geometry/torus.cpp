@@ -2,10 +2,7 @@
 
 namespace prim {
 
-template void mobiusWrap(GLSink&, int, int, int, int, float, float, float);
-template void mobius(GLSink&, int, int, float, float, float);
-template void torusWrap(GLSink&, int, int, int, int, float, float);
-template void torus(GLSink&, int, int, float, float);
+PRIM_TORUS_INSTANCES(, GLSink)
 
 void mobiusWrap(int i, int j, int wraps, int numPerWrap, float twistFrac, float minorRadius,
                 float majorRadius)

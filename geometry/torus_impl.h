@@ -1,6 +1,7 @@
 #pragma once
-// The torus and band tessellator's templates, instantiated for GL in torus.cpp and for the
-// mesh builder in mesh_instances.cpp.
+// The torus and band tessellator's templates. primitives.h includes them, so any
+// sink works; the library's own instantiations for GLSink (torus.cpp) and
+// MeshBuilder (mesh_instances.cpp) are declared extern at the end and used as they are.
 // The torus and the Mobius band: one quad strip of passes between wrap lines
 // around a tube. They differ only in the ring angle of a vertex.
 #include "kept_values.h"
@@ -10,24 +11,24 @@
 
 namespace prim {
 
-namespace {
+namespace detail {
 
 // a / b in single precision. A zero count has no step to divide into, so its
 // fraction is taken as 0 instead of sending NaN or infinity to GL.
-float fraction(float a, int b)
+inline float fraction(float a, int b)
 {
     if (b == 0)
         return 0.0f;
     return a / b;
 }
 
-float wrapFraction(int j, int numPerWrap) { return fraction(float(j), numPerWrap); }
+inline float wrapFraction(int j, int numPerWrap) { return fraction(float(j), numPerWrap); }
 
-float tubeAngle(int j, int numPerWrap) { return twoPIf * wrapFraction(j, numPerWrap); }
+inline float tubeAngle(int j, int numPerWrap) { return twoPIf * wrapFraction(j, numPerWrap); }
 
-float torusRingAngle(int i, int wraps) { return fraction(i * twoPIf, wraps); }
+inline float torusRingAngle(int i, int wraps) { return fraction(i * twoPIf, wraps); }
 
-float mobiusRingAngle(int i, int j, int wraps, int numPerWrap, float twistFrac)
+inline float mobiusRingAngle(int i, int j, int wraps, int numPerWrap, float twistFrac)
 {
     return fraction((i + twistFrac * wrapFraction(j, numPerWrap)) * twoPIf, wraps);
 }
@@ -69,29 +70,29 @@ void wrapStrip(Sink& sink, int wraps, int numPerWrap, float minorRadius, float m
     sink.end();
 }
 
-} // namespace
+} // namespace detail
 
 template <class Sink>
 void mobiusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float twistFrac, float minorRadius,
                 float majorRadius)
 {
-    tubeVertex(sink, sinCos(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac)),
-               sinCos(tubeAngle(j, numPerWrap)), minorRadius, majorRadius);
+    detail::tubeVertex(sink, sinCos(detail::mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac)),
+                       sinCos(detail::tubeAngle(j, numPerWrap)), minorRadius, majorRadius);
 }
 
 template <class Sink>
 void mobius(Sink& sink, int wraps, int numPerWrap, float twistFrac, float minorRadius, float majorRadius)
 {
-    wrapStrip(sink, wraps, numPerWrap, minorRadius, majorRadius, [=](int i, int j) {
-        return sinCos(mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac));
+    detail::wrapStrip(sink, wraps, numPerWrap, minorRadius, majorRadius, [=](int i, int j) {
+        return sinCos(detail::mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac));
     });
 }
 
 template <class Sink>
 void torusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float minorRadius, float majorRadius)
 {
-    tubeVertex(sink, sinCos(torusRingAngle(i, wraps)), sinCos(tubeAngle(j, numPerWrap)), minorRadius,
-               majorRadius);
+    detail::tubeVertex(sink, sinCos(detail::torusRingAngle(i, wraps)), sinCos(detail::tubeAngle(j, numPerWrap)),
+                       minorRadius, majorRadius);
 }
 
 template <class Sink>
@@ -99,8 +100,18 @@ void torus(Sink& sink, int wraps, int numPerWrap, float minorRadius, float major
 {
     // The ring angle of a torus depends on the wrap line alone: lines 0 .. wraps.
     const auto lines =
-        keptValues(wraps + 1LL, [=](long long i) { return sinCos(torusRingAngle(int(i), wraps)); });
-    wrapStrip(sink, wraps, numPerWrap, minorRadius, majorRadius, [&](int i, int) { return lines[i]; });
+        keptValues(wraps + 1LL, [=](long long i) { return sinCos(detail::torusRingAngle(int(i), wraps)); });
+    detail::wrapStrip(sink, wraps, numPerWrap, minorRadius, majorRadius, [&](int i, int) { return lines[i]; });
 }
+
+// The library's instantiations for one sink: PREFIX is empty to define them,
+// `extern` to declare them.
+#define PRIM_TORUS_INSTANCES(PREFIX, Sink)                                              \
+    PREFIX template void mobiusWrap(Sink&, int, int, int, int, float, float, float);   \
+    PREFIX template void mobius(Sink&, int, int, float, float, float);                 \
+    PREFIX template void torusWrap(Sink&, int, int, int, int, float, float);           \
+    PREFIX template void torus(Sink&, int, int, float, float);
+PRIM_TORUS_INSTANCES(extern, GLSink)
+PRIM_TORUS_INSTANCES(extern, MeshBuilder)
 
 } // namespace prim

@@ -6,6 +6,9 @@
 
 namespace prim {
 
+// The tessellators' helpers serve the evaluators too.
+using namespace detail;
+
 float sgnf(float x)
 {
     if (x < 0.0f)
@@ -104,8 +107,9 @@ float sqToroidInsideOut(const SuperQuadric* sq, float x, float y, float z)
     return powf(absf(r - sq->innerRadius), ns) + ratioPower(z, sq->zScale, ns);
 }
 
+#define SQ_PREFIX
 #define SQ_SINK GLSink
-SQ_INSTANTIATE_FOR_SQ_SINK()
+SQ_INSTANCES()
 
 // The named solids' GL forms.
 #define SQ_ELLIPSOID_GL(Name, nsFactor, ewFactor)                \

@@ -2,9 +2,10 @@
 // Superquadric ellipsoids and toroids: the parameter record, the point-and-normal
 // evaluators, the inside-outside functions, the quad tessellators, a few named
 // solids and the parameter report. The tessellators send their geometry to a
-// vertex sink (vertex_sink.h); they are instantiated for GLSink and MeshBuilder,
-// and the forms without a sink draw into the current GL context, outside
-// glBegin/glEnd.
+// vertex sink (vertex_sink.h), any sink type: their definitions are included at
+// the end of this header, and for GLSink and MeshBuilder the library's own
+// instantiations are used. The forms without a sink draw into the current GL
+// context, outside glBegin/glEnd.
 //
 // Precision: single throughout, with powf, except the sines and cosines: the
 // double sin and cos of the angle widened to double, rounded to single.
@@ -102,3 +103,6 @@ void sqSolidPinchedTorus(float size, float innerRadius, int uSegments, int vSegm
 void printSQ(SuperQuadric sq);
 
 } // namespace prim
+
+// The templates' definitions, for any sink.
+#include "superquadric_impl.h"

@@ -1,6 +1,8 @@
 #pragma once
-// The superquadric tessellators' templates, instantiated for GL in
-// superquadric.cpp and for the mesh builder in superquadric_mesh.cpp.
+// The superquadric tessellators' templates. superquadric.h includes them, so any
+// sink works; the library's own instantiations for GLSink (superquadric.cpp) and
+// MeshBuilder (superquadric_mesh.cpp) are declared extern at the end and used as
+// they are.
 #include "superquadric.h"
 
 #include "mesh_builder.h"
@@ -11,13 +13,10 @@
 
 namespace prim {
 
-namespace {
+namespace detail {
 
-float signedPower(float f, float e) { return sgnf(f) * powf(absf(f), e); }
+inline float signedPower(float f, float e) { return sgnf(f) * powf(absf(f), e); }
 
-} // namespace
-
-namespace {
 
 // The signed powers of one angle's cosine and sine that a point and its normal
 // take: sqC(a, e), sqS(a, e), sqC(a, 2 - e) and sqS(a, 2 - e), from one sine and
@@ -26,7 +25,7 @@ struct AngleTerms {
     float c, s, c2, s2;
 };
 
-AngleTerms angleTerms(float angle, float e)
+inline AngleTerms angleTerms(float angle, float e)
 {
     const SinCos<double> a = sinCos(double(angle));
     const float cosA = float(a.cos);
@@ -40,7 +39,7 @@ struct Corner {
 };
 
 // u's terms with the north-south exponent, v's with the east-west one.
-Corner ellipsoidCorner(float xScale, float yScale, float zScale, const AngleTerms& u,
+inline Corner ellipsoidCorner(float xScale, float yScale, float zScale, const AngleTerms& u,
                        const AngleTerms& v)
 {
     return {(xScale * u.c) * v.c, (yScale * u.c) * v.s, zScale * u.s,
@@ -48,7 +47,7 @@ Corner ellipsoidCorner(float xScale, float yScale, float zScale, const AngleTerm
 }
 
 // u's terms with the east-west exponent, v's with the north-south one.
-Corner toroidCorner(float xScale, float yScale, float zScale, float innerRadius,
+inline Corner toroidCorner(float xScale, float yScale, float zScale, float innerRadius,
                     const AngleTerms& u, const AngleTerms& v)
 {
     const float a1 = 1.0f / (xScale + innerRadius);
@@ -59,10 +58,6 @@ Corner toroidCorner(float xScale, float yScale, float zScale, float innerRadius,
             (u.c2 * v.c2) / a1, (u.c2 * v.s2) / a2, u.s2 / a3};
 }
 
-} // namespace
-
-namespace {
-
 // What sets one shape apart: the exponents of its u and v terms and how they
 // make a corner.
 struct Shape {
@@ -71,14 +66,14 @@ struct Shape {
     Corner (*corner)(const SuperQuadric& sq, const AngleTerms& u, const AngleTerms& v);
 };
 
-Shape ellipsoidShape(const SuperQuadric& sq)
+inline Shape ellipsoidShape(const SuperQuadric& sq)
 {
     return {sq.nsFactor, sq.ewFactor, [](const SuperQuadric& q, const AngleTerms& u, const AngleTerms& v) {
                 return ellipsoidCorner(q.xScale, q.yScale, q.zScale, u, v);
             }};
 }
 
-Shape toroidShape(const SuperQuadric& sq)
+inline Shape toroidShape(const SuperQuadric& sq)
 {
     return {sq.ewFactor, sq.nsFactor, [](const SuperQuadric& q, const AngleTerms& u, const AngleTerms& v) {
                 return toroidCorner(q.xScale, q.yScale, q.zScale, q.innerRadius, u, v);
@@ -128,23 +123,23 @@ void tessellate(Sink& sink, const SuperQuadric& sq, int textured, const Shape& s
     sink.end();
 }
 
-} // namespace
+} // namespace detail
 
 template <class Sink>
 void sqSolidEllipsoid(Sink& sink, const SuperQuadric& sq, int textured)
 {
-    tessellate(sink, sq, textured, ellipsoidShape(sq));
+    detail::tessellate(sink, sq, textured, detail::ellipsoidShape(sq));
 }
 
 template <class Sink>
 void sqSolidToroid(Sink& sink, const SuperQuadric& sq, int textured)
 {
-    tessellate(sink, sq, textured, toroidShape(sq));
+    detail::tessellate(sink, sq, textured, detail::toroidShape(sq));
 }
 
-namespace {
+namespace detail {
 
-SuperQuadric namedSolid(float scale, float innerRadius, float uInit, float uFinal, int uSegments,
+inline SuperQuadric namedSolid(float scale, float innerRadius, float uInit, float uFinal, int uSegments,
                         int vSegments, float nsFactor, float ewFactor)
 {
     SuperQuadric sq{};
@@ -180,7 +175,7 @@ void namedToroid(Sink& sink, float size, float innerRadius, int uSegments, int v
     sqSolidToroid(sink, sq, 1);
 }
 
-} // namespace
+} // namespace detail
 
 // The named solids: each one's name, its kind and its two exponents.
 #define SQ_NAMED_SOLIDS(ELLIPSOID, TOROID)                                                    \
@@ -199,25 +194,35 @@ void namedToroid(Sink& sink, float size, float innerRadius, int uSegments, int v
     template <class Sink>                                                                  \
     void sqSolid##Name(Sink& sink, float size, int uSegments, int vSegments)               \
     {                                                                                      \
-        namedEllipsoid(sink, size, uSegments, vSegments, nsFactor, ewFactor);              \
+        detail::namedEllipsoid(sink, size, uSegments, vSegments, nsFactor, ewFactor);      \
     }
 #define SQ_TOROID_TEMPLATE(Name, nsFactor, ewFactor)                                        \
     template <class Sink>                                                                  \
     void sqSolid##Name(Sink& sink, float size, float innerRadius, int uSegments,           \
                        int vSegments)                                                      \
     {                                                                                      \
-        namedToroid(sink, size, innerRadius, uSegments, vSegments, nsFactor, ewFactor);    \
+        detail::namedToroid(sink, size, innerRadius, uSegments, vSegments, nsFactor, ewFactor); \
     }
 SQ_NAMED_SOLIDS(SQ_ELLIPSOID_TEMPLATE, SQ_TOROID_TEMPLATE)
 
-// The library's instantiations of every superquadric tessellator for one sink.
+// The library's instantiations of every superquadric tessellator for the sink
+// SQ_SINK: SQ_PREFIX is empty to define them, `extern` to declare them.
 #define SQ_ELLIPSOID_INSTANCE(Name, nsFactor, ewFactor) \
-    template void sqSolid##Name(SQ_SINK&, float, int, int);
+    SQ_PREFIX template void sqSolid##Name(SQ_SINK&, float, int, int);
 #define SQ_TOROID_INSTANCE(Name, nsFactor, ewFactor) \
-    template void sqSolid##Name(SQ_SINK&, float, float, int, int);
-#define SQ_INSTANTIATE_FOR_SQ_SINK()                                 \
-    template void sqSolidEllipsoid(SQ_SINK&, const SuperQuadric&, int); \
-    template void sqSolidToroid(SQ_SINK&, const SuperQuadric&, int);    \
+    SQ_PREFIX template void sqSolid##Name(SQ_SINK&, float, float, int, int);
+#define SQ_INSTANCES()                                                          \
+    SQ_PREFIX template void sqSolidEllipsoid(SQ_SINK&, const SuperQuadric&, int); \
+    SQ_PREFIX template void sqSolidToroid(SQ_SINK&, const SuperQuadric&, int);    \
     SQ_NAMED_SOLIDS(SQ_ELLIPSOID_INSTANCE, SQ_TOROID_INSTANCE)
+
+#define SQ_PREFIX extern
+#define SQ_SINK GLSink
+SQ_INSTANCES()
+#undef SQ_SINK
+#define SQ_SINK MeshBuilder
+SQ_INSTANCES()
+#undef SQ_SINK
+#undef SQ_PREFIX
 
 } // namespace prim

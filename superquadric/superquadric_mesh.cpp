@@ -4,7 +4,8 @@
 
 namespace prim {
 
+#define SQ_PREFIX
 #define SQ_SINK MeshBuilder
-SQ_INSTANTIATE_FOR_SQ_SINK()
+SQ_INSTANCES()
 
 } // namespace prim

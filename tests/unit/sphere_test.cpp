@@ -22,7 +22,8 @@ using glrec::I;
 
 namespace {
 
-const double twoPI = 6.2831853;
+// The full turn the sphere works with, written out here rather than taken from turns.h.
+const double fullTurn = 6.2831853;
 const double quarter = 1.570796325;
 
 std::vector<Call> record(const std::function<void()>& draw)
@@ -167,7 +168,7 @@ TEST_P(SpherePoint, DrawsTheCentreAloneWithoutANormal)
                                     C("glVertex3f", {F(centre.x), F(centre.y), F(centre.z)}),
                                     C("glEnd")};
     EXPECT_EQ(record([&] { sphere(centre, pc.r, pc.n); }), want);
-    EXPECT_EQ(record([&] { sphereWedge(centre, pc.r, pc.n, 0, 0.0, twoPI, -quarter, quarter); }), want);
+    EXPECT_EQ(record([&] { sphereWedge(centre, pc.r, pc.n, 0, 0.0, fullTurn, -quarter, quarter); }), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(TooCoarseOrFlat, SpherePoint,
@@ -328,9 +329,9 @@ TEST(Sphere, VerticesMatchTheFormulasBitForBit)
     } picks[] = {{0, 0}, {0, 1}, {13, 37}, {24, 50}, {49, 99}, {74, 3}, {100, 100}};
     for (const auto& pk : picks) {
         SCOPED_TRACE(::testing::Message() << "strip " << pk.j << " pair " << pk.i);
-        const double theta1 = double(pk.j) * twoPI / n;
-        const double theta2 = double(pk.j + 1) * twoPI / n;
-        const double theta3 = double(pk.i) * twoPI / n;
+        const double theta1 = double(pk.j) * fullTurn / n;
+        const double theta2 = double(pk.j + 1) * fullTurn / n;
+        const double theta3 = double(pk.i) * fullTurn / n;
         expectVertex(b[pk.j].vertices[2 * pk.i], expectedVertex(centre, r, theta2, theta3));
         expectVertex(b[pk.j].vertices[2 * pk.i + 1], expectedVertex(centre, r, theta1, theta3));
     }
@@ -393,10 +394,10 @@ TEST_P(SphereWedgeWinding, ReversingOneRangeTurnsTheFacesReversingBothRestoresTh
 
 INSTANTIATE_TEST_SUITE_P(
     WholeSphere, SphereWedgeWinding,
-    ::testing::Values(Winding{"Increasing", 0.0, twoPI, -quarter, quarter, 1},
-                      Winding{"LongitudeSwapped", twoPI, 0.0, -quarter, quarter, -1},
-                      Winding{"LatitudeSwapped", 0.0, twoPI, quarter, -quarter, -1},
-                      Winding{"BothSwapped", twoPI, 0.0, quarter, -quarter, 1}),
+    ::testing::Values(Winding{"Increasing", 0.0, fullTurn, -quarter, quarter, 1},
+                      Winding{"LongitudeSwapped", fullTurn, 0.0, -quarter, quarter, -1},
+                      Winding{"LatitudeSwapped", 0.0, fullTurn, quarter, -quarter, -1},
+                      Winding{"BothSwapped", fullTurn, 0.0, quarter, -quarter, 1}),
     [](const ::testing::TestParamInfo<Winding>& info) { return std::string(info.param.name); });
 
 TEST(SphereWedge, ZeroWidthStripsStandAtOneLongitude)
@@ -470,7 +471,7 @@ TEST(SphereWedge, VerticesMatchTheFormulasBitForBit)
 
 TEST(SphereWedge, FullTurnFromPoleToPoleIsAClosedSphere)
 {
-    const std::vector<Batch> b = wedgeBatches(centre, 1.0, 4, 0, 0.0, twoPI, -quarter, quarter);
+    const std::vector<Batch> b = wedgeBatches(centre, 1.0, 4, 0, 0.0, fullTurn, -quarter, quarter);
     ASSERT_EQ(b.size(), 4u);
     const V3 south = {centre.x, centre.y - 1.0, centre.z};
     const V3 north = {centre.x, centre.y + 1.0, centre.z};

@@ -40,13 +40,13 @@ int main(int argc, char** argv)
     const std::string ply = dir + "/export_bench.ply", raw = dir + "/export_bench.raw";
 
     // A torus of 5000 x 1000 steps: 10,000,002 vertices.
-    const ShapeInfo& torus = *findShape("torus");
-    std::vector<double> values = defaultValues(torus);
-    values[0] = 5000;
-    values[1] = 1000;
+    const prim::ShapeInfo& torus = *prim::findShape("torus");
+    prim::ShapeValues values = torus.defaults;
+    std::get<prim::TorusShape>(values.record).wraps = 5000;
+    std::get<prim::TorusShape>(values.record).segments = 1000;
     const double before = peakMiB();
     auto t = std::chrono::steady_clock::now();
-    const Scene scene = shapeScene(torus, values);
+    const Scene scene = prim::shapeScene(torus, values);
     const double tessellation = seconds(t);
     const Mesh& m = scene.objects[0].mesh;
     const double meshMiB = (m.positions.size() + m.normals.size() + m.texCoords.size()) * 4.0 / (1 << 20) +

@@ -3,7 +3,7 @@
 #include "superquadric_scene.h"
 #include "viewer_scenes.h"
 
-using namespace prim;
+namespace prim {
 
 namespace {
 
@@ -28,12 +28,20 @@ const std::vector<SceneInfo>& sceneCatalog()
     return catalog;
 }
 
-const SceneInfo* findScene(std::string_view name) { return findNamed(sceneCatalog(), name); }
+const SceneInfo* findScene(std::string_view name)
+{
+    for (const SceneInfo& scene : sceneCatalog())
+        if (name == scene.name)
+            return &scene;
+    return nullptr;
+}
 
-Scene shapeScene(const ShapeInfo& shape, const std::vector<double>& values)
+Scene shapeScene(const ShapeInfo& shape, const ShapeValues& values)
 {
     Scene scene;
-    SceneObject object{shape.name, {0.8f, 0.8f, 0.8f, 1.0f}, shapeMesh(shape, values)};
+    SceneObject object{shape.name, {0.8f, 0.8f, 0.8f, 1.0f}, shapeMesh(values)};
     scene.objects.push_back(std::move(object));
     return scene;
 }
+
+} // namespace prim

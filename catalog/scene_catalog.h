@@ -8,14 +8,18 @@
 #include <string_view>
 #include <vector>
 
+namespace prim {
+
 struct SceneInfo {
     const char* name;  // the program's name
     const char* summary;
-    prim::Scene (*build)();  // world coordinates, drag angles 0, one object per instance
+    Scene (*build)();  // world coordinates, drag angles 0, one object per instance
 };
 
 const std::vector<SceneInfo>& sceneCatalog();
 const SceneInfo* findScene(std::string_view name);
 
 // One object named after the shape, in GL's default diffuse colour.
-prim::Scene shapeScene(const ShapeInfo& shape, const std::vector<double>& values);
+Scene shapeScene(const ShapeInfo& shape, const ShapeValues& values);
+
+} // namespace prim

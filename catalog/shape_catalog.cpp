@@ -1,337 +1,352 @@
 #include "shape_catalog.h"
 
-#include "primitives.h"
-#include "superquadric.h"
-
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <type_traits>
+
+namespace prim {
 
 using namespace prim;
 
 namespace {
 
-// Ranges shared by many parameters.
+// --- Field descriptions, without their defaults (those are the records' own).
+
 constexpr double coordinateLimit = 100.0;
 constexpr double radiusLimit = 100.0;
-constexpr double countLimit = 100000000.0;  // the vertex limit stops far sooner
-constexpr double twoTurns = 12.5663706;
-constexpr double halfTurn = 3.14159265;
-constexpr double sqTurn = 6.2831855;
 
-ShapeParam point(const char* name, const char* help, float x, float y, float z)
+Field point(const char* name, const char* help)
 {
-    return {name, help, ParamKind::Real, 3, {x, y, z}, -coordinateLimit, coordinateLimit, 0.1, {}};
+    return {name, help, FieldKind::Real, 3, -coordinateLimit, coordinateLimit, 0.1, {}, true};
 }
 
-ShapeParam real(const char* name, const char* help, double value, double min, double max, double step)
+Field real(const char* name, const char* help, double min, double max, double step)
 {
-    return {name, help, ParamKind::Real, 1, {value}, min, max, step, {}};
+    return {name, help, FieldKind::Real, 1, min, max, step, {}};
 }
 
-ShapeParam range(const char* name, const char* help, double a, double b, double limit, double step)
+Field range(const char* name, const char* help, double limit, double step)
 {
-    return {name, help, ParamKind::Real, 2, {a, b}, -limit, limit, step, {}};
+    return {name, help, FieldKind::Real, 2, -limit, limit, step, {}};
 }
 
-ShapeParam count(const char* name, const char* help, int value, int min)
+// The upper end of a count is set from the vertex limit when the catalog is made.
+Field count(const char* name, const char* help, int min)
 {
-    return {name, help, ParamKind::Integer, 1, {double(value)}, double(min), countLimit, 1.0, {}};
+    return {name, help, FieldKind::Count, 1, double(min), double(INT_MAX), 1.0, {}};
 }
 
-ShapeParam choice(const char* name, const char* help, int value, std::vector<const char*> names)
+Field choice(const char* name, const char* help, std::vector<const char*> names)
 {
-    return {name,          help, ParamKind::Choice, 1, {double(value)}, 0.0, double(names.size() - 1),
-            1.0,           std::move(names)};
+    const double last = double(names.size() - 1);
+    return {name, help, FieldKind::Choice, 1, 0.0, last, 1.0, std::move(names)};
 }
 
-ShapeParam yesNo(const char* name, const char* help, bool value)
+Field yesNo(const char* name, const char* help) { return choice(name, help, {"no", "yes"}); }
+
+Field single(Field f)
 {
-    return choice(name, help, value ? 1 : 0, {"no", "yes"});
+    f.single = true;
+    return f;
 }
 
-// A whole-number value as an int, held inside int's range whatever it is.
+// --- The field tables: each record's fields in order, each with the members it
+// reads and writes. visit(field, member...) is called once per field.
+
+template <class Visit>
+void fields(ConeShape& s, Visit&& visit)
+{
+    visit(point("top", "centre of the top end"), s.top);
+    visit(point("bottom", "centre of the bottom end"), s.bottom);
+    visit(real("top-radius", "radius of the top end (0: the cone's apex)", 0.0, radiusLimit, 0.01), s.topRadius);
+    visit(real("bottom-radius", "radius of the bottom end", 0.0, radiusLimit, 0.01), s.bottomRadius);
+    visit(count("segments", "flat sides around the axis", 3), s.segments);
+    visit(yesNo("top-cap", "close the top end with a flat disc"), s.topCap);
+    visit(yesNo("bottom-cap", "close the bottom end with a flat disc"), s.bottomCap);
+}
+
+template <class Visit>
+void fields(SphereShape& s, Visit&& visit)
+{
+    visit(point("center", "centre of the sphere"), s.center);
+    visit(real("radius", "radius", 0.001, radiusLimit, 0.01), s.radius);
+    visit(count("density", "quads around each latitude strip; N + 1 strips from pole to pole", 4), s.density);
+}
+
+template <class Visit>
+void fields(WedgeShape& s, Visit&& visit)
+{
+    visit(point("center", "centre of the sphere"), s.center);
+    visit(real("radius", "radius", 0.001, radiusLimit, 0.01), s.radius);
+    visit(count("density", "N strips of N quads (or 2N triangles) across the wedge", 4), s.density);
+    visit(choice("method", "strips of quads or of triangles", {"quads", "triangles"}), s.method);
+    visit(range("theta", "first and last longitude, radians (6.2831853 apart: all the way round)", 12.5663706,
+                0.01),
+          s.theta1, s.theta2);
+    visit(range("phi", "first and last latitude, radians (-1.570796325 and 1.570796325: the poles)",
+                3.14159265, 0.01),
+          s.phi1, s.phi2);
+}
+
+template <class Visit>
+void fields(BandShape& s, Visit&& visit)
+{
+    visit(count("wraps", "passes of the band around the ring", 3), s.wraps);
+    visit(count("segments", "steps around the tube in each pass", 3), s.segments);
+    visit(single(real("twist", "how far round the ring each turn of the tube moves, in pass widths", -10.0, 10.0,
+                      0.05)),
+          s.twist);
+    visit(single(real("minor-radius", "radius of the tube", 0.0, radiusLimit, 0.01)), s.minorRadius);
+    visit(single(real("major-radius", "distance of the tube's centre line from the axis", 0.0, radiusLimit, 0.01)),
+          s.majorRadius);
+}
+
+template <class Visit>
+void fields(TorusShape& s, Visit&& visit)
+{
+    visit(count("wraps", "steps around the ring", 3), s.wraps);
+    visit(count("segments", "steps around the tube", 3), s.segments);
+    visit(single(real("minor-radius", "radius of the tube", 0.0, radiusLimit, 0.01)), s.minorRadius);
+    visit(single(real("major-radius", "distance of the tube's centre line from the axis", 0.0, radiusLimit, 0.01)),
+          s.majorRadius);
+}
+
+// Both superquadric families. The ranges are those the tessellators take with
+// finite positions: positive scales, exponents from 0.
+template <class Visit>
+void quadricFields(SuperQuadric& q, bool& textured, bool toroid, Visit&& visit)
+{
+    constexpr double turn = 6.2831855;
+    Field scale = single(point("scale", "size along x, y and z (one number: all three)"));
+    scale.min = 0.001;
+    scale.step = 0.05;
+    scale.uniform = true;
+    visit(scale, q.xScale, q.yScale, q.zScale);
+    if (toroid)
+        visit(single(real("inner-radius", "added to the tube's profile: the size of the hole", 0.0, radiusLimit,
+                          0.05)),
+              q.innerRadius);
+    visit(single(real("ns-exponent", "north-south squareness: 1 round, towards 0 square, 2 diamond, above 2 a star",
+                      0.0, 10.0, 0.1)),
+          q.nsFactor);
+    visit(single(real("ew-exponent", "east-west squareness: 1 round, towards 0 square, 2 diamond, above 2 a star",
+                      0.0, 10.0, 0.1)),
+          q.ewFactor);
+    visit(single(range("u-range",
+                       toroid ? "first and last angle around the tube, radians"
+                              : "first and last latitude, radians (-1.5707964 and 1.5707964: the poles)",
+                       turn, 0.01)),
+          q.uInit, q.uFinal);
+    visit(single(range("v-range",
+                       toroid ? "first and last angle around the ring, radians"
+                              : "first and last longitude, radians (-3.1415927 and 3.1415927: all the way round)",
+                       turn, 0.01)),
+          q.vInit, q.vFinal);
+    visit(count("u-segments", "quads over the u range", 1), q.uSegments);
+    visit(count("v-segments", "quads over the v range", 1), q.vSegments);
+    visit(single(range("s-range", "texture coordinate s at the first and last u", coordinateLimit, 0.05)), q.sInit,
+          q.sFinal);
+    visit(single(range("t-range", "texture coordinate t at the first and last v", coordinateLimit, 0.05)), q.tInit,
+          q.tFinal);
+    visit(yesNo("textured", "write texture coordinates"), textured);
+}
+
+template <class Visit>
+void fields(SuperellipsoidShape& s, Visit&& visit)
+{
+    quadricFields(s.sq, s.textured, false, visit);
+}
+
+template <class Visit>
+void fields(SupertoroidShape& s, Visit&& visit)
+{
+    quadricFields(s.sq, s.textured, true, visit);
+}
+
+template <class Visit>
+void fields(NamedEllipsoidShape& s, Visit&& visit)
+{
+    visit(single(real("size", "size of the solid", 0.001, radiusLimit, 0.05)), s.size);
+    visit(count("u-segments", "quads from pole to pole", 1), s.uSegments);
+    visit(count("v-segments", "quads around the axis", 1), s.vSegments);
+}
+
+template <class Visit>
+void fields(NamedToroidShape& s, Visit&& visit)
+{
+    visit(single(real("size", "outer size of the solid", 0.001, radiusLimit, 0.05)), s.size);
+    visit(single(real("inner-radius", "size of the hole", 0.0, radiusLimit, 0.05)), s.innerRadius);
+    visit(count("u-segments", "quads around the tube", 1), s.uSegments);
+    visit(count("v-segments", "quads around the ring", 1), s.vSegments);
+}
+
+// Every shape but a superquadric family, which has a scale of its own, can be scaled after it is made.
+template <class Record>
+constexpr bool hasOwnScale = std::is_same_v<Record, SuperellipsoidShape> || std::is_same_v<Record, SupertoroidShape>;
+
+template <class Record, class Visit>
+void placementFields(Placement& p, Visit&& visit)
+{
+    Field translate = single(point("translate", "moved by this after it is made (off the floats GL is sent)"));
+    translate.placement = true;
+    visit(translate, p.translate);
+    if constexpr (!hasOwnScale<Record>) {
+        Field scale = single(point("scale", "scaled by this about the origin after it is made, before translate "
+                                            "(one number: all three; off the floats GL is sent)"));
+        scale.min = 0.001;
+        scale.step = 0.05;
+        scale.uniform = true;
+        scale.placement = true;
+        visit(scale, p.scale);
+    }
+}
+
+// Every field of a shape: its record's, then its placement's.
+template <class Visit>
+void allFields(ShapeValues& values, Visit&& visit)
+{
+    std::visit(
+        [&](auto& record) {
+            fields(record, visit);
+            placementFields<std::decay_t<decltype(record)>>(values.placement, visit);
+        },
+        values.record);
+}
+
+// --- One component of a field's members, as a double.
+
+double get(const CVector3& p, int c) { return c == 0 ? p.x : c == 1 ? p.y : p.z; }
+template <class T>
+double get(const T& v, int) { return double(v); }
+
+// A whole number held inside int's range, whatever the double.
 int whole(double v)
 {
     if (!(v >= double(INT_MIN)))
         return v > 0 ? INT_MAX : INT_MIN;
-    if (v > double(INT_MAX))
-        return INT_MAX;
-    return int(v);
+    return v > double(INT_MAX) ? INT_MAX : int(v);
 }
 
-std::uint64_t size(double v) { return v > 0 ? std::uint64_t(whole(v)) : 0; }
+void put(CVector3& p, int c, double v) { (c == 0 ? p.x : c == 1 ? p.y : p.z) = float(v); }
+void put(float& m, int, double v) { m = float(v); }
+void put(double& m, int, double v) { m = v; }
+void put(int& m, int, double v) { m = whole(v); }
+void put(bool& m, int, double v) { m = v != 0.0; }
+void put(WedgeMethod& m, int, double v) { m = WedgeMethod(whole(v)); }
 
-CVector3 vector(const double* v) { return {float(v[0]), float(v[1]), float(v[2])}; }
-
-// --- cone: top X,Y,Z; bottom X,Y,Z; top-radius; bottom-radius; segments; top-cap; bottom-cap
-template <class Sink>
-void drawCone(Sink& sink, const double* v)
+// Member `c` of a field with one member per component, or component `c` of its only member.
+template <class Act, class Member, class... More>
+void onComponent(int c, Act&& act, Member& m, More&... more)
 {
-    conic(sink, vector(v), vector(v + 3), v[6], v[7], whole(v[8]), whole(v[9]), whole(v[10]));
+    if constexpr (sizeof...(More) == 0) {
+        act(m, c);
+    } else if (c == 0) {
+        act(m, 0);
+    } else {
+        onComponent(c - 1, act, more...);
+    }
 }
 
-std::uint64_t coneVertices(const double* v)
+// Calls act(member, component) on component `c` of field `field`.
+template <class Act>
+void onField(ShapeValues& values, std::size_t field, int c, Act&& act)
 {
-    const CVector3 top = vector(v), bottom = vector(v + 3);
-    const bool sameEnds = top.x == bottom.x && top.y == bottom.y && top.z == bottom.z;
-    const std::uint64_t m = size(v[8]);
-    if (sameEnds || m == 0)
-        return 0;
-    const std::uint64_t strip = 2 * (m + 1);
-    return strip * (1 + (whole(v[9]) != 0 && v[6] != 0.0) + (whole(v[10]) != 0 && v[7] != 0.0));
+    std::size_t k = 0;
+    allFields(values, [&](const Field&, auto&... members) {
+        if (k++ == field)
+            onComponent(c, act, members...);
+    });
 }
 
-// --- sphere: center X,Y,Z; radius; density
-template <class Sink>
-void drawSphere(Sink& sink, const double* v)
+// --- The catalog.
+
+template <class Record>
+ShapeInfo entry(const char* name, std::string summary, Record record = {})
 {
-    sphere(sink, vector(v), v[3], whole(v[4]));
+    ShapeInfo shape{name, std::move(summary), {}, {record, {}}};
+    allFields(shape.defaults, [&](const Field& f, auto&... members) {
+        shape.fields.push_back(f);
+        for (int c = 0; c < f.components; c++)
+            onComponent(c, [&](auto& m, int mc) { shape.fields.back().defaults[c] = get(m, mc); }, members...);
+    });
+    return shape;
 }
 
-// Both sphere forms draw a single point for too coarse a density or no radius.
-bool sphereIsPoint(double radius, std::uint64_t n) { return n < 4 || radius == 0.0; }
-
-std::uint64_t sphereVertices(const double* v)
+std::string exponents(const NamedSolid& solid)
 {
-    const std::uint64_t n = size(std::fabs(v[4]));
-    return sphereIsPoint(v[3], n) ? 1 : 2 * (n + 1) * (n + 1);
+    return "superquadric solid: " + std::string(solid.what) + " (exponents " + formatValue(solid.nsFactor, true) +
+           ", " + formatValue(solid.ewFactor, true) + ")";
 }
 
-// --- wedge: center X,Y,Z; radius; density; method; theta A,B; phi A,B
-template <class Sink>
-void drawWedge(Sink& sink, const double* v)
+// A count's upper end: the largest value whose shape stays within the vertex
+// limit while every other count is at its least.
+void limitCount(ShapeInfo& shape, std::size_t field)
 {
-    sphereWedge(sink, vector(v), v[3], whole(v[4]), whole(v[5]), v[6], v[7], v[8], v[9]);
-}
-
-std::uint64_t wedgeVertices(const double* v)
-{
-    const std::uint64_t n = size(std::fabs(v[4]));
-    return sphereIsPoint(v[3], n) ? 1 : 2 * n * (n + 1);
-}
-
-// --- band: wraps; segments; twist; minor-radius; major-radius
-template <class Sink>
-void drawBand(Sink& sink, const double* v)
-{
-    mobius(sink, whole(v[0]), whole(v[1]), float(v[2]), float(v[3]), float(v[4]));
-}
-
-// Both tube strips: two vertices per wrap and step, and the closing pair.
-std::uint64_t tubeVertices(const double* v) { return 2 * size(v[0]) * size(v[1]) + 2; }
-
-// --- torus: wraps; segments; minor-radius; major-radius
-template <class Sink>
-void drawTorus(Sink& sink, const double* v)
-{
-    torus(sink, whole(v[0]), whole(v[1]), float(v[2]), float(v[3]));
-}
-
-// --- superellipsoid and supertoroid: scale X,Y,Z; [inner-radius;] ns-exponent;
-// ew-exponent; u-range A,B; v-range A,B; u-segments; v-segments; s-range A,B;
-// t-range A,B; textured
-SuperQuadric superQuadric(const double* v, bool toroid)
-{
-    SuperQuadric sq{};
-    sq.xScale = float(v[0]);
-    sq.yScale = float(v[1]);
-    sq.zScale = float(v[2]);
-    const double* rest = v + 3;
-    if (toroid)
-        sq.innerRadius = float(*rest++);
-    sq.nsFactor = float(rest[0]);
-    sq.ewFactor = float(rest[1]);
-    sq.uInit = float(rest[2]);
-    sq.uFinal = float(rest[3]);
-    sq.vInit = float(rest[4]);
-    sq.vFinal = float(rest[5]);
-    sq.uSegments = whole(rest[6]);
-    sq.vSegments = whole(rest[7]);
-    sq.sInit = float(rest[8]);
-    sq.sFinal = float(rest[9]);
-    sq.tInit = float(rest[10]);
-    sq.tFinal = float(rest[11]);
-    return sq;
-}
-
-// The textured flag follows the record's fields.
-int textured(const double* v, bool toroid) { return whole(v[toroid ? 16 : 15]); }
-
-template <class Sink>
-void drawSuperellipsoid(Sink& sink, const double* v)
-{
-    sqSolidEllipsoid(sink, superQuadric(v, false), textured(v, false));
-}
-
-template <class Sink>
-void drawSupertoroid(Sink& sink, const double* v)
-{
-    sqSolidToroid(sink, superQuadric(v, true), textured(v, true));
-}
-
-// One quad of four vertices per u and v segment.
-std::uint64_t quadGrid(double u, double v) { return 4 * size(u) * size(v); }
-
-std::uint64_t superellipsoidVertices(const double* v) { return quadGrid(v[9], v[10]); }
-std::uint64_t supertoroidVertices(const double* v) { return quadGrid(v[10], v[11]); }
-
-// --- named solids: size; [inner-radius;] u-segments; v-segments
-template <class Sink, void (*Solid)(Sink&, float, int, int)>
-void drawEllipsoidSolid(Sink& sink, const double* v)
-{
-    Solid(sink, float(v[0]), whole(v[1]), whole(v[2]));
-}
-
-template <class Sink, void (*Solid)(Sink&, float, float, int, int)>
-void drawToroidSolid(Sink& sink, const double* v)
-{
-    Solid(sink, float(v[0]), float(v[1]), whole(v[2]), whole(v[3]));
-}
-
-std::uint64_t ellipsoidSolidVertices(const double* v) { return quadGrid(v[1], v[2]); }
-std::uint64_t toroidSolidVertices(const double* v) { return quadGrid(v[2], v[3]); }
-
-// The parameters both superquadric families share, after the scales (and the
-// toroid's inner radius). The ranges are those the tessellators can take with
-// finite positions: positive scales, exponents from 0.
-std::vector<ShapeParam> superParams(bool toroid)
-{
-    std::vector<ShapeParam> p = {
-        {"scale", "scale along x, y and z", ParamKind::Real, 3, {1, 1, 1}, 0.001, radiusLimit, 0.05, {}},
+    ShapeValues least = shape.defaults;
+    for (std::size_t f = 0; f < shape.fields.size(); f++)
+        if (shape.fields[f].kind == FieldKind::Count)
+            setFieldValue(shape, least, f, 0, shape.fields[f].min);
+    const auto fits = [&](double n) {
+        setFieldValue(shape, least, field, 0, n);
+        return shapeFacts(least).vertices <= maxVertices;
     };
-    if (toroid)
-        p.push_back(real("inner-radius", "added to the tube profile: the size of the hole", 2.0, 0.0,
-                         radiusLimit, 0.05));
-    p.push_back(real("ns-exponent", "north-south exponent (1 round, towards 0 square, 2 diamond)", 1.0,
-                     0.0, 10.0, 0.1));
-    p.push_back(real("ew-exponent", "east-west exponent (1 round, towards 0 square, 2 diamond)", 1.0,
-                     0.0, 10.0, 0.1));
-    if (toroid)
-        p.push_back(range("u-range", "first and last angle around the tube, radians", -3.1415927,
-                          3.1415927, sqTurn, 0.01));
-    else
-        p.push_back(range("u-range", "first and last latitude, radians", -1.5707964, 1.5707964,
-                          sqTurn, 0.01));
-    p.push_back(range("v-range", toroid ? "first and last angle around the ring, radians"
-                                        : "first and last longitude, radians",
-                      -3.1415927, 3.1415927, sqTurn, 0.01));
-    p.push_back(count("u-segments", "steps over the u range", 8, 1));
-    p.push_back(count("v-segments", "steps over the v range", 8, 1));
-    p.push_back(range("s-range", "texture coordinate s at the first and last u", 0.0, 1.0,
-                      coordinateLimit, 0.05));
-    p.push_back(range("t-range", "texture coordinate t at the first and last v", 0.0, 1.0,
-                      coordinateLimit, 0.05));
-    p.push_back(yesNo("textured", "write texture coordinates", true));
-    return p;
-}
-
-std::vector<ShapeParam> solidParams(bool toroid)
-{
-    std::vector<ShapeParam> p = {real("size", "scale of the solid", 1.0, 0.001, radiusLimit, 0.05)};
-    if (toroid)
-        p.push_back(real("inner-radius", "size of the hole", 2.0, 0.0, radiusLimit, 0.05));
-    p.push_back(count("u-segments", "steps over u", 8, 1));
-    p.push_back(count("v-segments", "steps over v", 8, 1));
-    return p;
-}
-
-template <void (*Mesh)(MeshBuilder&, float, int, int), void (*GL)(GLSink&, float, int, int)>
-ShapeInfo ellipsoidSolid(const char* name, const char* summary)
-{
-    return {name, summary, solidParams(false), ellipsoidSolidVertices,
-            drawEllipsoidSolid<MeshBuilder, Mesh>, drawEllipsoidSolid<GLSink, GL>};
-}
-
-template <void (*Mesh)(MeshBuilder&, float, float, int, int),
-          void (*GL)(GLSink&, float, float, int, int)>
-ShapeInfo toroidSolid(const char* name, const char* summary)
-{
-    return {name, summary, solidParams(true), toroidSolidVertices, drawToroidSolid<MeshBuilder, Mesh>,
-            drawToroidSolid<GLSink, GL>};
+    double lo = shape.fields[field].min, hi = double(INT_MAX);
+    if (fits(hi))
+        lo = hi;
+    while (hi - lo > 1) {
+        const double mid = std::floor((lo + hi) / 2);
+        (fits(mid) ? lo : hi) = mid;
+    }
+    shape.fields[field].max = lo;
 }
 
 std::vector<ShapeInfo> makeCatalog()
 {
-    const ShapeParam center = point("center", "centre of the sphere", 0, 0, 0);
-    return {
-        {"cone",
-         "a cone frustum between two centres, with optional flat caps (cylinder: equal radii)",
-         {
-             point("top", "centre of the top end", 0.0f, 0.6f, 0.0f),
-             point("bottom", "centre of the bottom end", 0.0f, -0.6f, 0.0f),
-             real("top-radius", "radius of the top end", 0.0, 0.0, radiusLimit, 0.01),
-             real("bottom-radius", "radius of the bottom end", 0.2, 0.0, radiusLimit, 0.01),
-             count("segments", "steps around the axis", 100, 3),
-             yesNo("top-cap", "close the top end", true),
-             yesNo("bottom-cap", "close the bottom end", true),
-         },
-         coneVertices, drawCone<MeshBuilder>, drawCone<GLSink>},
-        {"sphere",
-         "a sphere of latitude strips",
-         {center, real("radius", "radius", 1.0, 0.001, radiusLimit, 0.01),
-          count("density", "quads per strip; one fewer than the strips", 100, 4)},
-         sphereVertices, drawSphere<MeshBuilder>, drawSphere<GLSink>},
-        {"wedge",
-         "the part of a sphere between two longitudes and two latitudes",
-         {
-             center,
-             real("radius", "radius", 1.0, 0.001, radiusLimit, 0.01),
-             count("density", "strips, and quads per strip", 50, 4),
-             choice("method", "strips of quads or of triangles", 0, {"quads", "triangles"}),
-             range("theta", "first and last longitude, radians", 2.0, 4.0, twoTurns, 0.01),
-             range("phi", "first and last latitude, radians", -1.570796325, 1.570796325, halfTurn,
-                   0.01),
-         },
-         wedgeVertices, drawWedge<MeshBuilder>, drawWedge<GLSink>},
-        {"band",
-         "a band wound helically around a torus",
-         {
-             count("wraps", "passes of the band around the ring", 5, 3),
-             count("segments", "steps around the tube per pass", 50, 3),
-             real("twist", "advance around the ring per turn of the tube, in wrap spacings", 0.9,
-                  -10.0, 10.0, 0.05),
-             real("minor-radius", "radius of the tube", 0.2, 0.0, radiusLimit, 0.01),
-             real("major-radius", "distance of the tube's centre line from the axis", 0.8, 0.0,
-                  radiusLimit, 0.01),
-         },
-         tubeVertices, drawBand<MeshBuilder>, drawBand<GLSink>},
-        {"torus",
-         "a torus",
-         {
-             count("wraps", "steps around the ring", 50, 3),
-             count("segments", "steps around the tube", 50, 3),
-             real("minor-radius", "radius of the tube", 0.1, 0.0, radiusLimit, 0.01),
-             real("major-radius", "distance of the tube's centre line from the axis", 1.8, 0.0,
-                  radiusLimit, 0.01),
-         },
-         tubeVertices, drawTorus<MeshBuilder>, drawTorus<GLSink>},
-        {"superellipsoid", "a superquadric ellipsoid (sphere, cube, cylinder, star, ...)",
-         superParams(false), superellipsoidVertices, drawSuperellipsoid<MeshBuilder>,
-         drawSuperellipsoid<GLSink>},
-        {"supertoroid", "a superquadric toroid", superParams(true), supertoroidVertices,
-         drawSupertoroid<MeshBuilder>, drawSupertoroid<GLSink>},
-        ellipsoidSolid<sqSolidSphere<MeshBuilder>, sqSolidSphere<GLSink>>(
-            "sq-sphere", "superquadric solid: sphere (exponents 1, 1)"),
-        ellipsoidSolid<sqSolidCylinder<MeshBuilder>, sqSolidCylinder<GLSink>>(
-            "sq-cylinder", "superquadric solid: cylinder (exponents 0, 1)"),
-        ellipsoidSolid<sqSolidStar<MeshBuilder>, sqSolidStar<GLSink>>(
-            "sq-star", "superquadric solid: star (exponents 4, 4)"),
-        ellipsoidSolid<sqSolidDoublePyramid<MeshBuilder>, sqSolidDoublePyramid<GLSink>>(
-            "sq-double-pyramid", "superquadric solid: double pyramid (exponents 2, 2)"),
-        ellipsoidSolid<sqSolidPillow<MeshBuilder>, sqSolidPillow<GLSink>>(
-            "sq-pillow", "superquadric solid: pillow (exponents 1, 0)"),
-        ellipsoidSolid<sqSolidRoundCube<MeshBuilder>, sqSolidRoundCube<GLSink>>(
-            "sq-round-cube", "superquadric solid: cube with rounded edges (exponents 0.2, 0.2)"),
-        toroidSolid<sqSolidTorus<MeshBuilder>, sqSolidTorus<GLSink>>(
-            "sq-torus", "superquadric solid: torus (exponents 1, 1)"),
-        toroidSolid<sqSolidPineappleSlice<MeshBuilder>, sqSolidPineappleSlice<GLSink>>(
-            "sq-pineapple-slice", "superquadric solid: pineapple slice (exponents 0, 1)"),
-        toroidSolid<sqSolidSquareTorus<MeshBuilder>, sqSolidSquareTorus<GLSink>>(
-            "sq-square-torus", "superquadric solid: square torus (exponents 0.2, 0.2)"),
-        toroidSolid<sqSolidPinchedTorus<MeshBuilder>, sqSolidPinchedTorus<GLSink>>(
-            "sq-pinched-torus", "superquadric solid: pinched torus (exponents 1, 4)"),
+    std::vector<ShapeInfo> catalog = {
+        entry<ConeShape>("cone", "a cone frustum between two centres, with optional flat caps (cylinder: equal radii)"),
+        entry<SphereShape>("sphere", "a sphere of latitude strips"),
+        entry<WedgeShape>("wedge", "the part of a sphere between two longitudes and two latitudes"),
+        entry<BandShape>("band", "a band wound helically around a torus"),
+        entry<TorusShape>("torus", "a torus"),
+        entry<SuperellipsoidShape>("superellipsoid", "a superquadric ellipsoid (sphere, cube, cylinder, star, ...)"),
+        entry<SupertoroidShape>("supertoroid", "a superquadric toroid"),
     };
+    for (const NamedSolid& solid : namedSolids) {
+        if (solid.toroid)
+            catalog.push_back(entry(solid.name, exponents(solid), NamedToroidShape{&solid}));
+        else
+            catalog.push_back(entry(solid.name, exponents(solid), NamedEllipsoidShape{&solid}));
+    }
+    for (ShapeInfo& shape : catalog)
+        for (std::size_t f = 0; f < shape.fields.size(); f++)
+            if (shape.fields[f].kind == FieldKind::Count)
+                limitCount(shape, f);
+    return catalog;
+}
+
+// Each corner scaled, then moved; each normal divided by the scale and given
+// back its length, so it stays at right angles to the scaled surface.
+void place(Mesh& mesh, const Placement& p)
+{
+    const float s[3] = {p.scale.x, p.scale.y, p.scale.z}, t[3] = {p.translate.x, p.translate.y, p.translate.z};
+    const bool scaled = s[0] != 1.0f || s[1] != 1.0f || s[2] != 1.0f;
+    if (!scaled && t[0] == 0.0f && t[1] == 0.0f && t[2] == 0.0f)
+        return;
+    for (std::size_t k = 0; k < mesh.positions.size(); k++)
+        mesh.positions[k] = mesh.positions[k] * s[k % 3] + t[k % 3];
+    if (!scaled)
+        return;
+    for (std::size_t v = 0; v + 2 < mesh.normals.size(); v += 3) {
+        float* n = &mesh.normals[v];
+        const float before = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int c = 0; c < 3; c++)
+            n[c] /= s[c];
+        const float after = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (after > 0.0f && std::isfinite(after) && std::isfinite(before))
+            for (int c = 0; c < 3; c++)
+                n[c] *= before / after;
+    }
 }
 
 } // namespace
@@ -342,48 +357,63 @@ const std::vector<ShapeInfo>& shapeCatalog()
     return catalog;
 }
 
-const ShapeInfo* findShape(std::string_view name) { return findNamed(shapeCatalog(), name); }
-
-std::size_t valueOffset(const ShapeInfo& shape, std::size_t p)
+const ShapeInfo* findShape(std::string_view name)
 {
-    std::size_t offset = 0;
-    for (std::size_t k = 0; k < p; k++)
-        offset += shape.params[k].components;
-    return offset;
+    for (const ShapeInfo& shape : shapeCatalog())
+        if (name == shape.name)
+            return &shape;
+    return nullptr;
 }
 
-std::size_t valueCount(const ShapeInfo& shape) { return valueOffset(shape, shape.params.size()); }
-
-std::vector<double> defaultValues(const ShapeInfo& shape)
+int findField(const ShapeInfo& shape, std::string_view name)
 {
-    std::vector<double> values;
-    for (const ShapeParam& p : shape.params)
-        values.insert(values.end(), p.defaults, p.defaults + p.components);
-    return values;
+    for (std::size_t f = 0; f < shape.fields.size(); f++)
+        if (name == shape.fields[f].name)
+            return int(f);
+    return -1;
 }
 
-int findParam(const ShapeInfo& shape, std::string_view name)
+double fieldValue(const ShapeInfo&, const ShapeValues& values, std::size_t field, int component)
 {
-    const ShapeParam* p = findNamed(shape.params, name);
-    return p ? int(p - shape.params.data()) : -1;
+    double value = 0.0;
+    onField(const_cast<ShapeValues&>(values), field, component, [&](auto& m, int c) { value = get(m, c); });
+    return value;
 }
 
-Mesh shapeMesh(const ShapeInfo& shape, const std::vector<double>& values)
+void setFieldValue(const ShapeInfo&, ShapeValues& values, std::size_t field, int component, double value)
+{
+    onField(values, field, component, [&](auto& m, int c) { put(m, c, value); });
+}
+
+ShapeFacts shapeFacts(const ShapeValues& values)
+{
+    return std::visit([](const auto& record) { return facts(record); }, values.record);
+}
+
+void drawShape(GLSink& sink, const ShapeValues& values)
+{
+    std::visit([&](const auto& record) { draw(sink, record); }, values.record);
+}
+
+Mesh shapeMesh(const ShapeValues& values)
 {
     MeshBuilder builder;
-    builder.reserve(std::size_t(shape.predictVertices(values.data())));
-    shape.drawMesh(builder, values.data());
+    builder.reserve(std::size_t(shapeFacts(values).vertices));
+    std::visit([&](const auto& record) { draw(builder, record); }, values.record);
     Mesh mesh = buildMesh(std::move(builder));
     mesh.texCoords.shrink_to_fit();  // an untextured shape's reserved room
+    place(mesh, values.placement);
     return mesh;
 }
 
-std::string formatValue(double value)
+std::string formatValue(double value, bool single)
 {
-    char text[32];
-    // Whole numbers in full, as a count is typed.
-    const bool whole = std::fabs(value) < 1e15 && value == std::trunc(value);
-    const auto result = whole ? std::to_chars(text, text + sizeof text, static_cast<long long>(value))
-                              : std::to_chars(text, text + sizeof text, value);
+    if (value == 0.0)
+        value = 0.0;  // no "-0"
+    char text[400];
+    const auto result = single ? std::to_chars(text, text + sizeof text, float(value), std::chars_format::fixed)
+                               : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
     return std::string(text, result.ptr);
 }
+
+} // namespace prim

@@ -1,83 +1,99 @@
 #pragma once
-// The shape catalog: every primitive primgen (and any other front end) can make,
-// as a plain table. A shape has a name, a one-line summary and its parameters;
-// its values are one flat array of doubles, each parameter's components in turn,
-// in the order of the parameter list. From the values a shape predicts how many
-// vertices it will send, and draws itself into a vertex sink: the mesh builder,
-// or GL (the same calls the viewers make).
+// The shape catalog: every shape a front end can make, by name. A shape's
+// parameters are one of the records of geometry/shapes.h and
+// superquadric/superquadric_shapes.h, plus a placement; each record has one field
+// table (shape_catalog.cpp) from which the command line, its help, primview's
+// rows and export file names are all made. Fields are found by name and read
+// and written through the table, never by position in an array.
 
 #include "mesh_builder.h"
+#include "shapes.h"
+#include "superquadric_shapes.h"
 #include "vertex_sink.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
-using namespace prim;
+namespace prim {
 
-enum class ParamKind {
-    Integer,  // a whole number
-    Real,
-    Choice,   // one of `choices`, stored as its index
+using ShapeRecord = std::variant<ConeShape, SphereShape, WedgeShape, BandShape, TorusShape, SuperellipsoidShape,
+                                 SupertoroidShape, NamedEllipsoidShape, NamedToroidShape>;
+
+// Where a mesh is put after the tessellator has made it: scaled about the origin
+// along x, y and z, then moved. Anything but the identity moves the floats off
+// what GL is sent for the shape.
+struct Placement {
+    CVector3 translate{0.0f, 0.0f, 0.0f};
+    CVector3 scale{1.0f, 1.0f, 1.0f};
 };
 
-struct ShapeParam {
-    const char* name;    // the command-line option without "--"
-    const char* help;    // one line
-    ParamKind kind;
-    int components;      // 1, or 2 (a range A,B) or 3 (a point X,Y,Z)
-    double defaults[3];  // one per component
-    // Every component's range, both ends included, and a step for editing it.
+// Everything that makes one shape: its record and its placement.
+struct ShapeValues {
+    ShapeRecord record;
+    Placement placement;
+};
+
+enum class FieldKind {
+    Count,   // a whole number
+    Real,
+    Choice,  // one of `choices`, held as its index
+};
+
+// One parameter, as the command line, help and editors see it.
+struct Field {
+    const char* name;  // the option without "--"
+    const char* help;  // what the value gives, one line
+    FieldKind kind;
+    int components;    // 1, 2 (a range A,B) or 3 (a point X,Y,Z)
+    // Every component's range, both ends included, and the step an editor takes.
     double min;
     double max;
     double step;
-    std::vector<const char*> choices;  // Choice only: the names of 0, 1, ...
+    std::vector<const char*> choices;  // Choice: the names of 0, 1, ...
+    bool single = false;   // components kept in single precision: shown as the float reads
+    bool uniform = false;  // a point that also takes one number for all three components
+    bool placement = false;  // the placement's, not the record's
+    double defaults[3] = {0.0, 0.0, 0.0};
 };
 
 struct ShapeInfo {
     const char* name;
-    const char* summary;
-    std::vector<ShapeParam> params;
-    // The vertices the shape sends for these values; no overflow for any value in range.
-    std::uint64_t (*predictVertices)(const double* values);
-    void (*drawMesh)(MeshBuilder& sink, const double* values);
-    void (*drawGL)(GLSink& sink, const double* values);
+    std::string summary;
+    std::vector<Field> fields;  // the record's, then the placement's
+    ShapeValues defaults;
 };
 
-// The entry of that name in a table of records with a `name`, or null.
-template <class T>
-const T* findNamed(const std::vector<T>& table, std::string_view name)
-{
-    for (const T& entry : table)
-        if (name == entry.name)
-            return &entry;
-    return nullptr;
-}
-
-// Every shape, primitives first, then the superquadric families and solids.
+// Every shape: the primitives, then the superquadric families and the named solids.
 const std::vector<ShapeInfo>& shapeCatalog();
-
 // The shape of that name, or null.
 const ShapeInfo* findShape(std::string_view name);
+// The index of the field of that name, or -1.
+int findField(const ShapeInfo& shape, std::string_view name);
 
-// How many doubles the values of `shape` take, and where parameter `p` starts.
-std::size_t valueCount(const ShapeInfo& shape);
-std::size_t valueOffset(const ShapeInfo& shape, std::size_t p);
+// One component of a field, read or written as a double (a count or a choice as
+// a whole number, a flag as 0 or 1; a single-precision member takes the float
+// nearest the value).
+double fieldValue(const ShapeInfo& shape, const ShapeValues& values, std::size_t field, int component);
+void setFieldValue(const ShapeInfo& shape, ShapeValues& values, std::size_t field, int component, double value);
 
-// The defaults of every parameter, in catalog order.
-std::vector<double> defaultValues(const ShapeInfo& shape);
-
-// The index of the parameter of that name, or -1.
-int findParam(const ShapeInfo& shape, std::string_view name);
-
-// The most vertices one shape may make; front ends check the prediction against it
+// The most vertices one shape may make; front ends check the facts against it
 // before drawing anything.
 constexpr std::uint64_t maxVertices = 50000000;
 
-// The shape drawn into a mesh builder sized by its prediction, as a mesh.
-Mesh shapeMesh(const ShapeInfo& shape, const std::vector<double>& values);
+// The record's facts (the placement changes none of them).
+ShapeFacts shapeFacts(const ShapeValues& values);
+// The shape sent to GL as the viewers send it (the placement is not applied).
+void drawShape(GLSink& sink, const ShapeValues& values);
+// The shape drawn into a mesh builder sized by its facts, as a mesh, placed.
+Mesh shapeMesh(const ShapeValues& values);
 
-// A value as help and messages show it: the shortest text that reads back the same.
-std::string formatValue(double value);
+// A value as help, overlays and file names show it: the shortest decimal that
+// reads back as the same number (as a float for single-precision fields), whole
+// numbers in full, never in exponent form: "0.6", "100", "6.2831853".
+std::string formatValue(double value, bool single = false);
+
+} // namespace prim

@@ -10,18 +10,6 @@ namespace prim {
 
 namespace {
 
-std::string lowerExtension(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    std::string ext = path.substr(dot);
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 // A line of text built in place: floats in their shortest round-trip form.
 struct Line {
     char text[256];
@@ -101,41 +89,59 @@ void forEachObject(const Scene& scene, Each each)
 
 } // namespace
 
-namespace {
-
-const struct {
-    const char* ext;
-    MeshFormat format;
-} knownFormats[] = {{".obj", MeshFormat::Obj},   {".ply", MeshFormat::Ply}, {".stl", MeshFormat::Stl},
-                    {".gltf", MeshFormat::Gltf}, {".glb", MeshFormat::Glb}};
-
-} // namespace
-
-bool formatOfPath(const std::string& path, MeshFormat& format)
+const std::vector<FormatInfo>& meshFormats()
 {
-    const std::string ext = lowerExtension(path);
-    for (const auto& k : knownFormats)
-        if (ext == k.ext) {
-            format = k.format;
-            return true;
-        }
-    return false;
+    static const std::vector<FormatInfo> formats = {
+        {MeshFormat::Obj, "obj", "OBJ (.obj)", "Wavefront OBJ, with its materials in FILE's .mtl beside it",
+         [](OutputFile& out, const Scene& scene, std::string&) { return writeObj(out, scene, ""), true; }},
+        {MeshFormat::Ply, "ply", "PLY (.ply)", "PLY, binary little-endian",
+         [](OutputFile& out, const Scene& scene, std::string&) { return writePly(out, scene), true; }},
+        {MeshFormat::Stl, "stl", "STL (.stl)", "STL, binary (each facet's normal is the triangle's own)",
+         [](OutputFile& out, const Scene& scene, std::string&) { return writeStl(out, scene), true; }},
+        {MeshFormat::Gltf, "gltf", "glTF (.gltf)", "glTF 2.0, buffers embedded",
+         [](OutputFile& out, const Scene& scene, std::string& error) {
+             return writeGltf(out, scene, false, error);
+         }},
+        {MeshFormat::Glb, "glb", "glTF binary (.glb)", "glTF 2.0, binary",
+         [](OutputFile& out, const Scene& scene, std::string& error) { return writeGltf(out, scene, true, error); }},
+    };
+    return formats;
 }
 
-const char* formatExtension(MeshFormat format)
+const FormatInfo& formatInfo(MeshFormat format)
 {
-    for (const auto& k : knownFormats)
-        if (k.format == format)
-            return k.ext + 1;
-    return "ply";
+    for (const FormatInfo& f : meshFormats())
+        if (f.format == format)
+            return f;
+    return meshFormats().front();
 }
 
-std::string mtlPathFor(const std::string& objPath)
+const FormatInfo* formatOfPath(const std::filesystem::path& path)
 {
-    const std::size_t slash = objPath.rfind('/');
-    const std::size_t dot = objPath.rfind('.');
-    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExt ? objPath.substr(0, dot) : objPath) + ".mtl";
+    // The file name's last dot starts the extension, a leading one too (".ply" is a PLY without a name).
+    const std::string file = path.filename().string();
+    const std::size_t dot = file.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const FormatInfo& f : meshFormats())
+        if (ext == "." + std::string(f.extension))
+            return &f;
+    return nullptr;
+}
+
+std::string formatExtensions()
+{
+    std::string s;
+    const std::vector<FormatInfo>& formats = meshFormats();
+    for (std::size_t k = 0; k < formats.size(); k++)
+        s += (k == 0 ? "." : k + 1 == formats.size() ? " or ." : ", .") + std::string(formats[k].extension);
+    return s;
+}
+
+std::filesystem::path mtlPathFor(const std::filesystem::path& objPath)
+{
+    return std::filesystem::path(objPath).replace_extension(".mtl");
 }
 
 void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileName)
@@ -278,20 +284,16 @@ std::string writeSceneFile(const Scene& scene, const std::string& path, MeshForm
     std::string error;
     switch (format) {
     case MeshFormat::Obj: {
-        const std::string mtlPath = mtlPathFor(path);
-        if (!openOutput(mtl, mtlPath)) {
+        const std::filesystem::path mtlPath = mtlPathFor(path);
+        if (!openOutput(mtl, mtlPath.string())) {
             discardOutput(out);
             return mtl.error;
         }
         writeMtl(mtl, scene);
-        const std::size_t slash = mtlPath.rfind('/');
-        writeObj(out, scene, slash == std::string::npos ? mtlPath : mtlPath.substr(slash + 1));
+        writeObj(out, scene, mtlPath.filename().string());
         break;
     }
-    case MeshFormat::Ply: writePly(out, scene); break;
-    case MeshFormat::Stl: writeStl(out, scene); break;
-    case MeshFormat::Gltf:
-    case MeshFormat::Glb: writeGltf(out, scene, format == MeshFormat::Glb, error); break;
+    default: formatInfo(format).write(out, scene, error); break;
     }
     // Both files are whole on disk before either replaces anything.
     const bool written = error.empty() && finishOutput(out) && (mtl.path.empty() || finishOutput(mtl));

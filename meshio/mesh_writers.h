@@ -8,6 +8,7 @@
 #include "safe_file.h"
 #include "scene.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,26 @@ namespace prim {
 
 enum class MeshFormat { Obj, Ply, Stl, Gltf, Glb };
 
-// The format named by the path's extension, in any case; false for none or another.
-bool formatOfPath(const std::string& path, MeshFormat& format);
-// The file extension of a format, without the dot: "ply", "obj", ...
-const char* formatExtension(MeshFormat format);
+// Every format, in the order menus and help list them: its extension (without
+// the dot, matched in any case), a label for menus, one line for help, and its
+// writer (OBJ's writes the .obj alone; writeSceneFile adds its .mtl).
+struct FormatInfo {
+    MeshFormat format;
+    const char* extension;
+    const char* label;
+    const char* help;
+    bool (*write)(OutputFile& out, const Scene& scene, std::string& error);
+};
+const std::vector<FormatInfo>& meshFormats();
+const FormatInfo& formatInfo(MeshFormat format);
+
+// The format named by the path's extension, or null for none or another.
+const FormatInfo* formatOfPath(const std::filesystem::path& path);
+// The extensions as help lists them: ".ply, .obj, ... or .gltf".
+std::string formatExtensions();
 
 // The .mtl beside an .obj: the same folder and stem.
-std::string mtlPathFor(const std::string& objPath);
+std::filesystem::path mtlPathFor(const std::filesystem::path& objPath);
 
 // OBJ: per object "o NAME" and, with a material file, "usemtl NAME"; positions,
 // normals, texture coordinates where the object has them, and faces.

@@ -1,6 +1,6 @@
 #pragma once
 // primgen's command line: what it asks for, or the one line that says what is
-// wrong with it, and the help texts.
+// wrong with it; the help texts (help.cpp); and running it.
 
 #include "mesh_writers.h"
 #include "scene_catalog.h"
@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-using namespace prim;
+namespace prim {
 
-enum class Request { Help, Version, List, ShapeHelp, SceneHelp, Shape, Scene };
+enum class Request { Help, Version, List, ListHelp, ShapeHelp, SceneHelp, Shape, Scene };
 
 struct Command {
     Request request = Request::Help;
     const ShapeInfo* shape = nullptr;  // Shape, ShapeHelp
     const SceneInfo* scene = nullptr;  // Scene
-    std::vector<double> values;        // Shape: every parameter, defaults where not given
+    ShapeValues values;                // Shape: every field, defaults where not given
     std::string output;                // the file, or "-" for OBJ on standard output
     MeshFormat format = MeshFormat::Obj;
 };
@@ -33,9 +33,16 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& args);
 std::string generalHelp();
 std::string shapeHelp(const ShapeInfo& shape);
 std::string sceneHelp();
+std::string listHelp();
 std::string shapeList();
+
+// "" when the scene has a face to write, else the line that says it has none,
+// naming the shape or the viewer asked for.
+std::string noFacesError(const Command& command, const Scene& scene);
 
 // Runs the command line: help and lists on standard output, errors as one line
 // on standard error. Returns the exit status: 0 done, 1 the file could not be
 // written, 2 the command line is wrong.
 int runPrimgen(const std::vector<std::string>& args);
+
+} // namespace prim

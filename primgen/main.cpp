@@ -9,5 +9,5 @@ int main(int argc, char** argv)
     // With a standard stream closed, the temporary output file could take its
     // descriptor and messages would be written into it.
     ensureStandardDescriptors();
-    return runPrimgen(std::vector<std::string>(argv + 1, argv + argc));
+    return prim::runPrimgen(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -27,23 +27,19 @@ std::size_t shapeIndex(const char* name)
 
 void rebuildMesh()
 {
-    explorer.mesh = shapeMesh(currentShape(), explorer.params.values);
+    const prim::ShapeValues values = shapeValues(currentShape(), explorer.params);
+    explorer.mesh = prim::shapeMesh(values);
     explorer.normalLines.clear();
     explorer.normalLinesBuilt = false;
-    explorer.frontFacesCounterClockwise = facesWindCounterClockwise(explorer.mesh);
+    explorer.frontFacesCounterClockwise = prim::shapeFacts(values).winding != prim::Winding::Clockwise;
 }
 
 namespace {
 
-// Shapes open by construction (a wedge, a band) are lit on both sides and not
-// culled, as luneview draws its wedges; closed ones are culled, as the other
-// viewers draw theirs. Culling also keeps the sphere's double cover from
-// fighting over every pixel.
-bool openByConstruction(const ShapeInfo& shape)
-{
-    const std::string name = shape.name;
-    return name == "wedge" || name == "band";
-}
+// Open shapes (a wedge) are lit on both sides and not culled, as luneview
+// draws its wedges; closed ones are culled, as the other viewers draw theirs.
+// Culling also keeps the sphere's double cover from fighting over every pixel.
+bool openSurface(const prim::ShapeInfo& shape) { return !prim::shapeFacts(shape.defaults).closed; }
 
 } // namespace
 
@@ -52,7 +48,7 @@ void selectShape(std::size_t index)
     if (index >= shapeCatalog().size())
         return;
     explorer.shape = index;
-    explorer.twoSidedLighting = openByConstruction(currentShape());
+    explorer.twoSidedLighting = openSurface(currentShape());
     explorer.params = defaultParams(paramRows(currentShape()));
     rebuildMesh();
 }
@@ -68,17 +64,17 @@ bool stepParam(int steps)
     const double after = steppedValue(p.rows[p.selected], before, steps);
     if (after == before)
         return false;
-    std::vector<double> values = p.values;
-    values[p.selected] = after;
-    const std::uint64_t vertices = currentShape().predictVertices(values.data());
-    if (vertices > maxVertices) {
-        explorer.message = p.rows[p.selected].name + " " + compactNumber(after) + " refused: " +
-                           std::to_string(vertices) + " vertices, over the limit of " +
-                           std::to_string(maxVertices);
+    ParamState next = p;
+    next.values[p.selected] = after;
+    const std::uint64_t vertices = prim::shapeFacts(shapeValues(currentShape(), next)).vertices;
+    if (vertices > prim::maxVertices) {
+        explorer.message = p.rows[p.selected].name + " " + compactNumber(p.rows[p.selected], after) +
+                           " refused: " + std::to_string(vertices) + " vertices, over the limit of " +
+                           std::to_string(prim::maxVertices);
         explorer.messageIsWarning = true;
         return false;
     }
-    p.values = values;
+    p.values = next.values;
     rebuildMesh();
     return true;
 }
@@ -97,7 +93,7 @@ void zoomBy(int notches)
 
 std::string exportName()
 {
-    return exportFileName(currentShape().name, explorer.params, formatExtension(explorer.format));
+    return exportFileName(currentShape().name, explorer.params, prim::formatInfo(explorer.format).extension);
 }
 
 std::string screenshotName() { return exportFileName(currentShape().name, explorer.params, "png"); }
@@ -122,7 +118,7 @@ void report(const std::string& name, const std::string& error)
 void exportShape()
 {
     const std::string name = exportName();
-    report(name, writeShapeFile(currentShape(), explorer.params.values, name, explorer.format));
+    report(name, writeShapeFile(currentShape(), shapeValues(currentShape(), explorer.params), name, explorer.format));
 }
 
 void writeScreenshot(int width, int height, const std::vector<unsigned char>& rgb)
@@ -130,6 +126,14 @@ void writeScreenshot(int width, int height, const std::vector<unsigned char>& rg
     const std::string name = screenshotName();
     const std::vector<unsigned char> png = encodePngBottomUp(width, height, rgb);
     report(name, png.empty() ? std::string("could not encode the picture") : writeWholeFile(name, png));
+}
+
+const prim::FormatInfo* exportFormat(int value)
+{
+    for (const prim::FormatInfo& f : prim::meshFormats())
+        if (value == menuExportBase + int(f.format))
+            return &f;
+    return nullptr;
 }
 
 bool menuChoice(int value)
@@ -144,8 +148,8 @@ bool menuChoice(int value)
         explorer.checker = !explorer.checker;
     } else if (value >= menuPathBase && value <= menuPathBase + int(DrawPath::Immediate)) {
         explorer.path = DrawPath(value - menuPathBase);
-    } else if (value >= menuExportBase && value <= menuExportBase + int(MeshFormat::Glb)) {
-        explorer.format = MeshFormat(value - menuExportBase);
+    } else if (exportFormat(value)) {
+        explorer.format = exportFormat(value)->format;
         exportShape();
     } else if (value == menuScreenshot) {
         explorer.screenshotPending = true;
@@ -166,7 +170,7 @@ std::string drawingSummary()
     if (explorer.checker)
         s += explorer.mesh.texCoords.empty() ? ", checker (no texture coordinates)" : ", checker";
     s += ", export ";
-    s += formatExtension(explorer.format);
+    s += prim::formatInfo(explorer.format).extension;
     return s;
 }
 

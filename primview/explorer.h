@@ -26,7 +26,7 @@ struct Explorer {
     DrawPath path = DrawPath::VertexArrays;
     bool twoSidedLighting = true;
     bool checker = false;
-    MeshFormat format = MeshFormat::Ply;
+    prim::MeshFormat format = prim::MeshFormat::Ply;
     bool help = false;
     bool overlay = true;
     std::string message;  // the last export, screenshot or refusal
@@ -40,7 +40,7 @@ struct Explorer {
 
 extern Explorer explorer;
 
-const ShapeInfo& currentShape();
+const prim::ShapeInfo& currentShape();
 // The shape of that index at its defaults, rebuilt; the selection back on the first row.
 void selectShape(std::size_t index);
 // The index of the shape of that name in the catalog, or the first shape.
@@ -85,6 +85,8 @@ enum MenuValue {
 };
 // Returns false for a value no entry has.
 bool menuChoice(int value);
+// The format of an export entry's value, or null.
+const prim::FormatInfo* exportFormat(int value);
 
 // One line on how the shape is drawn, for the overlay.
 std::string drawingSummary();

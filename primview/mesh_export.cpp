@@ -4,8 +4,8 @@
 
 using namespace prim;
 
-std::string writeShapeFile(const ShapeInfo& shape, const std::vector<double>& values,
-                           const std::string& path, MeshFormat format)
+std::string writeShapeFile(const prim::ShapeInfo& shape, const prim::ShapeValues& values,
+                           const std::string& path, prim::MeshFormat format)
 {
     // The scene primgen writes for these values, so the file is the same to the byte.
     const Scene scene = shapeScene(shape, values);

@@ -10,6 +10,6 @@
 #include <string>
 #include <vector>
 
-std::string writeShapeFile(const ShapeInfo& shape, const std::vector<double>& values,
+std::string writeShapeFile(const prim::ShapeInfo& shape, const prim::ShapeValues& values,
                            const std::string& path, prim::MeshFormat format);
 

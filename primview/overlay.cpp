@@ -21,7 +21,7 @@ std::vector<OverlayLine> overlayLines(const OverlayInfo& info)
                 line += paramText(p, first);
             } else {
                 for (int c = 0; c < row.components; c++) {
-                    const std::string v = compactNumber(p.values[first + c]);
+                    const std::string v = compactNumber(p.rows[first + c], p.values[first + c]);
                     const bool mark = selected && row.components > 1 && p.selected == first + c;
                     line += (c ? ", " : "") + (mark ? "[" + v + "]" : v);
                 }

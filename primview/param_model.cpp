@@ -1,5 +1,7 @@
 #include "param_model.h"
 
+#include "shape_catalog.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -27,9 +29,9 @@ void moveSelection(ParamState& state, int delta)
 namespace {
 
 // Digits after the decimal point in the shortest form of x.
-int decimals(double x)
+int decimals(const ParamRow& row, double x)
 {
-    const std::string s = compactNumber(x);
+    const std::string s = compactNumber(row, x);
     const std::size_t dot = s.find('.');
     return dot == std::string::npos ? 0 : static_cast<int>(s.size() - dot - 1);
 }
@@ -42,7 +44,7 @@ double steppedValue(const ParamRow& row, double value, int steps)
     if (row.integer) {
         v = std::round(v);
     } else {
-        const int places = std::min(12, std::max(decimals(value), decimals(row.step)));
+        const int places = std::min(12, std::max(decimals(row, value), decimals(row, row.step)));
         const double scale = std::pow(10.0, places);
         const double rounded = std::round(v * scale) / scale;
         if (std::isfinite(rounded))
@@ -55,14 +57,7 @@ double steppedValue(const ParamRow& row, double value, int steps)
     return v;
 }
 
-std::string compactNumber(double value)
-{
-    if (value == 0.0)
-        value = 0.0;  // no "-0"
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    return std::string(buf, r.ptr);
-}
+std::string compactNumber(const ParamRow& row, double value) { return prim::formatValue(value, row.single); }
 
 std::vector<std::size_t> paramStarts(const ParamState& state)
 {
@@ -86,7 +81,7 @@ std::string joinedComponents(const ParamState& state, std::size_t first, char se
     for (int c = 0; c < n && first + c < state.values.size(); c++) {
         if (c)
             s += separator;
-        s += compactNumber(state.values[first + c]);
+        s += compactNumber(row, state.values[first + c]);
     }
     return s;
 }
@@ -114,8 +109,13 @@ std::string exportFileName(const std::string& shape, const ParamState& state,
                            const std::string& extension)
 {
     std::string name = shape;
-    for (std::size_t first : paramStarts(state))
-        name += "_" + state.rows[first].name + joinedComponents(state, first, 'x');
+    for (std::size_t first : paramStarts(state)) {
+        bool atDefault = true;
+        for (int c = 0; c < state.rows[first].components; c++)
+            atDefault = atDefault && state.values[first + c] == state.rows[first + c].defaultValue;
+        if (!(state.rows[first].omitAtDefault && atDefault))
+            name += "_" + state.rows[first].name + joinedComponents(state, first, 'x');
+    }
     name = safeName(name);
     // A name of dots alone would be "." or "..": not a file.
     if (name.find_first_not_of('.') == std::string::npos)

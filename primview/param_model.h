@@ -19,6 +19,9 @@ struct ParamRow {
     bool integer;
     int component = 0;
     int components = 1;
+    bool single = false;  // kept in single precision: shown and stepped as the float reads
+    std::size_t field = 0;  // which of the shape's fields the row is a component of
+    bool omitAtDefault = false;  // left out of file names while every component is at its default
     std::vector<std::string> choices = {};  // a choice: the names of 0, 1, ... (integer, 0 to n - 1)
 };
 
@@ -39,9 +42,9 @@ void moveSelection(ParamState& state, int delta);
 // the step so that repeated steps do not gather binary noise (1.1 + 0.1 is 1.2).
 double steppedValue(const ParamRow& row, double value, int steps);
 
-// The shortest decimal that reads back as exactly `value`, never in exponent
-// form: "1", "0.5", "-2.25", "6.2831853".
-std::string compactNumber(double value);
+// The shortest decimal that reads back as exactly `value` (as a float for a
+// single-precision row), never in exponent form: "1", "0.5", "-2.25", "6.2831853".
+std::string compactNumber(const ParamRow& row, double value);
 
 // The value of one parameter (all its components) as the command line gives it:
 // "1.5", "0,1.5708", or a choice's name.
@@ -50,7 +53,8 @@ std::string paramText(const ParamState& state, std::size_t first);
 // Indices of the first component of each parameter, in order.
 std::vector<std::size_t> paramStarts(const ParamState& state);
 
-// SHAPE_NAME1VALUE1_NAME2VALUE2.EXT, components joined by "x": for example
+// SHAPE_NAME1VALUE1_NAME2VALUE2.EXT, components joined by "x" (a parameter that
+// may be left out only when it is not at its default): for example
 // "sphere_radius1_density100.ply" or "wedge_theta0x1.5708.ply". Only the
 // characters A-Z a-z 0-9 . _ - appear; anything else in a name becomes "-",
 // so the name is always a plain file in the current folder.

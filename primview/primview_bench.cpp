@@ -40,7 +40,11 @@ void show(const char* shape, const char* param, double value, DrawPath path, boo
 {
     selectShape(shapeIndex(shape));
     if (param)
-        explorer.params.values[valueOffset(currentShape(), std::size_t(findParam(currentShape(), param)))] = value;
+        for (std::size_t k = 0; k < explorer.params.rows.size(); k++)
+            if (explorer.params.rows[k].name == param) {
+                explorer.params.values[k] = value;
+                break;
+            }
     rebuildMesh();
     explorer.path = path;
     explorer.overlay = overlay;

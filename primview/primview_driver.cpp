@@ -208,11 +208,8 @@ void createMenus()
     glutAddMenuEntry("Vertex arrays", menuPathBase + int(DrawPath::VertexArrays));
     glutAddMenuEntry("Immediate mode", menuPathBase + int(DrawPath::Immediate));
     const int exports = glutCreateMenu(menu);
-    glutAddMenuEntry("PLY (.ply)", menuExportBase + int(MeshFormat::Ply));
-    glutAddMenuEntry("OBJ (.obj)", menuExportBase + int(MeshFormat::Obj));
-    glutAddMenuEntry("STL (.stl)", menuExportBase + int(MeshFormat::Stl));
-    glutAddMenuEntry("glTF binary (.glb)", menuExportBase + int(MeshFormat::Glb));
-    glutAddMenuEntry("glTF (.gltf)", menuExportBase + int(MeshFormat::Gltf));
+    for (const prim::FormatInfo& f : prim::meshFormats())
+        glutAddMenuEntry(f.label, menuExportBase + int(f.format));
     glutCreateMenu(menu);
     glutAddSubMenu("Shape", shapes);
     glutAddSubMenu("Draw style", styles);

@@ -112,13 +112,13 @@ float sqToroidInsideOut(const SuperQuadric* sq, float x, float y, float z)
 SQ_INSTANCES()
 
 // The named solids' GL forms.
-#define SQ_ELLIPSOID_GL(Name, nsFactor, ewFactor)                \
+#define SQ_ELLIPSOID_GL(Name, id, what, nsFactor, ewFactor)               \
     void sqSolid##Name(float size, int uSegments, int vSegments) \
     {                                                           \
         GLSink gl;                                              \
         sqSolid##Name(gl, size, uSegments, vSegments);          \
     }
-#define SQ_TOROID_GL(Name, nsFactor, ewFactor)                                        \
+#define SQ_TOROID_GL(Name, id, what, nsFactor, ewFactor)                                       \
     void sqSolid##Name(float size, float innerRadius, int uSegments, int vSegments) \
     {                                                                                \
         GLSink gl;                                                                   \
@@ -136,6 +136,41 @@ void printSQ(SuperQuadric sq)
               << sq.vFinal << std::endl;
     std::cout << "U segments : " << sq.uSegments << std::endl;
     std::cout << "V segments : " << sq.vSegments << std::endl;
+}
+
+namespace {
+
+SuperQuadric namedQuadric(float scale, float innerRadius, float uInit, float uFinal, int uSegments,
+                          int vSegments, float nsFactor, float ewFactor)
+{
+    SuperQuadric sq{};
+    sq.xScale = sq.yScale = sq.zScale = scale;
+    sq.innerRadius = innerRadius;
+    sq.nsFactor = nsFactor;
+    sq.ewFactor = ewFactor;
+    sq.uInit = uInit;
+    sq.uFinal = uFinal;
+    sq.vInit = -sqPi;
+    sq.vFinal = sqPi;
+    sq.uSegments = uSegments;
+    sq.vSegments = vSegments;
+    sq.sInit = sq.tInit = 0.0f;
+    sq.sFinal = sq.tFinal = 1.0f;
+    return sq;
+}
+
+} // namespace
+
+SuperQuadric namedEllipsoidQuadric(float size, int uSegments, int vSegments, float nsFactor, float ewFactor)
+{
+    return namedQuadric(size, 0.0f, -sqHalfPi, sqHalfPi, uSegments, vSegments, nsFactor, ewFactor);
+}
+
+SuperQuadric namedToroidQuadric(float size, float innerRadius, int uSegments, int vSegments, float nsFactor,
+                                float ewFactor)
+{
+    return namedQuadric((size + innerRadius) / 2.0f, innerRadius, -sqPi, sqPi, uSegments, vSegments, nsFactor,
+                        ewFactor);
 }
 
 } // namespace prim

@@ -72,32 +72,53 @@ void sqSolidToroid(const SuperQuadric* sq, int makeList, int textured);
 float sqEllipsoidInsideOut(const SuperQuadric* sq, float x, float y, float z);
 float sqToroidInsideOut(const SuperQuadric* sq, float x, float y, float z);
 
-// Named solids: textured, over the full ranges, with these exponents.
-template <class Sink> void sqSolidSphere(Sink& sink, float size, int uSegments, int vSegments);
-template <class Sink> void sqSolidCylinder(Sink& sink, float size, int uSegments, int vSegments);
-template <class Sink> void sqSolidStar(Sink& sink, float size, int uSegments, int vSegments);
-template <class Sink> void sqSolidDoublePyramid(Sink& sink, float size, int uSegments, int vSegments);
-template <class Sink> void sqSolidPillow(Sink& sink, float size, int uSegments, int vSegments);
-template <class Sink> void sqSolidRoundCube(Sink& sink, float size, int uSegments, int vSegments);
-template <class Sink>
-void sqSolidTorus(Sink& sink, float size, float innerRadius, int uSegments, int vSegments);
-template <class Sink>
-void sqSolidPineappleSlice(Sink& sink, float size, float innerRadius, int uSegments, int vSegments);
-template <class Sink>
-void sqSolidSquareTorus(Sink& sink, float size, float innerRadius, int uSegments, int vSegments);
-template <class Sink>
-void sqSolidPinchedTorus(Sink& sink, float size, float innerRadius, int uSegments, int vSegments);
+// The named solids, one row each: the function's name part (sqSolid##Name), the
+// catalog's name, what it looks like, and its north-south and east-west exponents.
+#define SQ_NAMED_SOLIDS(ELLIPSOID, TOROID)                                                   \
+    ELLIPSOID(Sphere, "sq-sphere", "sphere", 1.0f, 1.0f)                                  \
+    ELLIPSOID(Cylinder, "sq-cylinder", "cylinder", 0.0f, 1.0f)                            \
+    ELLIPSOID(Star, "sq-star", "star", 4.0f, 4.0f)                                        \
+    ELLIPSOID(DoublePyramid, "sq-double-pyramid", "double pyramid", 2.0f, 2.0f)           \
+    ELLIPSOID(Pillow, "sq-pillow", "pillow", 1.0f, 0.0f)                                  \
+    ELLIPSOID(RoundCube, "sq-round-cube", "cube with rounded edges", 0.2f, 0.2f)          \
+    TOROID(Torus, "sq-torus", "torus", 1.0f, 1.0f)                                        \
+    TOROID(PineappleSlice, "sq-pineapple-slice", "pineapple slice", 0.0f, 1.0f)           \
+    TOROID(SquareTorus, "sq-square-torus", "square torus", 0.2f, 0.2f)                    \
+    TOROID(PinchedTorus, "sq-pinched-torus", "pinched torus", 1.0f, 4.0f)
 
-void sqSolidSphere(float size, int uSegments, int vSegments);
-void sqSolidCylinder(float size, int uSegments, int vSegments);
-void sqSolidStar(float size, int uSegments, int vSegments);
-void sqSolidDoublePyramid(float size, int uSegments, int vSegments);
-void sqSolidPillow(float size, int uSegments, int vSegments);
-void sqSolidRoundCube(float size, int uSegments, int vSegments);
-void sqSolidTorus(float size, float innerRadius, int uSegments, int vSegments);
-void sqSolidPineappleSlice(float size, float innerRadius, int uSegments, int vSegments);
-void sqSolidSquareTorus(float size, float innerRadius, int uSegments, int vSegments);
-void sqSolidPinchedTorus(float size, float innerRadius, int uSegments, int vSegments);
+// Each named solid: textured, over the full ranges, with its exponents. The
+// ellipsoids are sqSolidName(size, uSegments, vSegments), unit scales times
+// size; the toroids sqSolidName(size, innerRadius, uSegments, vSegments), scales
+// (size + innerRadius) / 2. With a sink, and into the current GL context.
+#define SQ_DECLARE_ELLIPSOID(Name, id, what, nsFactor, ewFactor)                     \
+    template <class Sink> void sqSolid##Name(Sink& sink, float size, int uSegments, int vSegments); \
+    void sqSolid##Name(float size, int uSegments, int vSegments);
+#define SQ_DECLARE_TOROID(Name, id, what, nsFactor, ewFactor)                                      \
+    template <class Sink>                                                                          \
+    void sqSolid##Name(Sink& sink, float size, float innerRadius, int uSegments, int vSegments);   \
+    void sqSolid##Name(float size, float innerRadius, int uSegments, int vSegments);
+SQ_NAMED_SOLIDS(SQ_DECLARE_ELLIPSOID, SQ_DECLARE_TOROID)
+#undef SQ_DECLARE_ELLIPSOID
+#undef SQ_DECLARE_TOROID
+
+// The records the named solids draw: full ranges, texture 0 to 1 each way.
+SuperQuadric namedEllipsoidQuadric(float size, int uSegments, int vSegments, float nsFactor, float ewFactor);
+SuperQuadric namedToroidQuadric(float size, float innerRadius, int uSegments, int vSegments, float nsFactor,
+                                float ewFactor);
+
+// The named solids as data, in the table's order.
+struct NamedSolid {
+    const char* name;  // "sq-sphere", ...
+    const char* what;  // "sphere", ...
+    bool toroid;
+    float nsFactor;
+    float ewFactor;
+};
+#define SQ_ELLIPSOID_ROW(Name, id, what, nsFactor, ewFactor) NamedSolid{id, what, false, nsFactor, ewFactor},
+#define SQ_TOROID_ROW(Name, id, what, nsFactor, ewFactor) NamedSolid{id, what, true, nsFactor, ewFactor},
+inline constexpr NamedSolid namedSolids[] = {SQ_NAMED_SOLIDS(SQ_ELLIPSOID_ROW, SQ_TOROID_ROW)};
+#undef SQ_ELLIPSOID_ROW
+#undef SQ_TOROID_ROW
 
 // Six lines on standard output: scales, inner radius, exponents, u/v ranges, segment counts.
 void printSQ(SuperQuadric sq);

@@ -139,64 +139,28 @@ void sqSolidToroid(Sink& sink, const SuperQuadric& sq, int textured)
 
 namespace detail {
 
-inline SuperQuadric namedSolid(float scale, float innerRadius, float uInit, float uFinal, int uSegments,
-                        int vSegments, float nsFactor, float ewFactor)
-{
-    SuperQuadric sq{};
-    sq.xScale = sq.yScale = sq.zScale = scale;
-    sq.innerRadius = innerRadius;
-    sq.nsFactor = nsFactor;
-    sq.ewFactor = ewFactor;
-    sq.uInit = uInit;
-    sq.uFinal = uFinal;
-    sq.vInit = -sqPi;
-    sq.vFinal = sqPi;
-    sq.uSegments = uSegments;
-    sq.vSegments = vSegments;
-    sq.sInit = sq.tInit = 0.0f;
-    sq.sFinal = sq.tFinal = 1.0f;
-    return sq;
-}
-
 template <class Sink>
 void namedEllipsoid(Sink& sink, float size, int uSegments, int vSegments, float nsFactor, float ewFactor)
 {
-    const SuperQuadric sq =
-        namedSolid(size, 0.0f, -sqHalfPi, sqHalfPi, uSegments, vSegments, nsFactor, ewFactor);
-    sqSolidEllipsoid(sink, sq, 1);
+    sqSolidEllipsoid(sink, namedEllipsoidQuadric(size, uSegments, vSegments, nsFactor, ewFactor), 1);
 }
 
 template <class Sink>
 void namedToroid(Sink& sink, float size, float innerRadius, int uSegments, int vSegments, float nsFactor,
                  float ewFactor)
 {
-    const SuperQuadric sq = namedSolid((size + innerRadius) / 2.0f, innerRadius, -sqPi, sqPi,
-                                       uSegments, vSegments, nsFactor, ewFactor);
-    sqSolidToroid(sink, sq, 1);
+    sqSolidToroid(sink, namedToroidQuadric(size, innerRadius, uSegments, vSegments, nsFactor, ewFactor), 1);
 }
 
 } // namespace detail
 
-// The named solids: each one's name, its kind and its two exponents.
-#define SQ_NAMED_SOLIDS(ELLIPSOID, TOROID)                                                    \
-    ELLIPSOID(Sphere, 1.0f, 1.0f)                                                          \
-    ELLIPSOID(Cylinder, 0.0f, 1.0f)                                                        \
-    ELLIPSOID(Star, 4.0f, 4.0f)                                                            \
-    ELLIPSOID(DoublePyramid, 2.0f, 2.0f)                                                   \
-    ELLIPSOID(Pillow, 1.0f, 0.0f)                                                          \
-    ELLIPSOID(RoundCube, 0.2f, 0.2f)                                                       \
-    TOROID(Torus, 1.0f, 1.0f)                                                              \
-    TOROID(PineappleSlice, 0.0f, 1.0f)                                                     \
-    TOROID(SquareTorus, 0.2f, 0.2f)                                                        \
-    TOROID(PinchedTorus, 1.0f, 4.0f)
-
-#define SQ_ELLIPSOID_TEMPLATE(Name, nsFactor, ewFactor)                                     \
+#define SQ_ELLIPSOID_TEMPLATE(Name, id, what, nsFactor, ewFactor)                                   \
     template <class Sink>                                                                  \
     void sqSolid##Name(Sink& sink, float size, int uSegments, int vSegments)               \
     {                                                                                      \
         detail::namedEllipsoid(sink, size, uSegments, vSegments, nsFactor, ewFactor);      \
     }
-#define SQ_TOROID_TEMPLATE(Name, nsFactor, ewFactor)                                        \
+#define SQ_TOROID_TEMPLATE(Name, id, what, nsFactor, ewFactor)                                     \
     template <class Sink>                                                                  \
     void sqSolid##Name(Sink& sink, float size, float innerRadius, int uSegments,           \
                        int vSegments)                                                      \
@@ -207,9 +171,9 @@ SQ_NAMED_SOLIDS(SQ_ELLIPSOID_TEMPLATE, SQ_TOROID_TEMPLATE)
 
 // The library's instantiations of every superquadric tessellator for the sink
 // SQ_SINK: SQ_PREFIX is empty to define them, `extern` to declare them.
-#define SQ_ELLIPSOID_INSTANCE(Name, nsFactor, ewFactor) \
+#define SQ_ELLIPSOID_INSTANCE(Name, id, what, nsFactor, ewFactor) \
     SQ_PREFIX template void sqSolid##Name(SQ_SINK&, float, int, int);
-#define SQ_TOROID_INSTANCE(Name, nsFactor, ewFactor) \
+#define SQ_TOROID_INSTANCE(Name, id, what, nsFactor, ewFactor) \
     SQ_PREFIX template void sqSolid##Name(SQ_SINK&, float, float, int, int);
 #define SQ_INSTANCES()                                                          \
     SQ_PREFIX template void sqSolidEllipsoid(SQ_SINK&, const SuperQuadric&, int); \

@@ -115,12 +115,12 @@ TEST(PrimgenCli, HelpListsAndVersionGoToStandardOutputWithStatusZero)
         const Outcome r = primgen({shape.name, "--help"}, s.dir);
         EXPECT_EQ(r.status, 0) << shape.name;
         EXPECT_EQ(r.err, "");
-        for (const ShapeParam& p : shape.params)
+        for (const Field& p : shape.fields)
             EXPECT_NE(r.out.find("--" + std::string(p.name) + " "), std::string::npos) << shape.name << " " << p.name;
         std::size_t defaults = 0;
         for (std::size_t at = r.out.find("default "); at != std::string::npos; at = r.out.find("default ", at + 1))
             defaults++;
-        EXPECT_EQ(defaults, shape.params.size()) << shape.name;
+        EXPECT_EQ(defaults, shape.fields.size()) << shape.name;
     }
     EXPECT_EQ(listing(s.dir), std::vector<std::string>{});
 }
@@ -146,14 +146,15 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"sphere", "--radius=", "-o", "x.ply"}, "--radius has an empty value"},
         {{"sphere", "--radius", "nan", "-o", "x.ply"}, "--radius must be a finite number, not nan"},
         {{"sphere", "--radius", "-inf", "-o", "x.ply"}, "--radius must be a finite number, not -inf"},
-        {{"sphere", "--radius", "1e999", "-o", "x.ply"}, "--radius must be a finite number, not 1e999"},
+        {{"sphere", "--radius", "1e999", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 1e999"},
         {{"sphere", "--radius", "0", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 0"},
         {{"sphere", "--density", "2.5", "-o", "x.ply"}, "--density must be a whole number, not '2.5'"},
-        {{"sphere", "--density", "3", "-o", "x.ply"}, "--density must be a whole number from 4 to 100000000, not 3"},
+        {{"sphere", "--density", "3", "-o", "x.ply"}, "--density must be a whole number from 4 to 4,999, not 3"},
         {{"sphere", "--density", "99999999999999999999", "-o", "x.ply"},
-         "--density must be a whole number from 4 to 100000000, not 99999999999999999999"},
-        {{"sphere", "--density", "5000", "-o", "x.ply"},
-         "sphere: these values make 50020002 vertices, more than the limit of 50000000 (lower --density)"},
+         "--density must be a whole number from 4 to 4,999, not 99999999999999999999"},
+        {{"sphere", "--density", "5000", "-o", "x.ply"}, "--density must be a whole number from 4 to 4,999, not 5000"},
+        {{"torus", "--wraps", "5000", "--segments", "5001", "-o", "x.ply"},
+         "torus: these values make 50010002 vertices, more than the limit of 50000000 (lower --wraps or --segments)"},
         {{"superellipsoid", "--u-segments", "8000", "--v-segments", "8000", "-o", "x.ply"},
          "superellipsoid: these values make 256000000 vertices, more than the limit of 50000000 (lower --u-segments or --v-segments)"},
         {{"sphere", "--center", "1,2", "-o", "x.ply"}, "--center takes 3 numbers X,Y,Z, not '1,2'"},

@@ -59,12 +59,12 @@ std::size_t faces(GLenum mode, std::size_t n)
 }
 
 // A shape: the vertices of its GL stream, with the triangles of its scene.
-Expected fromGL(const ShapeInfo& shape, const std::vector<double>& values, const Scene& scene)
+Expected fromGL(const ShapeValues& values, const Scene& scene)
 {
     Expected e;
     glrec::reset();
     GLSink gl;
-    shape.drawGL(gl, values.data());
+    drawShape(gl, values);
     for (const glrec::Batch& b : glrec::batches()) {
         if (faces(b.mode, b.vertices.size()) == 0)
             continue;
@@ -224,9 +224,9 @@ void checkEveryFormat(const Scene& scene, const Expected& e, const std::string& 
     const fs::path dir = scratch();
     for (const char* ext : {".obj", ".ply", ".stl", ".gltf", ".glb"}) {
         const std::string path = (dir / (name + ext)).string();
-        MeshFormat format;
-        ASSERT_TRUE(formatOfPath(path, format));
-        ASSERT_EQ(writeSceneFile(scene, path, format), "") << path;
+        const FormatInfo* format = formatOfPath(path);
+        ASSERT_NE(format, nullptr);
+        ASSERT_EQ(writeSceneFile(scene, path, format->format), "") << path;
 
         Assimp::Importer importer;
         const aiScene* read = importer.ReadFile(path, 0);
@@ -304,14 +304,15 @@ TEST(PrimgenReadBack, EveryShapeInEveryFormatHoldsTheFloatsOfItsGlStream)
     };
     for (const ShapeCase& c : cases) {
         const ShapeInfo& shape = *findShape(c.shape);
-        std::vector<double> values = defaultValues(shape);
+        ShapeValues values = shape.defaults;
         for (const auto& [param, components] : c.set) {
-            const int p = findParam(shape, param);
+            const int p = findField(shape, param);
             ASSERT_GE(p, 0) << param;
-            std::copy(components.begin(), components.end(), values.begin() + valueOffset(shape, p));
+            for (std::size_t k = 0; k < components.size(); k++)
+                setFieldValue(shape, values, std::size_t(p), int(k), components[k]);
         }
         const Scene scene = shapeScene(shape, values);
-        const Expected e = fromGL(shape, values, scene);
+        const Expected e = fromGL(values, scene);
         ASSERT_EQ(e.vertices.size(), scene.objects[0].mesh.vertexCount()) << c.shape;
         checkEveryFormat(scene, e, c.shape);
     }

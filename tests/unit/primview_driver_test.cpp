@@ -3,6 +3,7 @@
 #include "explorer.h"
 #include "glrecorder.h"
 #include "primview_driver.h"
+#include "shape_params.h"
 #include "command_line.h"
 
 #include <GL/glut.h>
@@ -137,7 +138,7 @@ TEST_F(PrimviewDriver, AFrameDrawsTheMeshFromItsOwnArraysWithOneDrawElements)
 {
     choose(menuShapeBase + int(shapeIndex("sphere")));
     EXPECT_STREQ(currentShape().name, "sphere");
-    const Mesh expected = shapeMesh(currentShape(), defaultValues(currentShape()));
+    const Mesh expected = shapeMesh(currentShape().defaults);
     ASSERT_EQ(explorer.mesh.triangles, expected.triangles);
     frame();
     const auto address = [](const void* p) { return glrec::I(reinterpret_cast<long long>(p)); };
@@ -248,7 +249,7 @@ TEST_F(PrimviewDriver, ArrowsSelectAndStepAndTheOverlaySaysSo)
     EXPECT_EQ(explorer.params.values[1], 40);
     EXPECT_TRUE(hasLine("  wraps = 51", false));
     EXPECT_TRUE(hasLine("> segments = 40", true));
-    EXPECT_EQ(explorer.mesh.triangles, shapeMesh(currentShape(), explorer.params.values).triangles);
+    EXPECT_EQ(explorer.mesh.triangles, shapeMesh(shapeValues(currentShape(), explorer.params)).triangles);
 
     glrec::callbacks().special(GLUT_KEY_UP, 0, 0);
     glrec::callbacks().special(GLUT_KEY_UP, 0, 0);  // wraps round to the last
@@ -260,16 +261,18 @@ TEST_F(PrimviewDriver, ArrowsSelectAndStepAndTheOverlaySaysSo)
 
 TEST_F(PrimviewDriver, AChangePastTheVertexLimitIsRefusedAndSaid)
 {
-    choose(menuShapeBase + int(shapeIndex("sphere")));
+    // The torus's wraps may reach millions, but not with 50 segments as well.
+    choose(menuShapeBase + int(shapeIndex("torus")));
     ParamState& p = explorer.params;
-    const int density = findParam(currentShape(), "density");
-    p.selected = valueOffset(currentShape(), std::size_t(density));
-    // The largest density within the limit (found without building it).
-    std::vector<double> v = p.values;
-    double lo = 4, hi = 1e6;
+    p.selected = 0;
+    while (p.rows[p.selected].name != "wraps")
+        p.selected++;
+    // The largest count of wraps within the limit (found without building it).
+    ParamState v = p;
+    double lo = 3, hi = 1e7;
     while (hi - lo > 1) {
-        v[p.selected] = std::floor((lo + hi) / 2.0);
-        (currentShape().predictVertices(v.data()) <= maxVertices ? lo : hi) = v[p.selected];
+        v.values[p.selected] = std::floor((lo + hi) / 2.0);
+        (shapeFacts(shapeValues(currentShape(), v)).vertices <= maxVertices ? lo : hi) = v.values[p.selected];
     }
     p.values[p.selected] = lo;
     const std::vector<double> before = p.values;
@@ -277,7 +280,7 @@ TEST_F(PrimviewDriver, AChangePastTheVertexLimitIsRefusedAndSaid)
     EXPECT_EQ(p.values, before);
     EXPECT_TRUE(explorer.messageIsWarning);
     EXPECT_NE(explorer.message.find("over the limit of 50000000"), std::string::npos) << explorer.message;
-    p.values = defaultValues(currentShape());
+    p.values = defaultParams(paramRows(currentShape())).values;
     frame();
     bool said = false;
     for (const DrawnLine& l : overlayText())

@@ -50,7 +50,7 @@ TEST(PrimviewParams, ManySmallStepsStayOnTheDecimalGrid)
     const ParamRow s{"x", 0.0, -100.0, 100.0, 0.1, false};
     for (int k = 1; k <= 100; k++) {
         v = steppedValue(s, v, 1);
-        EXPECT_EQ(compactNumber(v), compactNumber(k / 10.0)) << "after " << k << " steps";
+        EXPECT_EQ(compactNumber(s, v), compactNumber(s, k / 10.0)) << "after " << k << " steps";
     }
 }
 
@@ -77,8 +77,8 @@ TEST(PrimviewParams, NumbersAreShortExactAndNeverInExponentForm)
         {1e-7, "0.0000001"}, {1e8, "100000000"}, {0.1 + 0.2, "0.30000000000000004"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(compactNumber(c.value), c.text);
-        EXPECT_EQ(std::stod(compactNumber(c.value)), c.value);
+        EXPECT_EQ(compactNumber(radius, c.value), c.text);
+        EXPECT_EQ(std::stod(compactNumber(radius, c.value)), c.value);
     }
 }
 
@@ -109,9 +109,14 @@ TEST(PrimviewParams, EveryCatalogParameterStepsWithinItsRange)
 {
     for (const ShapeInfo& shape : shapeCatalog()) {
         const std::vector<ParamRow> rows = paramRows(shape);
-        ASSERT_EQ(rows.size(), valueCount(shape)) << shape.name;
+        std::size_t components = 0;
+        for (const Field& f : shape.fields)
+            components += std::size_t(f.components);
+        ASSERT_EQ(rows.size(), components) << shape.name;
         ParamState p = defaultParams(rows);
-        EXPECT_EQ(p.values, defaultValues(shape)) << shape.name;
+        for (std::size_t k = 0; k < rows.size(); k++)
+            EXPECT_EQ(p.values[k], fieldValue(shape, shape.defaults, rows[k].field, rows[k].component))
+                << shape.name << " " << rows[k].name;
         for (const ParamRow& s : rows) {
             EXPECT_GE(s.defaultValue, s.min) << shape.name << " " << s.name;
             EXPECT_LE(s.defaultValue, s.max) << shape.name << " " << s.name;
@@ -132,3 +137,19 @@ TEST(PrimviewParams, EveryCatalogParameterStepsWithinItsRange)
 }
 
 } // namespace
+
+// A single-precision field shows and steps as its float reads: the cone's top
+// at 0.6f steps to 0.7, not to 0.700000023842, and names its file so.
+TEST(PrimviewParams, SinglePrecisionRowsStepAsTheyRead)
+{
+    const ShapeInfo& cone = *findShape("cone");
+    ParamState p = defaultParams(paramRows(cone));
+    std::size_t y = 0;
+    while (!(p.rows[y].name == "top" && p.rows[y].component == 1))
+        y++;
+    EXPECT_EQ(compactNumber(p.rows[y], p.values[y]), "0.6");
+    p.values[y] = steppedValue(p.rows[y], p.values[y], 1);
+    EXPECT_EQ(compactNumber(p.rows[y], p.values[y]), "0.7");
+    EXPECT_EQ(std::get<ConeShape>(shapeValues(cone, p).record).top.y, 0.7f);
+    EXPECT_NE(exportFileName("cone", p, "ply").find("_top0x0.7x0_"), std::string::npos) << exportFileName("cone", p, "ply");
+}

@@ -1,0 +1,101 @@
+// primgen's help texts, made from the shape, scene and format tables.
+#include "command_line.h"
+
+#include "field_text.h"
+
+#include <cstdio>
+
+namespace prim {
+
+namespace {
+
+std::string formatLines()
+{
+    std::string s;
+    char line[256];
+    for (const FormatInfo& f : meshFormats()) {
+        std::snprintf(line, sizeof line, "  .%-5s %s\n", f.extension, f.help);
+        s += line;
+    }
+    return s;
+}
+
+} // namespace
+
+std::string generalHelp()
+{
+    return "Usage: primgen SHAPE [OPTIONS] -o FILE\n"
+           "       primgen scene VIEWER -o FILE\n"
+           "       primgen list\n"
+           "       primgen SHAPE --help | primgen scene --help | primgen --help | primgen --version\n"
+           "\n"
+           "Writes a primitive, or one of the viewers' start-up scenes, as a mesh file: the\n"
+           "floats the viewers send to OpenGL for the same call, bit for bit.\n"
+           "\n"
+           "The format follows FILE's extension:\n" +
+           formatLines() +
+           "-o - writes OBJ to standard output, without materials. primgen writes nothing\n"
+           "but FILE (and, for OBJ, its .mtl), each replaced only whole.\n"
+           "\n"
+           "Shapes (primgen SHAPE --help gives each one's options, defaults and ranges):\n" +
+           shapeList() +
+           "\n"
+           "A shape may make at most " + std::to_string(maxVertices) + " vertices.\n"
+           "Exit status: 0 written, 1 the file could not be written, 2 a wrong command line.\n";
+}
+
+std::string listHelp()
+{
+    return "Usage: primgen list\n"
+           "Lists the shapes primgen makes, one a line with what it is, and the scenes.\n"
+           "primgen SHAPE --help gives a shape's options.\n";
+}
+
+std::string shapeList()
+{
+    std::string s;
+    char line[256];
+    for (const ShapeInfo& shape : shapeCatalog()) {
+        std::snprintf(line, sizeof line, "  %-20s %s\n", shape.name, shape.summary.c_str());
+        s += line;
+    }
+    s += "  scene VIEWER         a viewer's start-up scene (primgen scene --help)\n";
+    return s;
+}
+
+std::string shapeHelp(const ShapeInfo& shape)
+{
+    std::string s = "Usage: primgen " + std::string(shape.name) + " [OPTIONS] -o FILE\n" + shape.summary +
+                    ".\n\nOptions:\n";
+    char line[512];
+    for (const Field& f : shape.fields) {
+        const std::string flag = "--" + std::string(f.name) + " " + fieldMetavar(f);
+        std::snprintf(line, sizeof line, "  %-28s %s\n  %-28s   default %s; %s\n", flag.c_str(), f.help, "",
+                      defaultText(f).c_str(), rangeText(f).c_str());
+        s += line;
+    }
+    s += "  -o, --output FILE            the file to write (" + formatExtensions() +
+         "; - for OBJ\n"
+         "                               on standard output)\n"
+         "  -h, --help                   this help\n"
+         "Options take --name VALUE or --name=VALUE. The largest counts above hold with the\n"
+         "other counts at their least: a shape may make at most " +
+         std::to_string(maxVertices) + " vertices.\n";
+    return s;
+}
+
+std::string sceneHelp()
+{
+    std::string s = "Usage: primgen scene VIEWER -o FILE\n"
+                    "Writes the viewer's start-up scene in world coordinates (drag angles 0): each\n"
+                    "instance placed by its transformations as its own named object, its diffuse\n"
+                    "colour as a material (OBJ, glTF) or as vertex colours (PLY).\n\nViewers:\n";
+    char line[256];
+    for (const SceneInfo& scene : sceneCatalog()) {
+        std::snprintf(line, sizeof line, "  %-14s %s\n", scene.name, scene.summary);
+        s += line;
+    }
+    return s;
+}
+
+} // namespace prim

@@ -34,22 +34,22 @@ long peakKiB()
     return u.ru_maxrss;
 }
 
-void set(const ShapeInfo& shape, std::vector<double>& values, const char* name, double value)
+void set(const ShapeInfo& shape, ShapeValues& values, const char* name, double value)
 {
-    const int p = findParam(shape, name);
+    const int p = findField(shape, name);
     if (p < 0) {
         std::fprintf(stderr, "mesh_generation: %s has no parameter %s\n", shape.name, name);
         std::exit(2);
     }
-    values[valueOffset(shape, std::size_t(p))] = value;
+    setFieldValue(shape, values, std::size_t(p), 0, value);
 }
 
 // The parameters that give about `vertices` vertices: a sphere of density n has
 // 2 (n + 1)^2, a torus of w wraps and m segments 2 w m + 2 (w = 5 m, as the
 // export bench's torus), a superellipsoid of u x v segments 4 u v (u = v).
-std::vector<double> sized(const ShapeInfo& shape, double vertices)
+ShapeValues sized(const ShapeInfo& shape, double vertices)
 {
-    std::vector<double> v = defaultValues(shape);
+    ShapeValues v = shape.defaults;
     const std::string name = shape.name;
     if (name == "sphere") {
         set(shape, v, "density", std::round(std::sqrt(vertices / 2)) - 1);
@@ -100,10 +100,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mesh_generation: no shape %s of %s vertices\n", argv[1], argv[2]);
         return 2;
     }
-    const std::vector<double> values = sized(*shape, count);
+    const ShapeValues values = sized(*shape, count);
     const long before = peakKiB();
     const double t = now();
-    const Mesh mesh = shapeMesh(*shape, values);
+    const Mesh mesh = shapeMesh(values);
     const double seconds = now() - t;
     const double bytes = double(mesh.positions.size() + mesh.normals.size() + mesh.texCoords.size()) * 4 +
                          double(mesh.triangles.size()) * 4;

@@ -1,12 +1,20 @@
 #include "peer_frames.h"
 
-#include "viewer_colours.h"
-#include "viewer_shell.h"
+#include "conicview_scene.h"
+#include "globeview_scene.h"
+#include "ringview_scene.h"
+#include "viewer_settings.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
 
+#include <cmath>
+
 using namespace prim;
+
+// The viewers' own scene code places and colours every instance; only the
+// primitive drawn at each place is GLU's or GLUT's, at a density chosen from the
+// viewer's own so that it sends as nearly as it can as many vertices.
 
 namespace {
 
@@ -16,16 +24,13 @@ GLUquadric* quadric()
     return q;
 }
 
-// sphere(c, r, 100) sends 101 strips of 101 vertex pairs, 20402 vertices;
-// gluSphere with 101 slices and stacks sends two fans of 103 and 99 strips of
-// 102 pairs, the same 20402.
+// sphere(c, r, n) sends n + 1 strips of n + 1 vertex pairs; gluSphere with
+// n + 1 slices and stacks sends two fans of n + 3 and n - 1 strips of n + 2
+// pairs: at density 100, both 20402.
 void sphereScene(GLFrame& f)
 {
-    const int n = 101;
-    drawInstance(f, diffuseMaterial4, [&] { f.translate(-1.7f, 1.7f, 1.0f); }, [](GLSink&) { gluSphere(quadric(), 0.9, n, n); });
-    drawInstance(f, diffuseMaterial3, [&] { f.translate(1.2f, 1.2f, 1.0f); }, [](GLSink&) { gluSphere(quadric(), 1.0, n, n); });
-    drawInstance(f, diffuseMaterial2, [&] { f.translate(1.7f, -1.7f, 1.0f); }, [](GLSink&) { gluSphere(quadric(), 0.6, n, n); });
-    drawInstance(f, diffuseMaterial1, [&] { f.translate(-1.2f, -1.2f, 1.0f); }, [](GLSink&) { gluSphere(quadric(), 1.1, n, n); });
+    const int slices = globeDensity + 1;
+    globeSpheresDrawn(f, shellView(), [&](GLSink&, double radius) { gluSphere(quadric(), radius, slices, slices); });
 }
 
 // A frustum on the y axis from -halfHeight to halfHeight, as conic draws it.
@@ -50,25 +55,34 @@ void gluFrustum(float halfHeight, double radiusTop, double radiusBottom, int sli
 
 // conic with m segments sends 2(m + 1) vertices for the side and as many for
 // each cap. Two caps: 6(m + 1) against 6m + 8 for m slices and two stacks. One
-// cap (the cone): 4(m + 1) against 3s + 4, nearest at s = 133 for m = 100.
+// cap (the cone): 4(m + 1) against 3s + 4 for s slices and one stack, nearest
+// at s = 4m / 3 (133 for m = 100).
 void conicScene(GLFrame& f)
 {
-    drawInstance(f, diffuseMaterial4, [&] { f.translate(-0.4f, 0.0f, -2.4f); }, [](GLSink&) { gluFrustum(0.58f, 0.02, 0.02, 50, 2); });
-    drawInstance(f, diffuseMaterial3, [&] { f.translate(-0.7f, 0.0f, -2.4f); }, [](GLSink&) { gluFrustum(0.6f, 0.0, 0.2, 133, 1); });
-    drawInstance(f, diffuseMaterial2, [&] { f.translate(0.7f, 0.0f, -2.4f); }, [](GLSink&) { gluFrustum(0.4f, 0.3, 0.05, 150, 2); });
-    drawInstance(f, diffuseMaterial1, [&] { f.translate(0.05f, 0.0f, -2.4f); }, [](GLSink&) { gluFrustum(0.5f, 0.3, 0.3, 200, 2); });
+    conicFrustumsDrawn(f, shellView(), [](GLSink&, const ConicFrustum& c) {
+        const bool bothCaps = c.radiusTop != 0.0 && c.radiusBottom != 0.0;
+        const int slices = bothCaps ? c.segments : int(std::lround(4.0 * c.segments / 3.0));
+        gluFrustum(c.top.y, c.radiusTop, c.radiusBottom, slices, bothCaps ? 2 : 1);
+    });
 }
 
 // torus(w, n) sends 2wn + 2 vertices; glutSolidTorus with r rings and s sides
 // sends s strips of 2(r + 1). With r = w, s is the nearest to (wn + 1) / (w + 1).
-// GLUT's torus lies in the xy plane already, where ringview turns its own.
-void torusScene(GLFrame& f)
-{
-    drawInstance(f, diffuseMaterial4, [&] { f.translate(-1.7f, 1.7f, 1.0f); }, [](GLSink&) { glutSolidTorus(0.2, 0.5, 38, 3); });
-    drawInstance(f, diffuseMaterial3, [] {}, [](GLSink&) { glutSolidTorus(0.3, 0.7, 40, 4); });
-    drawInstance(f, diffuseMaterial2, [&] { f.translate(1.7f, -1.7f, 1.0f); }, [](GLSink&) { glutSolidTorus(0.55, 0.2, 49, 50); });
-    drawInstance(f, diffuseMaterial1, [] {}, [](GLSink&) { glutSolidTorus(0.1, 1.8, 49, 50); });
-}
+// GLUT's torus lies in the xy plane already, where ringview turns its own, so
+// it is only moved.
+struct GlutTorus {
+    template <class Frame>
+    void place(Frame&) const
+    {
+    }
+    void draw(GLSink&, const RingTorus& t) const
+    {
+        const int sides = int(std::lround((double(t.wraps) * t.numPerWrap + 1) / (t.wraps + 1)));
+        glutSolidTorus(t.minorRadius, t.majorRadius, sides, t.wraps);
+    }
+};
+
+void torusScene(GLFrame& f) { ringToriDrawn(f, shellView(), GlutTorus{}); }
 
 } // namespace
 

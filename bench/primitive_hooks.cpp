@@ -1,5 +1,5 @@
 #include "viewer_hooks.h"
-#include "viewer_scenes.h"
+#include "viewer_settings.h"
 
 using namespace prim;
 

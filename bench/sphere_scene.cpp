@@ -1,34 +1,21 @@
 #include "sphere_scene.h"
 
-#include "viewer_colours.h"
-#include "viewer_scenes.h"
+#include "globeview_scene.h"
+#include "viewer_settings.h"
+
+#include <iterator>
 
 using namespace prim;
 
 namespace {
 
-struct Placed {
-    const GLfloat* colour;
-    GLfloat at[3];
-    double radius;
-};
-
-// globeview's four spheres.
-const Placed spheres[] = {
-    {diffuseMaterial4, {-1.7f, 1.7f, 1.0f}, 0.9},
-    {diffuseMaterial3, {1.2f, 1.2f, 1.0f}, 1.0},
-    {diffuseMaterial2, {1.7f, -1.7f, 1.0f}, 0.6},
-    {diffuseMaterial1, {-1.2f, -1.2f, 1.0f}, 1.1},
-};
-
 SphereDraw currentDraw = nullptr;
 int currentDensity = 0;
 
+// globeview's own four spheres, placed and coloured by its scene code.
 void scene(GLFrame& f)
 {
-    for (const Placed& s : spheres)
-        drawInstance(f, s.colour, [&] { f.translate(s.at[0], s.at[1], s.at[2]); },
-                     [&](GLSink&) { currentDraw(s.radius, currentDensity); });
+    globeSpheresDrawn(f, shellView(), [](GLSink&, double radius) { currentDraw(radius, currentDensity); });
 }
 
 } // namespace
@@ -53,5 +40,5 @@ void sphereSceneFrame(SphereDraw draw, int n)
 long long sphereSceneVertices(int n)
 {
     const long long side = n + 1;
-    return 4 * 2 * side * side;
+    return static_cast<long long>(std::size(globeSpheres)) * 2 * side * side;
 }

@@ -7,10 +7,11 @@ namespace prim {
 
 namespace {
 
-template <const ViewerSettings& Settings>
+// A viewer's scene at drag angles 0.
+template <const ViewerScene& Viewer>
 Scene viewer()
 {
-    return viewerScene(Settings);
+    return viewerScene(Viewer);
 }
 
 } // namespace
@@ -18,11 +19,11 @@ Scene viewer()
 const std::vector<SceneInfo>& sceneCatalog()
 {
     static const std::vector<SceneInfo> catalog = {
-        {"conicview", "a rod, a cone, a frustum and a cylinder", viewer<conicviewSettings>},
-        {"globeview", "four spheres", viewer<globeviewSettings>},
-        {"luneview", "a lune, a patch, seven bands and a sphere of striped lunes", viewer<luneviewSettings>},
-        {"bandview", "four bands wound around tori", viewer<bandviewSettings>},
-        {"ringview", "four tori", viewer<ringviewSettings>},
+        {"conicview", "a rod, a cone, a frustum and a cylinder", viewer<conicviewScene>},
+        {"globeview", "four spheres", viewer<globeviewScene>},
+        {"luneview", "a lune, a patch, seven bands and a sphere of striped lunes", viewer<luneviewScene>},
+        {"bandview", "four bands wound around tori", viewer<bandviewScene>},
+        {"ringview", "four tori", viewer<ringviewScene>},
         {"superquadric", "the superquadric ellipsoid the program starts with", superquadricScene},
     };
     return catalog;

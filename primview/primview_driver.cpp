@@ -100,7 +100,6 @@ const ViewerSettings settings = {
     .materialFace = GL_FRONT_AND_BACK,
     .resetModelView = false,
     .drawScene = drawScene,
-    .buildScene = nullptr,
 };
 
 void init()

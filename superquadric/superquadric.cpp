@@ -1,24 +1,11 @@
 #include "superquadric_impl.h"
 
-#include <GL/gl.h>
-
 #include <iostream>
 
 namespace prim {
 
 // The tessellators' helpers serve the evaluators too.
 using namespace detail;
-
-float sgnf(float x)
-{
-    if (x < 0.0f)
-        return -1.0f;
-    if (x > 0.0f)
-        return 1.0f;
-    return 0.0f;
-}
-
-float absf(float x) { return x < 0.0f ? -x : x; }
 
 float sqC(float angle, float e) { return signedPower(float(std::cos(double(angle))), e); }
 
@@ -58,32 +45,6 @@ void sqToroid(float xScale, float yScale, float zScale, float u, float v, float 
 
 namespace {
 
-// The GL forms: draw, or compile into sq.displayList when makeList is set.
-template <class Tessellate>
-void drawOrCompile(const SuperQuadric& sq, int makeList, Tessellate tessellateInto)
-{
-    if (makeList)
-        glNewList(GLuint(sq.displayList), GL_COMPILE);
-    GLSink gl;
-    tessellateInto(gl);
-    if (makeList)
-        glEndList();
-}
-
-} // namespace
-
-void sqSolidEllipsoid(const SuperQuadric* sq, int makeList, int textured)
-{
-    drawOrCompile(*sq, makeList, [&](GLSink& gl) { sqSolidEllipsoid(gl, *sq, textured); });
-}
-
-void sqSolidToroid(const SuperQuadric* sq, int makeList, int textured)
-{
-    drawOrCompile(*sq, makeList, [&](GLSink& gl) { sqSolidToroid(gl, *sq, textured); });
-}
-
-namespace {
-
 // |coordinate / scale|^e: the magnitude keeps the functions real and symmetric
 // for points with negative coordinates.
 float ratioPower(float coordinate, float scale, float e) { return powf(absf(coordinate / scale), e); }
@@ -106,25 +67,6 @@ float sqToroidInsideOut(const SuperQuadric* sq, float x, float y, float z)
     // Inside the hole r is below the inner radius: the distance from the tube's centre line counts.
     return powf(absf(r - sq->innerRadius), ns) + ratioPower(z, sq->zScale, ns);
 }
-
-#define SQ_PREFIX
-#define SQ_SINK GLSink
-SQ_INSTANCES()
-
-// The named solids' GL forms.
-#define SQ_ELLIPSOID_GL(Name, id, what, nsFactor, ewFactor)               \
-    void sqSolid##Name(float size, int uSegments, int vSegments) \
-    {                                                           \
-        GLSink gl;                                              \
-        sqSolid##Name(gl, size, uSegments, vSegments);          \
-    }
-#define SQ_TOROID_GL(Name, id, what, nsFactor, ewFactor)                                       \
-    void sqSolid##Name(float size, float innerRadius, int uSegments, int vSegments) \
-    {                                                                                \
-        GLSink gl;                                                                   \
-        sqSolid##Name(gl, size, innerRadius, uSegments, vSegments);                  \
-    }
-SQ_NAMED_SOLIDS(SQ_ELLIPSOID_GL, SQ_TOROID_GL)
 
 void printSQ(SuperQuadric sq)
 {

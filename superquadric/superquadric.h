@@ -39,8 +39,15 @@ struct SuperQuadric {
 constexpr float sqPi = 3.1415927f;
 constexpr float sqHalfPi = 1.5707964f;
 
-float sgnf(float x);
-float absf(float x);
+inline float sgnf(float x)
+{
+    if (x < 0.0f)
+        return -1.0f;
+    if (x > 0.0f)
+        return 1.0f;
+    return 0.0f;
+}
+inline float absf(float x) { return x < 0.0f ? -x : x; }
 // Signed powers of the cosine and sine: the sign of the function times |f(angle)|^e.
 float sqC(float angle, float e);
 float sqS(float angle, float e);

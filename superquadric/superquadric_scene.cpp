@@ -23,7 +23,7 @@ Scene superquadricScene()
     SceneBuilder scene("superquadric");
     scene.push();
     placeShape(scene, 0.0f);
-    sqSolidEllipsoid(scene.sink(), startupShape(), 1);
+    shapeGeometry(scene, startupShape(), 0);
     scene.pop();
     return scene.finish();
 }

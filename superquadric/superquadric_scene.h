@@ -1,6 +1,8 @@
 #pragma once
-// What the superquadric program shows, apart from its driver: the shape it
-// starts with, where it places it, and its start-up picture as data.
+// What the superquadric program shows, apart from its driver and any window:
+// the shape it starts with, where it places it, the shape's geometry, and its
+// start-up picture as data. The driver draws the same placement and geometry
+// through GL.
 #include "scene.h"
 #include "superquadric.h"
 
@@ -16,6 +18,16 @@ void placeShape(Frame& f, float spin)
     f.rotate(spin, 1.0f, 0.0f, 0.0f);
     f.rotate(spin, 0.0f, 1.0f, 0.0f);
     f.rotate(spin, 0.0f, 0.0f, 1.0f);
+}
+
+// The shape, textured: the ellipsoid (whichShape 0) or the toroid.
+template <class Frame>
+void shapeGeometry(Frame& f, const prim::SuperQuadric& sq, int whichShape)
+{
+    if (whichShape == 0)
+        prim::sqSolidEllipsoid(f.sink(), sq, 1);
+    else
+        prim::sqSolidToroid(f.sink(), sq, 1);
 }
 
 // The start-up picture: the ellipsoid at spin 0, as one object.

@@ -133,10 +133,7 @@ void display()
     frame.push();
     placeShape(frame, theta);
     glColor3f(1.0f, 0.0f, 0.0f);
-    if (which_shape == 0)
-        sqSolidEllipsoid(&sq, 0, 1);
-    else
-        sqSolidToroid(&sq, 0, 1);
+    shapeGeometry(frame, sq, which_shape);
     frame.pop();
     glutSwapBuffers();
 }

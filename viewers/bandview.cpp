@@ -1,45 +1,24 @@
-// bandview: four bands wound helically around tori, rings facing the camera.
-#include "primitives.h"
-#include "viewer_colours.h"
-#include "viewer_scenes.h"
+// bandview: its window, light and frame on the viewer shell; the scene is in bandview_scene.h.
+#include "bandview_scene.h"
+#include "viewer_settings.h"
 
 using namespace prim;
 
 namespace {
 
-// Moves the band to its offset, then turns its ring axis from +y to +z.
-template <class Frame>
-void placeBand(Frame& f, float x, float y, float z)
-{
-    f.translate(x, y, z);
-    f.rotate(90.0f, 1.0f, 0.0f, 0.0f);
-}
-
-template <class Frame>
-void bandScene(Frame& f)
-{
-    drawInstance(f, diffuseMaterial4, [&] { placeBand(f, -2.2f, 2.0f, 0.0f); },
-                 [](auto& sink) { mobius(sink, 5, 50, 0.9f, 0.2f, 0.8f); });
-    drawInstance(f, diffuseMaterial3, [&] { placeBand(f, 1.5f, 1.5f, 0.2f); },
-                 [](auto& sink) { mobius(sink, 4, 50, 1.0f, 0.2f, 1.5f); });
-    drawInstance(f, diffuseMaterial2, [&] { placeBand(f, 2.2f, -2.0f, 0.0f); },
-                 [](auto& sink) { mobius(sink, 3, 50, 0.8f, 0.2f, 0.8f); });
-    drawInstance(f, diffuseMaterial1, [&] { placeBand(f, -1.5f, -1.5f, 0.0f); },
-                 [](auto& sink) { mobius(sink, 6, 50, 0.0f, 0.3f, 1.5f); });
-}
+void drawFrameScene(GLFrame& f) { bandScene(f, shellView()); }
 
 } // namespace
 
 extern const ViewerSettings bandviewSettings = {
-    .program = "bandview",
+    .program = bandviewScene.program,
     .title = "Mobius?",
     .windowX = 0,
     .windowY = 0,
     .lightPosition = {0.0f, 0.0f, 2.0f, 1.0f},
     .lightShininess = {100.0f, 0.0f, 0.0f, 0.0f},
     .twoSidedLighting = false,
-    .materialFace = GL_FRONT,
+    .materialFace = bandviewScene.materialFace,
     .resetModelView = false,
-    .drawScene = bandScene<GLFrame>,
-    .buildScene = bandScene<SceneBuilder>,
+    .drawScene = drawFrameScene,
 };

@@ -1,80 +1,24 @@
-// luneview: a lune from pole to pole, a curved patch, seven nested bands and a
-// sphere of narrow lunes in two alternating colours, lit on both sides.
-#include "primitives.h"
-#include "turns.h"
-#include "viewer_colours.h"
-#include "viewer_scenes.h"
+// luneview: its window, light and frame on the viewer shell; the scene is in luneview_scene.h.
+#include "luneview_scene.h"
+#include "viewer_settings.h"
 
 using namespace prim;
 
 namespace {
 
-CVector3 p = {0.0f, 0.0f, 0.0f};
-
-// The striped sphere's two colours, by the parity of the lune: the shared blue and yellow.
-const GLfloat* const diffuseMaterial[2] = {diffuseMaterial4, diffuseMaterial2};
-
-template <class Frame>
-void luneScene(Frame& f)
-{
-    drawInstance(
-        f, diffuseMaterial4,
-        [&] {
-            f.translate(-1.0f, 1.0f, 1.0f);
-            f.rotate(100.0f, 0, 1, 0);
-        },
-        [](auto& sink) { sphereWedge(sink, p, 1.0, 50, 0, 2.0, 4.0, -1.570796325, 1.570796325); });
-
-    drawInstance(
-        f, diffuseMaterial3,
-        [&] {
-            f.translate(1.2f, 1.2f, 1.0f);
-            f.rotate(-20.0f, 0, 1, 0);
-        },
-        [](auto& sink) { sphereWedge(sink, p, 0.8, 50, 0, 0.0, 2.0, -0.7853981625, 0.7853981625); });
-
-    // Seven concentric bands; the last radius comes out near 6e-9, not zero.
-    float k = 0.9f;
-    for (int j = 0; j < 7; j++) {
-        drawInstance(
-            f, diffuseMaterial2,
-            [&] {
-                f.translate(1.0f, -1.0f, 1.0f);
-                f.rotate(-40.0f, 1, 0, 0);
-            },
-            [k](auto& sink) {
-                sphereWedge(sink, p, k, 50, 0, 0.0, twoPI, -0.1570796325, 0.1570796325);
-            });
-        k = static_cast<float>(k - 0.15);
-    }
-
-    // The striped sphere: each lune's colour is set on the front faces only, after
-    // the lune before it.
-    int j = 0;
-    f.diffuse(GL_FRONT, diffuseMaterial[0]);
-    for (float i = 0.0f; double(i) <= twoPI; i = static_cast<float>(i + 0.12)) {
-        f.push();
-        f.translate(-1.2f, -1.2f, 1.0f);
-        dragRotations(f);
-        sphereWedge(f.sink(), p, 1.0, 15, 0, i, i + 0.12, -1.570796325, 1.570796325);
-        j = (j + 1) % 2;
-        f.diffuse(GL_FRONT, diffuseMaterial[j]);
-        f.pop();
-    }
-}
+void drawFrameScene(GLFrame& f) { luneScene(f, shellView()); }
 
 } // namespace
 
 extern const ViewerSettings luneviewSettings = {
-    .program = "luneview",
+    .program = luneviewScene.program,
     .title = "Sphere Wedges",
     .windowX = 0,
     .windowY = 0,
     .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
     .lightShininess = {50.0f, 0.0f, 0.0f, 0.0f},
     .twoSidedLighting = true,
-    .materialFace = GL_FRONT_AND_BACK,
+    .materialFace = luneviewScene.materialFace,
     .resetModelView = false,
-    .drawScene = luneScene<GLFrame>,
-    .buildScene = luneScene<SceneBuilder>,
+    .drawScene = drawFrameScene,
 };

@@ -1,6 +1,6 @@
 #include "heap_retention.h"
 #include "standard_descriptors.h"
-#include "viewer_scenes.h"
+#include "viewer_settings.h"
 
 using namespace prim;
 

@@ -1,9 +1,7 @@
 #pragma once
-// The settings and scenes of the five primitive viewers.
-#include "viewer_shell.h"
-
-extern const ViewerSettings conicviewSettings;
-extern const ViewerSettings globeviewSettings;
-extern const ViewerSettings luneviewSettings;
-extern const ViewerSettings bandviewSettings;
-extern const ViewerSettings ringviewSettings;
+// The five primitive viewers' scenes, without their windows.
+#include "bandview_scene.h"
+#include "conicview_scene.h"
+#include "globeview_scene.h"
+#include "luneview_scene.h"
+#include "ringview_scene.h"

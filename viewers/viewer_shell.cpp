@@ -89,19 +89,7 @@ void drawFrame(void (*drawScene)(GLFrame&))
 
 void display() { drawFrame(viewerSettings().drawScene); }
 
-Scene viewerScene(const ViewerSettings& settings)
-{
-    const ViewerSettings* before = current;
-    const float a = angle, a2 = angle2;
-    useViewerSettings(settings);
-    angle = angle2 = 0.0f;
-    SceneBuilder builder(settings.program);
-    settings.buildScene(builder);
-    current = before;
-    angle = a;
-    angle2 = a2;
-    return builder.finish();
-}
+SceneView shellView() { return {angle, angle2, viewerSettings().materialFace}; }
 
 void keyboard(unsigned char key, int, int)
 {

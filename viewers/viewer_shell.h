@@ -1,13 +1,15 @@
 #pragma once
 // The shell of the primitive viewers: window, light, camera, left-button drag
-// rotation and "q" to quit. Each viewer passes in its settings and its scene.
+// rotation and "q" to quit. Each viewer passes in its settings and its frame's
+// scene; the shell keeps the drag angles and draws the scene under them.
 
 #include "scene.h"
+#include "viewer_scene.h"
 
 #include <GL/gl.h>
 
 struct ViewerSettings {
-    const char* program;  // the program's name, which also names its scene's objects
+    const char* program;
     const char* title;
     int windowX;
     int windowY;
@@ -18,9 +20,8 @@ struct ViewerSettings {
     bool twoSidedLighting;
     GLenum materialFace;
     bool resetModelView;  // load the identity at the start of every frame
-    // The instances of one frame, written once as a template over the frame.
+    // The instances of one frame, drawn under shellView().
     void (*drawScene)(prim::GLFrame&);
-    void (*buildScene)(prim::SceneBuilder&);
 };
 
 extern GLfloat lightDiffuseColor[4];
@@ -50,26 +51,12 @@ void motion(int x, int y);
 // the viewer's own scene.
 void drawFrame(void (*drawScene)(prim::GLFrame&));
 
-// The viewer's start-up scene as data: drag angles 0, each instance an object.
-prim::Scene viewerScene(const ViewerSettings& settings);
+// The view the shell draws under: its drag angles and the settings' material face.
+SceneView shellView();
 
-// The drag rotations, the last transformations before an instance's geometry.
+// The drag rotations by the shell's angles.
 template <class Frame>
 void dragRotations(Frame& f)
 {
-    f.rotate(angle2, 1, 0, 0);
-    f.rotate(angle, 0, 1, 0);
-}
-
-// One instance of a scene: push, placement, drag rotations, diffuse colour on the
-// viewer's material face, geometry (draw(sink)), pop.
-template <class Frame, class Place, class Draw>
-void drawInstance(Frame& f, const GLfloat colour[4], Place place, Draw draw)
-{
-    f.push();
-    place();
-    dragRotations(f);
-    f.diffuse(viewerSettings().materialFace, colour);
-    draw(f.sink());
-    f.pop();
+    dragRotations(f, shellView());
 }

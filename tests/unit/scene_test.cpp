@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,32 +83,53 @@ std::vector<float> v(const GLfloat c[4]) { return {c, c + 4}; }
 
 TEST(ViewerScenes, EachInstanceIsAnObjectInItsColourAtDragAngleZero)
 {
-    angle = 30.0f;
-    angle2 = -10.0f;
     const auto c1 = v(diffuseMaterial1), c2 = v(diffuseMaterial2), c3 = v(diffuseMaterial3), c4 = v(diffuseMaterial4);
     struct Case {
-        const ViewerSettings& settings;
+        const ViewerScene& scene;
         std::vector<std::vector<float>> colours;
     };
     const Case cases[] = {
-        {conicviewSettings, {c4, c3, c2, c1}},
-        {globeviewSettings, {c4, c3, c2, c1}},
-        {bandviewSettings, {c4, c3, c2, c1}},
-        {ringviewSettings, {c4, c3, c2, c1}},
+        {conicviewScene, {c4, c3, c2, c1}},
+        {globeviewScene, {c4, c3, c2, c1}},
+        {bandviewScene, {c4, c3, c2, c1}},
+        {ringviewScene, {c4, c3, c2, c1}},
     };
     for (const Case& c : cases) {
-        const Scene scene = viewerScene(c.settings);
-        EXPECT_EQ(colours(scene), c.colours) << c.settings.program;
-        EXPECT_EQ(scene.objects[0].name, std::string(c.settings.program) + "_1");
+        const Scene scene = viewerScene(c.scene);
+        EXPECT_EQ(colours(scene), c.colours) << c.scene.program;
+        EXPECT_EQ(scene.objects[0].name, std::string(c.scene.program) + "_1");
     }
-    EXPECT_EQ(angle, 30.0f) << "the drag angles are left as they were";
-    EXPECT_EQ(angle2, -10.0f);
-    angle = angle2 = 0.0f;
+}
+
+// How far vertex v of m lies from the point c.
+double distance(const Mesh& m, size_t v, const GLfloat c[3])
+{
+    double sum = 0.0;
+    for (int k = 0; k < 3; k++)
+        sum += (m.positions[3 * v + k] - double(c[k])) * (m.positions[3 * v + k] - double(c[k]));
+    return std::sqrt(sum);
+}
+
+TEST(ViewerScenes, TheDragAnglesTurnEachInstanceAboutItsOwnCentre)
+{
+    const Scene still = viewerScene(globeviewScene);
+    const Scene turned = viewerScene(globeviewScene, 30.0f, -10.0f);
+    ASSERT_EQ(turned.objects.size(), std::size(globeSpheres));
+    ASSERT_EQ(still.objects.size(), std::size(globeSpheres));
+    for (size_t k = 0; k < still.objects.size(); k++) {
+        const Mesh& a = still.objects[k].mesh;
+        const Mesh& b = turned.objects[k].mesh;
+        ASSERT_EQ(b.vertexCount(), a.vertexCount());
+        EXPECT_NE(b.positions, a.positions) << "sphere " << k << " turned";
+        for (size_t v = 0; v < a.vertexCount(); v++)
+            ASSERT_NEAR(distance(b, v, globeSpheres[k].at), distance(a, v, globeSpheres[k].at), 1e-6)
+                << "sphere " << k << " vertex " << v << " turned about the sphere's centre";
+    }
 }
 
 TEST(ViewerScenes, LuneviewsStripedLunesTakeTheColourSetBeforeEachOfThem)
 {
-    const Scene scene = viewerScene(luneviewSettings);
+    const Scene scene = viewerScene(luneviewScene);
     // The lune, the patch, the seven bands, then 53 lunes striped blue and yellow.
     ASSERT_EQ(scene.objects.size(), 2u + 7u + 53u);
     for (size_t k = 0; k < 53; k++)
@@ -119,7 +141,7 @@ TEST(ViewerScenes, AnObjectIsItsTessellatorsMeshMovedByItsPlacement)
     MeshBuilder rod;
     conic(rod, CVector3{0.0f, 0.58f, 0.0f}, CVector3{0.0f, -0.58f, 0.0f}, 0.02, 0.02, 50, 1, 1);
     const Mesh expected = buildMesh(std::move(rod));
-    const Scene scene = viewerScene(conicviewSettings);
+    const Scene scene = viewerScene(conicviewScene);
     const Mesh& placed = scene.objects[0].mesh;
 
     ASSERT_EQ(placed.vertexCount(), expected.vertexCount());

@@ -2,7 +2,7 @@
 // What the unit tests of the five primitive viewers expect of the shell they all
 // run on: the calls of main and init, the opening of a frame, one instance.
 #include "glrecorder.h"
-#include "viewer_scenes.h"
+#include "viewer_settings.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

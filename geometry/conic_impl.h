@@ -80,6 +80,9 @@ template <class Sink>
 void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
            int m, unsigned char closedTop, unsigned char closedBottom)
 {
+    announceGrid(sink, [&] {
+        return conicTopology(topCenter, bottomCenter, radiusTop, radiusBottom, m, closedTop, closedBottom);
+    });
     const bool bottomCap = closedBottom != 0 && radiusBottom != 0.0;
     const bool topCap = closedTop != 0 && radiusTop != 0.0;
 

@@ -177,10 +177,29 @@ Mesh buildMesh(MeshBuilder&& builder)
         if (drawsFaces(b.mode))
             faces += faceCount(b.mode, b.count);
     reserveLarge(mesh.triangles, 3 * faces);
+    // Each grid runs to the next one's first vertex, or to the end.
+    std::vector<GridSpan>& grids = builder.grids;
+    for (std::size_t g = 0; g < grids.size(); g++)
+        grids[g].count = (g + 1 < grids.size() ? grids[g + 1].first : mesh.vertexCount()) - grids[g].first;
+    std::vector<bool> gridKept(grids.size(), true);
+    std::vector<std::size_t> gridFirst(grids.size(), 0);
+    // The grids that cover the vertices from `first` to `first + count`.
+    const auto gridsOf = [&](std::size_t first, std::size_t count, auto each) {
+        for (std::size_t g = 0; g < grids.size(); g++)
+            if (first < grids[g].first + grids[g].count && grids[g].first < first + count)
+                each(g);
+    };
 
     // Kept vertices are packed towards the front in place, batch by batch.
     std::size_t kept = 0;
     for (const MeshBatch& b : builder.batches) {
+        if (!drawsFaces(b.mode) || faceCount(b.mode, b.count) == 0)
+            gridsOf(b.first, b.count, [&](std::size_t g) { gridKept[g] = false; });
+        else
+            gridsOf(b.first, b.count, [&](std::size_t g) {
+                if (b.first <= grids[g].first)
+                    gridFirst[g] = kept + (grids[g].first - b.first);
+            });
         if (!drawsFaces(b.mode)) {
             mesh.unfacedBatches++;
             continue;
@@ -203,6 +222,11 @@ Mesh buildMesh(MeshBuilder&& builder)
         mesh.texCoords.resize(2 * kept);
     else
         mesh.texCoords.clear();
+    for (std::size_t g = 0; g < grids.size(); g++)
+        if (gridKept[g] && grids[g].count > 0) {
+            grids[g].first = gridFirst[g];
+            mesh.grids.push_back(grids[g]);
+        }
     builder = MeshBuilder{};
     return mesh;
 }

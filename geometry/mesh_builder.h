@@ -10,6 +10,11 @@
 // their first diagonal. Batches that draw no faces (points, lines) and face
 // batches too short for one face are counted and left out, as are triangles with
 // two corners at the same position, which GL draws as nothing.
+//
+// A tessellator also announces the grid its vertices lie on (grid_topology.h);
+// the builder keeps it, and the mesh carries it, for the solid stage (solid.h).
+
+#include "grid_topology.h"
 
 #include <GL/gl.h>
 
@@ -78,6 +83,9 @@ struct MeshBuilder {
         batches.back().count++;
     }
     void end() { open = false; }
+    // The grid of the vertices sent from now until the next grid or the end.
+    void grid(const GridTopology& topology) { grids.push_back({vertexCount(), 0, topology}); }
+    std::vector<GridSpan> grids;
 
     std::size_t vertexCount() const { return positions.size() / 3; }
     // Room for this many vertices, so a large shape grows its arrays only once
@@ -102,6 +110,13 @@ struct Mesh {
     std::size_t unfacedBatches = 0;         // points and lines: no faces by their kind
     std::size_t degenerateBatches = 0;      // face batches too short for one face
     std::size_t degenerateTriangles = 0;    // two corners at one position
+    // The tessellators' grids, each over a run of these vertices (grid_topology.h).
+    std::vector<GridSpan> grids;
+    // Empty: every vertex is a position of its own. A solid (solid.h): vertex v
+    // lies at position positionIds[v]; vertices 0 .. P - 1 are the P distinct
+    // positions (positionIds[v] == v), the later ones repeat one of them with
+    // another normal or texture coordinate.
+    std::vector<std::uint32_t> positionIds;
 
     std::size_t vertexCount() const { return positions.size() / 3; }
     std::size_t triangleCount() const { return triangles.size() / 3; }
@@ -109,7 +124,8 @@ struct Mesh {
 
 // The mesh of the faces sent to `builder`, its vertex data moved, not copied, so
 // the builder is left empty. Vertices keep the order they were sent in; those of
-// batches left out are dropped. At most 2^32 - 1 vertices.
+// batches left out are dropped, and so is a grid any of whose vertices is. At
+// most 2^32 - 1 vertices.
 Mesh buildMesh(MeshBuilder&& builder);
 
 } // namespace prim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "3DMath.h"
+#include "grid_topology.h"
 #include "mesh_builder.h"
 #include "vertex_sink.h"
 
@@ -20,6 +21,11 @@ namespace prim {
 //
 // Front faces wind counter-clockwise seen from the side the normals point to,
 // except where a shape says otherwise. Normals have unit length.
+//
+// Grids: each tessellator's *Topology function, of the same arguments (without
+// the sink), describes the grid its vertices lie on in exact arithmetic
+// (grid_topology.h), and the tessellator announces it to a sink that asks
+// (the mesh builder). The solid stage (solid.h) welds and closes by it.
 //
 // Precision: geometry is sent in single precision. The conic and the sphere
 // take their angles, sines and cosines in double precision and round each
@@ -45,6 +51,12 @@ void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusT
            double radiusBottom, int m, unsigned char closedTop, unsigned char closedBottom);
 void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
            int m, unsigned char closedTop, unsigned char closedBottom);
+// Conic layout, rows bottom centre, bottom rim, top rim, top centre (the centres
+// poles), m + 2 columns (the caps use one more direction) of period m. Closed
+// when each end is capped or has radius 0. None for m <= 0 or a zero axis.
+GridTopology conicTopology(CVector3 topCenter, CVector3 bottomCenter, double radiusTop,
+                           double radiusBottom, int m, unsigned char closedTop,
+                           unsigned char closedBottom);
 
 // Sphere of centre c and radius |r|, |n| quads a strip, in |n| + 1 GL_QUAD_STRIP
 // latitude strips whose latitudes run over a full turn and one step more.
@@ -61,6 +73,12 @@ void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double r
 template <class Sink>
 void sphere(Sink& sink, CVector3 c, double r, int n);
 void sphere(CVector3 c, double r, int n);
+// RowStrips, |n| + 1 strips over rows 0 .. |n| + 1 at latitude row * 2 pi / |n|,
+// columns of period |n|; two covers. The one kept is the outward-facing one,
+// rows |n|/4 .. 3|n|/4 (latitudes pi/2 to 3 pi/2), both ends poles when 4
+// divides |n|; otherwise the rows strictly inside, whose end rings are left for
+// the stage to close. None for the lone point.
+GridTopology sphereTopology(CVector3 c, double r, int n);
 
 // The part of a sphere between longitudes theta1..theta2 and latitudes phi1..phi2,
 // in |n| strips of |n| quads (method 0, GL_QUAD_STRIP) or of 2|n| triangles (any
@@ -75,6 +93,11 @@ void sphereWedge(Sink& sink, CVector3 c, double r, int n, int method, double the
                  double theta2, double phi1, double phi2);
 void sphereWedge(CVector3 c, double r, int n, int method, double theta1, double theta2,
                  double phi1, double phi2);
+// RowStrips, |n| strips; columns of period |n| when theta2 - theta1 is a full
+// turn; the first or last row a pole where its latitude is one. Closed when both
+// hold at both ends (a whole sphere); otherwise an open surface.
+GridTopology sphereWedgeTopology(CVector3 c, double r, int n, int method, double theta1,
+                                 double theta2, double phi1, double phi2);
 
 // The torus and the Mobius band share one layout: one GL_QUAD_STRIP of `wraps`
 // passes of `numPerWrap` vertex pairs (i, j), (i + 1, j), closed by the pair
@@ -98,6 +121,11 @@ template <class Sink>
 void mobius(Sink& sink, int wraps, int numPerWrap, float twistFrac, float minorRadius,
             float majorRadius);
 void mobius(int wraps, int numPerWrap, float twistFrac, float minorRadius, float majorRadius);
+// WrapStrip, rows 0 .. wraps of period wraps, numPerWrap columns. Closed: the
+// passes tile the whole tube, whatever the twist (vertex (wraps, j) is vertex
+// (0, j) a full turn on). None when either count is below 1.
+GridTopology mobiusTopology(int wraps, int numPerWrap, float twistFrac, float minorRadius,
+                            float majorRadius);
 // Vertex (i, j) of mobius's strip: one normal, one vertex. i and j are used
 // unreduced.
 template <class Sink>
@@ -110,6 +138,8 @@ void mobiusWrap(int i, int j, int wraps, int numPerWrap, float twistFrac, float 
 template <class Sink>
 void torus(Sink& sink, int wraps, int numPerWrap, float minorRadius, float majorRadius);
 void torus(int wraps, int numPerWrap, float minorRadius, float majorRadius);
+// As mobiusTopology: rows of period wraps, closed.
+GridTopology torusTopology(int wraps, int numPerWrap, float minorRadius, float majorRadius);
 // Vertex (i, j) of torus's strip: one normal, one vertex.
 template <class Sink>
 void torusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float minorRadius,

@@ -87,8 +87,10 @@ void flush(SceneBuilder& b)
     for (int k = 0; k < 4; k++)
         object.diffuse[k] = b.colour[k];
     object.mesh = buildMesh(std::move(b.pending));
-    if (object.mesh.triangles.empty())
+    if (object.mesh.triangles.empty()) {
+        b.scene.emptyObjects.push_back(object.name);
         return;
+    }
     place(object.mesh, b.stack.back());
     b.scene.objects.push_back(std::move(object));
 }

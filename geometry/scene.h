@@ -22,6 +22,8 @@ struct SceneObject {
 
 struct Scene {
     std::vector<SceneObject> objects;
+    // Objects drawn but left out for having no faces, by name.
+    std::vector<std::string> emptyObjects;
 };
 
 struct GLFrame {

@@ -99,6 +99,7 @@ void stripsOrPoint(Sink& sink, CVector3 c, double r, int n, Layout layoutFor)
 template <class Sink>
 void sphere(Sink& sink, CVector3 c, double r, int n)
 {
+    announceGrid(sink, [&] { return sphereTopology(c, r, n); });
     // The latitude sweeps a full turn and one step more, covering the sphere twice
     // with opposite windings; each cover's normals point outward.
     detail::stripsOrPoint(sink, c, r, n, [](int steps) {
@@ -111,6 +112,7 @@ template <class Sink>
 void sphereWedge(Sink& sink, CVector3 c, double r, int n, int method, double theta1, double theta2,
                  double phi1, double phi2)
 {
+    announceGrid(sink, [&] { return sphereWedgeTopology(c, r, n, method, theta1, theta2, phi1, phi2); });
     detail::stripsOrPoint(sink, c, r, n, [=](int steps) {
         return detail::StripLayout{.mode = GLenum(method == 0 ? GL_QUAD_STRIP : GL_TRIANGLE_STRIP),
                            .strips = steps, .upperFirst = false, .theta1 = theta1, .theta2 = theta2,

@@ -83,6 +83,7 @@ void mobiusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float twist
 template <class Sink>
 void mobius(Sink& sink, int wraps, int numPerWrap, float twistFrac, float minorRadius, float majorRadius)
 {
+    announceGrid(sink, [&] { return mobiusTopology(wraps, numPerWrap, twistFrac, minorRadius, majorRadius); });
     detail::wrapStrip(sink, wraps, numPerWrap, minorRadius, majorRadius, [=](int i, int j) {
         return sinCos(detail::mobiusRingAngle(i, j, wraps, numPerWrap, twistFrac));
     });
@@ -98,6 +99,7 @@ void torusWrap(Sink& sink, int i, int j, int wraps, int numPerWrap, float minorR
 template <class Sink>
 void torus(Sink& sink, int wraps, int numPerWrap, float minorRadius, float majorRadius)
 {
+    announceGrid(sink, [&] { return torusTopology(wraps, numPerWrap, minorRadius, majorRadius); });
     // The ring angle of a torus depends on the wrap line alone: lines 0 .. wraps.
     const auto lines =
         keptValues(wraps + 1LL, [=](long long i) { return sinCos(detail::torusRingAngle(int(i), wraps)); });

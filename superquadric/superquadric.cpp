@@ -101,6 +101,20 @@ SuperQuadric namedQuadric(float scale, float innerRadius, float uInit, float uFi
     return sq;
 }
 
+GridTopology quadGrid(const SuperQuadric& sq)
+{
+    GridTopology g;
+    if (sq.uSegments <= 0 || sq.vSegments <= 0)
+        return g;
+    g.layout = GridLayout::QuadGrid;
+    g.rowLines = sq.uSegments + 1LL;
+    g.columnLines = sq.vSegments + 1LL;
+    g.clockwise = (sq.uFinal > sq.uInit) == (sq.vFinal > sq.vInit);
+    if (isFullTurn(double(sq.vFinal) - double(sq.vInit)))
+        g.columnPeriod = sq.vSegments;
+    return g;
+}
+
 } // namespace
 
 SuperQuadric namedEllipsoidQuadric(float size, int uSegments, int vSegments, float nsFactor, float ewFactor)
@@ -113,6 +127,41 @@ SuperQuadric namedToroidQuadric(float size, float innerRadius, int uSegments, in
 {
     return namedQuadric((size + innerRadius) / 2.0f, innerRadius, -sqPi, sqPi, uSegments, vSegments, nsFactor,
                         ewFactor);
+}
+
+GridTopology sqEllipsoidTopology(const SuperQuadric& sq)
+{
+    GridTopology g = quadGrid(sq);
+    if (g.layout == GridLayout::None)
+        return g;
+    const bool firstPole = isPoleLatitude(sq.uInit), lastPole = isPoleLatitude(sq.uFinal);
+    if (firstPole)
+        g.poleRows[0] = 0;
+    if (lastPole)
+        g.poleRows[1] = g.rowLines - 1;
+    g.closed = g.columnPeriod != 0 && firstPole && lastPole && sq.uInit != sq.uFinal;
+    return g;
+}
+
+GridTopology sqToroidTopology(const SuperQuadric& sq)
+{
+    GridTopology g = quadGrid(sq);
+    if (g.layout == GridLayout::None)
+        return g;
+    if (isFullTurn(double(sq.uFinal) - double(sq.uInit)))
+        g.rowPeriod = sq.uSegments;
+    g.closed = g.rowPeriod != 0 && g.columnPeriod != 0;
+    return g;
+}
+
+GridTopology sqEllipsoidSolidTopology(float size, int uSegments, int vSegments)
+{
+    return sqEllipsoidTopology(namedEllipsoidQuadric(size, uSegments, vSegments, 1.0f, 1.0f));
+}
+
+GridTopology sqToroidSolidTopology(float size, float innerRadius, int uSegments, int vSegments)
+{
+    return sqToroidTopology(namedToroidQuadric(size, innerRadius, uSegments, vSegments, 1.0f, 1.0f));
 }
 
 } // namespace prim

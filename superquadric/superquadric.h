@@ -10,6 +10,7 @@
 // Precision: single throughout, with powf, except the sines and cosines: the
 // double sin and cos of the angle widened to double, rounded to single.
 
+#include "grid_topology.h"
 #include "mesh_builder.h"
 #include "vertex_sink.h"
 
@@ -74,6 +75,19 @@ template <class Sink>
 void sqSolidToroid(Sink& sink, const SuperQuadric& sq, int textured);
 void sqSolidEllipsoid(const SuperQuadric* sq, int makeList, int textured);
 void sqSolidToroid(const SuperQuadric* sq, int makeList, int textured);
+
+// Their grids (grid_topology.h), announced to a mesh builder: QuadGrid of
+// uSegments x vSegments quads over rows of u and columns of v, clockwise as
+// sent. Ellipsoid: columns of period vSegments when the v range is a full turn,
+// the first and last rows poles where their u is one (u = +-pi/2); closed when
+// all three hold. Toroid: rows of period uSegments when the u range is a full
+// turn, columns likewise for v; closed when both wrap. None for a segment count
+// of 0 or less. sqEllipsoidSolidTopology and sqToroidSolidTopology are those of
+// the named solids (all closed).
+GridTopology sqEllipsoidTopology(const SuperQuadric& sq);
+GridTopology sqToroidTopology(const SuperQuadric& sq);
+GridTopology sqEllipsoidSolidTopology(float size, int uSegments, int vSegments);
+GridTopology sqToroidSolidTopology(float size, float innerRadius, int uSegments, int vSegments);
 
 // Below 1 inside, 1 on the surface, above 1 outside.
 float sqEllipsoidInsideOut(const SuperQuadric* sq, float x, float y, float z);

@@ -128,12 +128,14 @@ void tessellate(Sink& sink, const SuperQuadric& sq, int textured, const Shape& s
 template <class Sink>
 void sqSolidEllipsoid(Sink& sink, const SuperQuadric& sq, int textured)
 {
+    announceGrid(sink, [&] { return sqEllipsoidTopology(sq); });
     detail::tessellate(sink, sq, textured, detail::ellipsoidShape(sq));
 }
 
 template <class Sink>
 void sqSolidToroid(Sink& sink, const SuperQuadric& sq, int textured)
 {
+    announceGrid(sink, [&] { return sqToroidTopology(sq); });
     detail::tessellate(sink, sq, textured, detail::toroidShape(sq));
 }
 

@@ -1,0 +1,852 @@
+#include "solid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace prim {
+
+namespace {
+
+constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+// ---------------------------------------------------------------------------
+// Positions by value: 0.0 and -0.0 are one key.
+
+std::uint32_t floatKey(float f)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u == 0x80000000u ? 0u : u;
+}
+
+bool samePoint(const float* a, const float* b)
+{
+    return floatKey(a[0]) == floatKey(b[0]) && floatKey(a[1]) == floatKey(b[1]) &&
+           floatKey(a[2]) == floatKey(b[2]);
+}
+
+std::uint64_t pointHash(const float* p)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (int k = 0; k < 3; k++) {
+        h ^= floatKey(p[k]);
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    return h;
+}
+
+// Open addressing over ids whose points `at(id)` gives: the id already holding
+// an equal point, or the new one.
+class PointTable {
+public:
+    explicit PointTable(std::size_t n)
+    {
+        std::size_t size = 16;
+        while (size < 2 * n)
+            size *= 2;
+        slots_.assign(size, none);
+        mask_ = size - 1;
+    }
+    template <class At>
+    std::uint32_t findOrAdd(std::uint32_t id, At at)
+    {
+        const float* p = at(id);
+        for (std::size_t s = pointHash(p) & mask_;; s = (s + 1) & mask_) {
+            if (slots_[s] == none) {
+                slots_[s] = id;
+                return id;
+            }
+            if (samePoint(at(slots_[s]), p))
+                return slots_[s];
+        }
+    }
+
+private:
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Grids: which node of its grid a vertex is.
+
+struct Cell {
+    long long row;  // as laid out, before any wrap
+    long long node; // the canonical node
+};
+
+// The vertices a grid's layout sends.
+long long layoutVertices(const GridTopology& g)
+{
+    switch (g.layout) {
+    case GridLayout::RowStrips: return g.strips * 2 * g.columnLines;
+    case GridLayout::WrapStrip: return 2 * (g.rowLines - 1) * g.columnLines + 2;
+    case GridLayout::Conic: return 2 * (g.columnLines - 1) * (1 + g.bottomCap + g.topCap);
+    case GridLayout::QuadGrid: return 4 * (g.rowLines - 1) * (g.columnLines - 1);
+    case GridLayout::None: break;
+    }
+    return 0;
+}
+
+Cell gridCell(const GridTopology& g, long long k)
+{
+    long long row = 0, column = 0;
+    switch (g.layout) {
+    case GridLayout::RowStrips: {
+        const long long perStrip = 2 * g.columnLines, at = k % perStrip;
+        const bool second = at % 2 != 0;
+        row = k / perStrip + (g.upperFirst != second ? 1 : 0);
+        column = at / 2;
+        break;
+    }
+    case GridLayout::WrapStrip: {
+        const long long pair = k / 2, second = k % 2;
+        if (pair < (g.rowLines - 1) * g.columnLines) {
+            row = pair / g.columnLines + second;
+            column = pair % g.columnLines;
+        } else {
+            row = second;
+        }
+        break;
+    }
+    case GridLayout::Conic: {
+        const long long strip = 2 * (g.columnLines - 1);
+        const long long batch = k / strip, pair = (k % strip) / 2, second = k % 2;
+        // Batch 0 is the side (rows 1, 2), then the bottom cap (0, 1), then the top cap (2, 3).
+        const long long cap = batch == 0 ? -1 : (batch == 1 && g.bottomCap) ? 0 : 1;
+        row = cap < 0 ? 1 + second : cap == 0 ? second : 2 + second;
+        column = cap < 0 ? pair : pair + 1;
+        break;
+    }
+    case GridLayout::QuadGrid: {
+        const long long quads = g.columnLines - 1, quad = k / 4, corner = k % 4;
+        row = quad / quads + (corner == 1 || corner == 2);
+        column = quad % quads + (corner >= 2);
+        break;
+    }
+    case GridLayout::None: break;
+    }
+    long long r = g.rowPeriod > 0 ? row % g.rowPeriod : row;
+    long long c = g.columnPeriod > 0 ? column % g.columnPeriod : column;
+    if (r == g.poleRows[0] || r == g.poleRows[1])
+        c = 0;
+    return {row, r * g.columnLines + c};
+}
+
+bool keptRow(const GridTopology& g, long long row)
+{
+    const long long last = g.keepLastRow < 0 ? g.rowLines - 1 : g.keepLastRow;
+    return row >= g.keepFirstRow && row <= last;
+}
+
+// ---------------------------------------------------------------------------
+// Edges: every half-edge (corner k to corner k + 1 of a face) listed by the
+// position it starts from.
+
+struct Faces {
+    std::vector<std::uint32_t>& corners;          // vertex ids, three per face
+    const std::vector<std::uint32_t>& positionOf; // vertex id -> position id
+    std::uint32_t pos(std::size_t h) const { return positionOf[corners[h]]; }
+    std::uint32_t from(std::size_t h) const { return pos(h); }
+    std::uint32_t to(std::size_t h) const { return pos(h - h % 3 + (h % 3 + 1) % 3); }
+    std::size_t count() const { return corners.size() / 3; }
+};
+
+struct EdgeIndex {
+    std::vector<std::uint32_t> start;  // per position, into `out`
+    std::vector<std::uint32_t> out;    // half-edges by the position they leave
+
+    EdgeIndex(const Faces& f, std::size_t positions) : start(positions + 1, 0), out(f.corners.size())
+    {
+        for (std::size_t h = 0; h < f.corners.size(); h++)
+            start[f.from(h) + 1]++;
+        for (std::size_t p = 0; p < positions; p++)
+            start[p + 1] += start[p];
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t h = 0; h < f.corners.size(); h++)
+            out[fill[f.from(h)]++] = std::uint32_t(h);
+    }
+};
+
+// The faces on half-edge h's edge: `same` run it as h does (h among them),
+// `opposite` the other way; `first` the smallest half-edge of the edge, `twin`
+// one other half-edge when there is any.
+struct EdgeFaces {
+    int same = 0;
+    int opposite = 0;
+    std::uint32_t first = none;
+    std::uint32_t twin = none;
+};
+
+EdgeFaces edgeFaces(const Faces& f, const EdgeIndex& e, std::uint32_t h)
+{
+    EdgeFaces r;
+    const std::uint32_t a = f.from(h), b = f.to(h);
+    r.first = h;
+    for (std::uint32_t k = e.start[a]; k < e.start[a + 1]; k++) {
+        const std::uint32_t g = e.out[k];
+        if (f.to(g) == b) {
+            r.same++;
+            r.first = std::min(r.first, g);
+            if (g != h)
+                r.twin = g;
+        }
+    }
+    for (std::uint32_t k = e.start[b]; k < e.start[b + 1]; k++) {
+        const std::uint32_t g = e.out[k];
+        if (f.to(g) == a) {
+            r.opposite++;
+            r.first = std::min(r.first, g);
+            r.twin = g;
+        }
+    }
+    return r;
+}
+
+struct EdgeCounts {
+    std::size_t edges = 0, boundary = 0, nonManifold = 0, misoriented = 0;
+};
+
+EdgeCounts countEdges(const Faces& f, const EdgeIndex& e)
+{
+    EdgeCounts c;
+    for (std::uint32_t h = 0; h < f.corners.size(); h++) {
+        const EdgeFaces r = edgeFaces(f, e, h);
+        if (r.first != h)
+            continue;
+        c.edges++;
+        const int n = r.same + r.opposite;
+        if (n == 1)
+            c.boundary++;
+        else if (n > 2)
+            c.nonManifold++;
+        else if (r.opposite == 0)
+            c.misoriented++;
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry of faces over the positions.
+
+struct Vec {
+    double x, y, z;
+};
+
+Vec at(const std::vector<float>& p, std::uint32_t id) { return {p[3 * id], p[3 * id + 1], p[3 * id + 2]}; }
+Vec minus(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Six times the signed volume face f adds, and twice its area vector.
+double faceVolume6(const Faces& f, const std::vector<float>& p, std::size_t face)
+{
+    const Vec a = at(p, f.pos(3 * face)), b = at(p, f.pos(3 * face + 1)), c = at(p, f.pos(3 * face + 2));
+    return dot(a, cross(b, c));
+}
+
+Vec faceArea2(const Faces& f, const std::vector<float>& p, std::size_t face)
+{
+    const Vec a = at(p, f.pos(3 * face)), b = at(p, f.pos(3 * face + 1)), c = at(p, f.pos(3 * face + 2));
+    return cross(minus(b, a), minus(c, a));
+}
+
+double diagonal(const std::vector<float>& p, std::size_t n)
+{
+    if (n == 0)
+        return 0.0;
+    double lo[3], hi[3];
+    for (int k = 0; k < 3; k++)
+        lo[k] = hi[k] = p[k];
+    for (std::size_t v = 0; v < n; v++)
+        for (int k = 0; k < 3; k++) {
+            const double x = p[3 * v + k];
+            if (std::isfinite(x)) {
+                lo[k] = std::min(lo[k], x);
+                hi[k] = std::max(hi[k], x);
+            }
+        }
+    const double d = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+    return std::isfinite(d) ? d : 0.0;
+}
+
+void turn(std::vector<std::uint32_t>& corners, std::size_t face)
+{
+    std::swap(corners[3 * face + 1], corners[3 * face + 2]);
+}
+
+// ---------------------------------------------------------------------------
+// The stage's steps.
+
+struct Work {
+    Mesh& in;
+    SolidStats& stats;
+    std::vector<std::uint32_t> positionOf;  // per input vertex
+    std::vector<float> points;              // per position id
+    std::vector<std::uint32_t> firstVertex; // per position id: the vertex that gave it
+    bool closedShape = false;
+};
+
+struct Pole {
+    long long node;
+    double sum[3] = {0, 0, 0};
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    std::size_t count = 0;
+};
+
+// Steps 1 and 2: grid nodes, then equal points. Faces outside a kept cover go.
+void weldByGridAndValue(Work& w)
+{
+    Mesh& m = w.in;
+    const std::size_t n = m.vertexCount();
+    std::vector<std::uint32_t>& node = w.positionOf;
+    node.assign(n, none);
+    std::vector<unsigned char> dropped(n, 0);  // vertex outside its grid's kept cover
+    std::vector<Pole> poles;
+    std::size_t nodes = 0;
+    for (const GridSpan& span : m.grids) {
+        const GridTopology& g = span.topology;
+        if (g.layout == GridLayout::None || layoutVertices(g) != (long long)span.count ||
+            span.first + span.count > n)
+            continue;
+        w.closedShape = w.closedShape || g.closed;
+        for (std::size_t k = 0; k < span.count; k++) {
+            const Cell c = gridCell(g, (long long)k);
+            const std::size_t v = span.first + k;
+            node[v] = std::uint32_t(nodes + std::size_t(c.node));
+            dropped[v] = !keptRow(g, c.row);
+            const long long r = c.node / g.columnLines;
+            if (r == g.poleRows[0] || r == g.poleRows[1]) {
+                auto it = std::find_if(poles.begin(), poles.end(),
+                                       [&](const Pole& p) { return p.node == (long long)node[v]; });
+                if (it == poles.end()) {
+                    poles.push_back({(long long)node[v]});
+                    it = poles.end() - 1;
+                    for (int a = 0; a < 3; a++)
+                        it->lo[a] = it->hi[a] = m.positions[3 * v + a];
+                }
+                for (int a = 0; a < 3; a++) {
+                    const float x = m.positions[3 * v + a];
+                    it->sum[a] += x;
+                    it->lo[a] = std::min(it->lo[a], x);
+                    it->hi[a] = std::max(it->hi[a], x);
+                }
+                it->count++;
+            }
+        }
+        nodes += std::size_t(g.rowLines * g.columnLines);
+    }
+    for (std::size_t v = 0; v < n; v++)
+        if (node[v] == none)
+            node[v] = std::uint32_t(nodes++);
+
+    // Each node's point: its first vertex's, or a wide pole's mean.
+    std::vector<std::uint32_t> nodeFirst(nodes, none);
+    for (std::size_t v = 0; v < n; v++)
+        if (nodeFirst[node[v]] == none)
+            nodeFirst[node[v]] = std::uint32_t(v);
+    const double tolerance = solidWeldTolerance * diagonal(m.positions, n);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> newPoints;  // node, index in `poles`
+    for (std::size_t k = 0; k < poles.size(); k++) {
+        const Pole& p = poles[k];
+        const double d = std::hypot(double(p.hi[0]) - p.lo[0], double(p.hi[1]) - p.lo[1],
+                                    double(p.hi[2]) - p.lo[2]);
+        if (d > tolerance)
+            newPoints.push_back({std::uint32_t(p.node), std::uint32_t(k)});
+    }
+
+    // Position ids in the order of the nodes' first vertices.
+    std::vector<std::uint32_t> nodePosition(nodes, none);
+    PointTable table(nodes);
+    w.points.reserve(3 * nodes);
+    for (std::size_t v = 0; v < n; v++) {
+        const std::uint32_t nd = node[v];
+        if (nodeFirst[nd] != v)
+            continue;
+        const std::uint32_t id = std::uint32_t(w.points.size() / 3);
+        const auto wide = std::find_if(newPoints.begin(), newPoints.end(),
+                                       [&](const auto& q) { return q.first == nd; });
+        if (wide != newPoints.end()) {
+            const Pole& p = poles[wide->second];
+            for (int a = 0; a < 3; a++)
+                w.points.push_back(float(p.sum[a] / double(p.count)));
+            w.stats.newVertices++;
+        } else {
+            w.points.insert(w.points.end(), &m.positions[3 * v], &m.positions[3 * v] + 3);
+        }
+        const std::uint32_t found =
+            table.findOrAdd(id, [&](std::uint32_t i) { return &w.points[3 * std::size_t(i)]; });
+        if (found != id)
+            w.points.resize(3 * std::size_t(id));
+        else
+            w.firstVertex.push_back(std::uint32_t(v));
+        nodePosition[nd] = found;
+    }
+    for (std::size_t v = 0; v < n; v++)
+        node[v] = nodePosition[node[v]];  // now the vertex's position id
+
+    // Faces: the kept cover, without those degenerate after welding.
+    std::vector<std::uint32_t>& t = m.triangles;
+    std::size_t kept = 0;
+    for (std::size_t f = 0; f < t.size() / 3; f++) {
+        const std::uint32_t a = t[3 * f], b = t[3 * f + 1], c = t[3 * f + 2];
+        const std::uint32_t pa = node[a], pb = node[b], pc = node[c];
+        if (dropped[a] || dropped[b] || dropped[c] || pa == pb || pb == pc || pa == pc) {
+            w.stats.droppedFaces++;
+            continue;
+        }
+        t[3 * kept] = a, t[3 * kept + 1] = b, t[3 * kept + 2] = c;
+        kept++;
+    }
+    t.resize(3 * kept);
+}
+
+// Drops the faces that went degenerate after positions were joined.
+void dropDegenerate(Work& w)
+{
+    std::vector<std::uint32_t>& t = w.in.triangles;
+    std::size_t kept = 0;
+    for (std::size_t f = 0; f < t.size() / 3; f++) {
+        const std::uint32_t pa = w.positionOf[t[3 * f]], pb = w.positionOf[t[3 * f + 1]],
+                            pc = w.positionOf[t[3 * f + 2]];
+        if (pa == pb || pb == pc || pa == pc) {
+            w.stats.droppedFaces++;
+            continue;
+        }
+        std::copy_n(&t[3 * f], 3, &t[3 * kept]);
+        kept++;
+    }
+    t.resize(3 * kept);
+}
+
+std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t x)
+{
+    while (parent[x] != x) {
+        parent[x] = parent[parent[x]];
+        x = parent[x];
+    }
+    return x;
+}
+
+// Step 3: positions on free edges within the tolerance of each other are one
+// (the smaller id, whose point it keeps).
+void weldFreeEdgesByDistance(Work& w, const Faces& f, const EdgeIndex& e)
+{
+    const std::size_t positions = w.points.size() / 3;
+    std::vector<std::uint32_t> free;
+    for (std::uint32_t h = 0; h < f.corners.size(); h++) {
+        const EdgeFaces r = edgeFaces(f, e, h);
+        if (r.same + r.opposite == 1) {
+            free.push_back(f.from(h));
+            free.push_back(f.to(h));
+        }
+    }
+    std::sort(free.begin(), free.end());
+    free.erase(std::unique(free.begin(), free.end()), free.end());
+    const double tolerance = solidWeldTolerance * diagonal(w.points, positions);
+    if (free.empty() || !(tolerance > 0.0))
+        return;
+    // Grid cells of the tolerance's size: a pair within it lies in neighbouring cells.
+    struct Entry {
+        long long cell[3];
+        std::uint32_t id;
+    };
+    std::vector<Entry> entries;
+    for (std::uint32_t id : free) {
+        Entry en{{0, 0, 0}, id};
+        for (int a = 0; a < 3; a++)
+            en.cell[a] = (long long)std::floor(w.points[3 * std::size_t(id) + a] / tolerance);
+        entries.push_back(en);
+    }
+    const auto less = [](const Entry& a, const Entry& b) {
+        return std::lexicographical_compare(a.cell, a.cell + 3, b.cell, b.cell + 3);
+    };
+    std::sort(entries.begin(), entries.end(), less);
+    std::vector<std::uint32_t> parent(positions);
+    for (std::size_t p = 0; p < positions; p++)
+        parent[p] = std::uint32_t(p);
+    for (const Entry& en : entries)
+        for (long long dx = -1; dx <= 1; dx++)
+            for (long long dy = -1; dy <= 1; dy++)
+                for (long long dz = -1; dz <= 1; dz++) {
+                    Entry key{{en.cell[0] + dx, en.cell[1] + dy, en.cell[2] + dz}, 0};
+                    for (auto it = std::lower_bound(entries.begin(), entries.end(), key, less);
+                         it != entries.end() && !less(key, *it); ++it) {
+                        const Vec d = minus(at(w.points, en.id), at(w.points, it->id));
+                        if (it->id != en.id && std::sqrt(dot(d, d)) <= tolerance) {
+                            const std::uint32_t a = findRoot(parent, en.id), b = findRoot(parent, it->id);
+                            if (a != b) {
+                                parent[std::max(a, b)] = std::min(a, b);
+                                w.stats.weldedByTolerance++;
+                            }
+                        }
+                    }
+                }
+    for (std::uint32_t& p : w.positionOf)
+        p = findRoot(parent, p);
+    dropDegenerate(w);
+}
+
+// Faces over the same three positions: a pair wound opposite ways is a fin with
+// no inside and both go; of those left, wound alike, the first stays.
+void dropDuplicateFaces(Work& w)
+{
+    std::vector<std::uint32_t>& t = w.in.triangles;
+    const std::size_t faces = t.size() / 3;
+    std::vector<std::array<std::uint32_t, 4>> keys(faces);
+    for (std::size_t f = 0; f < faces; f++) {
+        std::array<std::uint32_t, 4> k = {w.positionOf[t[3 * f]], w.positionOf[t[3 * f + 1]],
+                                          w.positionOf[t[3 * f + 2]], std::uint32_t(f)};
+        std::sort(k.begin(), k.begin() + 3);
+        keys[f] = k;
+    }
+    std::sort(keys.begin(), keys.end());
+    // Whether face f runs its positions in increasing order, turned round.
+    const auto even = [&](std::uint32_t f) {
+        const std::uint32_t a = w.positionOf[t[3 * f]], b = w.positionOf[t[3 * f + 1]], c = w.positionOf[t[3 * f + 2]];
+        return (a < b) + (b < c) + (c < a) == 2;
+    };
+    std::vector<unsigned char> drop(faces, 0);
+    for (std::size_t k = 0; k < faces;) {
+        std::size_t end = k + 1;
+        while (end < faces && std::equal(keys[end].begin(), keys[end].begin() + 3, keys[k].begin()))
+            end++;
+        if (end - k > 1) {
+            std::size_t evens = 0;
+            for (std::size_t j = k; j < end; j++)
+                evens += even(keys[j][3]);
+            const std::size_t odds = end - k - evens;
+            // The orientation left over after opposite pairs cancel, if any.
+            const int keep = evens > odds ? 1 : odds > evens ? 0 : -1;
+            bool kept = false;
+            for (std::size_t j = k; j < end; j++) {
+                const bool stays = !kept && keep >= 0 && int(even(keys[j][3])) == keep;
+                kept = kept || stays;
+                drop[keys[j][3]] = !stays;
+            }
+        }
+        k = end;
+    }
+    std::size_t kept = 0;
+    for (std::size_t f = 0; f < faces; f++) {
+        if (drop[f]) {
+            w.stats.duplicateFaces++;
+            continue;
+        }
+        std::copy_n(&t[3 * f], 3, &t[3 * kept]);
+        kept++;
+    }
+    t.resize(3 * kept);
+}
+
+// Closes each hole by a fan from its first vertex.
+void closeHoles(Work& w, const Faces& f, const EdgeIndex& e)
+{
+    // The free edges at each position (a hole's vertices have two).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> free;  // (position, half-edge)
+    for (std::uint32_t h = 0; h < f.corners.size(); h++) {
+        const EdgeFaces r = edgeFaces(f, e, h);
+        if (r.same + r.opposite == 1) {
+            free.push_back({f.from(h), h});
+            free.push_back({f.to(h), h});
+        }
+    }
+    std::sort(free.begin(), free.end());
+    std::vector<unsigned char> used(f.corners.size(), 0);
+    std::vector<std::uint32_t> added;
+    for (const auto& start : free) {
+        if (used[start.second])
+            continue;
+        used[start.second] = 1;
+        const std::uint32_t first = f.from(start.second);
+        std::vector<std::uint32_t> loop = {first};
+        for (std::uint32_t p = f.to(start.second); p != first;) {
+            loop.push_back(p);
+            std::uint32_t next = none;
+            for (auto it = std::lower_bound(free.begin(), free.end(), std::make_pair(p, 0u));
+                 it != free.end() && it->first == p; ++it)
+                if (!used[it->second]) {
+                    next = it->second;
+                    break;
+                }
+            if (next == none)
+                break;
+            used[next] = 1;
+            p = f.from(next) == p ? f.to(next) : f.from(next);
+        }
+        for (std::size_t k = 1; k + 1 < loop.size(); k++)
+            added.insert(added.end(), {w.firstVertex[loop[0]], w.firstVertex[loop[k + 1]],
+                                       w.firstVertex[loop[k]]});
+    }
+    w.in.triangles.insert(w.in.triangles.end(), added.begin(), added.end());
+    w.stats.closingFaces += added.size() / 3;
+    dropDegenerate(w);
+}
+
+// Neighbours agree, then each piece is turned as a whole.
+void orient(Work& w, const Faces& f, const EdgeIndex& e)
+{
+    const std::size_t faces = f.count();
+    std::vector<std::uint32_t> piece(faces, none);
+    std::vector<unsigned char> flip(faces, 0);
+    std::vector<std::uint32_t> queue;
+    std::vector<std::uint32_t> firsts;
+    std::vector<bool> pieceClosed;
+    for (std::size_t seed = 0; seed < faces; seed++) {
+        if (piece[seed] != none)
+            continue;
+        const std::uint32_t id = std::uint32_t(firsts.size());
+        firsts.push_back(std::uint32_t(seed));
+        bool closed = true;
+        piece[seed] = id;
+        queue.assign(1, std::uint32_t(seed));
+        for (std::size_t q = 0; q < queue.size(); q++) {
+            const std::uint32_t face = queue[q];
+            for (std::uint32_t k = 0; k < 3; k++) {
+                const EdgeFaces r = edgeFaces(f, e, 3 * face + k);
+                if (r.same + r.opposite != 2) {
+                    closed = false;
+                    continue;
+                }
+                const std::uint32_t other = r.twin / 3;
+                if (piece[other] != none)
+                    continue;
+                piece[other] = id;
+                flip[other] = flip[face] ^ (r.same == 2 ? 1 : 0);
+                queue.push_back(other);
+            }
+        }
+        pieceClosed.push_back(closed);
+    }
+    // Each piece's sign: volume when closed, agreement with the normals when open.
+    std::vector<double> sign(firsts.size(), 0.0);
+    const std::vector<float>& normals = w.in.normals;
+    for (std::size_t face = 0; face < faces; face++) {
+        const double s = flip[face] ? -1.0 : 1.0;
+        if (pieceClosed[piece[face]]) {
+            sign[piece[face]] += s * faceVolume6(f, w.points, face);
+        } else {
+            const Vec area = faceArea2(f, w.points, face);
+            for (int k = 0; k < 3; k++) {
+                const double d = s * dot(area, at(normals, f.corners[3 * face + k]));
+                if (std::isfinite(d))
+                    sign[piece[face]] += d;
+            }
+        }
+    }
+    for (std::size_t face = 0; face < faces; face++)
+        if ((flip[face] != 0) != (sign[piece[face]] < 0.0)) {
+            turn(f.corners, face);
+            w.stats.turnedFaces++;
+        }
+}
+
+bool sameValues(const float* a, const float* b, int n)
+{
+    for (int k = 0; k < n; k++) {
+        if (floatKey(a[k]) == floatKey(b[k]))
+            continue;
+        const double d = std::fabs(double(a[k]) - double(b[k]));
+        if (!(d <= 1e-6 * std::max(1.0, std::max(std::fabs(double(a[k])), std::fabs(double(b[k]))))))
+            return false;
+    }
+    return true;
+}
+
+// The records: each position's first vertex first, in position order, then the
+// vertices that differ from it in normal or texture coordinate.
+Mesh records(Work& w)
+{
+    Mesh& in = w.in;
+    const bool textured = !in.texCoords.empty();
+    const std::size_t positions = w.points.size() / 3;
+    std::vector<std::uint32_t> dense(positions, none);
+    std::uint32_t count = 0;
+    for (std::uint32_t v : in.triangles)
+        dense[w.positionOf[v]] = 0;
+    for (std::size_t p = 0; p < positions; p++)
+        if (dense[p] != none)
+            dense[p] = count++;
+    Mesh out;
+    out.positions.resize(3 * std::size_t(count));
+    out.normals.resize(3 * std::size_t(count));
+    if (textured)
+        out.texCoords.resize(2 * std::size_t(count));
+    std::vector<std::uint32_t> source(count);  // the input vertex of each record
+    for (std::size_t p = 0; p < positions; p++) {
+        const std::uint32_t d = dense[p];
+        if (d == none)
+            continue;
+        const std::uint32_t v = w.firstVertex[p];
+        source[d] = v;
+        std::copy_n(&w.points[3 * p], 3, &out.positions[3 * std::size_t(d)]);
+        std::copy_n(&in.normals[3 * std::size_t(v)], 3, &out.normals[3 * std::size_t(d)]);
+        if (textured)
+            std::copy_n(&in.texCoords[2 * std::size_t(v)], 2, &out.texCoords[2 * std::size_t(d)]);
+    }
+    out.positionIds.resize(count);
+    for (std::uint32_t d = 0; d < count; d++)
+        out.positionIds[d] = d;
+    std::vector<std::uint32_t> nextRecord(count, none);  // more records of the same position
+    std::vector<std::uint32_t> recordOf(in.vertexCount(), none);
+    const auto matches = [&](std::uint32_t v, std::uint32_t r) {
+        const std::uint32_t s = source[r];
+        return sameValues(&in.normals[3 * std::size_t(v)], &in.normals[3 * std::size_t(s)], 3) &&
+               (!textured || sameValues(&in.texCoords[2 * std::size_t(v)], &in.texCoords[2 * std::size_t(s)], 2));
+    };
+    for (std::uint32_t& v : in.triangles) {
+        if (recordOf[v] == none) {
+            std::uint32_t r = dense[w.positionOf[v]];
+            while (!matches(v, r) && nextRecord[r] != none)
+                r = nextRecord[r];
+            if (!matches(v, r)) {
+                const std::uint32_t added = std::uint32_t(out.positionIds.size());
+                nextRecord[r] = added;
+                nextRecord.push_back(none);
+                source.push_back(v);
+                out.positionIds.push_back(out.positionIds[r]);
+                const float* p = &out.positions[3 * std::size_t(out.positionIds[r])];
+                out.positions.insert(out.positions.end(), p, p + 3);
+                out.normals.insert(out.normals.end(), &in.normals[3 * std::size_t(v)], &in.normals[3 * std::size_t(v)] + 3);
+                if (textured)
+                    out.texCoords.insert(out.texCoords.end(), &in.texCoords[2 * std::size_t(v)],
+                                         &in.texCoords[2 * std::size_t(v)] + 2);
+                r = added;
+            }
+            recordOf[v] = r;
+        }
+        v = recordOf[v];
+    }
+    out.triangles = std::move(in.triangles);
+    out.unfacedBatches = in.unfacedBatches;
+    out.degenerateBatches = in.degenerateBatches;
+    out.degenerateTriangles = in.degenerateTriangles;
+    return out;
+}
+
+} // namespace
+
+Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
+{
+    SolidStats stats;
+    stats.verticesIn = mesh.vertexCount();
+    Work w{mesh, stats, {}, {}, {}, false};
+    weldByGridAndValue(w);
+    Faces f{mesh.triangles, w.positionOf};
+    const auto index = [&] { return EdgeIndex(f, w.points.size() / 3); };
+    EdgeCounts c;
+    {
+        const EdgeIndex e = index();
+        c = countEdges(f, e);
+        if (c.boundary > 0) {
+            weldFreeEdgesByDistance(w, f, e);
+            c = countEdges(f, index());
+        }
+    }
+    if (c.nonManifold > 0 || c.misoriented > 0) {
+        dropDuplicateFaces(w);
+        c = countEdges(f, index());
+    }
+    if (c.boundary > 0 && w.closedShape)
+        closeHoles(w, f, index());
+    orient(w, f, index());
+    Mesh out = records(w);
+    stats.positions = positionCount(out);
+    if (statsOut)
+        *statsOut = stats;
+    mesh = Mesh{};
+    return out;
+}
+
+Scene solidScene(Scene&& scene)
+{
+    Scene out;
+    out.emptyObjects = std::move(scene.emptyObjects);
+    for (SceneObject& o : scene.objects) {
+        o.mesh = solidMesh(std::move(o.mesh));
+        if (o.mesh.triangles.empty())
+            out.emptyObjects.push_back(o.name);
+        else
+            out.objects.push_back(std::move(o));
+    }
+    return out;
+}
+
+namespace {
+
+// Position ids of a mesh as it is: its own for a solid, else by equal values.
+std::vector<std::uint32_t> positionIdsOf(const Mesh& mesh)
+{
+    if (!mesh.positionIds.empty())
+        return mesh.positionIds;
+    const std::size_t n = mesh.vertexCount();
+    std::vector<std::uint32_t> ids(n);
+    PointTable table(n);
+    for (std::size_t v = 0; v < n; v++)
+        ids[v] = table.findOrAdd(std::uint32_t(v), [&](std::uint32_t i) { return &mesh.positions[3 * std::size_t(i)]; });
+    return ids;
+}
+
+} // namespace
+
+std::size_t positionCount(const Mesh& mesh)
+{
+    if (!mesh.positionIds.empty()) {
+        std::size_t p = 0;
+        while (p < mesh.positionIds.size() && mesh.positionIds[p] == p)
+            p++;
+        return p;
+    }
+    const std::vector<std::uint32_t> ids = positionIdsOf(mesh);
+    std::size_t count = 0;
+    for (std::size_t v = 0; v < ids.size(); v++)
+        count += ids[v] == v;
+    return count;
+}
+
+MeshReport meshReport(const Mesh& mesh)
+{
+    MeshReport r;
+    r.records = mesh.vertexCount();
+    r.triangles = mesh.triangleCount();
+    const std::vector<std::uint32_t> ids = positionIdsOf(mesh);
+    std::vector<std::uint32_t> corners = mesh.triangles;
+    const Faces f{corners, ids};
+    const EdgeCounts c = countEdges(f, EdgeIndex(f, mesh.vertexCount()));
+    r.edges = c.edges;
+    r.boundaryEdges = c.boundary;
+    r.nonManifoldEdges = c.nonManifold;
+    r.misorientedEdges = c.misoriented;
+    std::vector<unsigned char> used(mesh.vertexCount(), 0);
+    bool first = true;
+    for (std::uint32_t v : corners) {
+        const std::uint32_t p = ids[v];
+        if (used[p])
+            continue;
+        used[p] = 1;
+        r.vertices++;
+        for (int k = 0; k < 3; k++) {
+            const float x = mesh.positions[3 * std::size_t(p) + k];
+            r.min[k] = first ? x : std::min(r.min[k], x);
+            r.max[k] = first ? x : std::max(r.max[k], x);
+        }
+        first = false;
+    }
+    double volume6 = 0.0, area2 = 0.0;
+    for (std::size_t face = 0; face < f.count(); face++) {
+        volume6 += faceVolume6(f, mesh.positions, face);
+        const Vec a = faceArea2(f, mesh.positions, face);
+        area2 += std::sqrt(dot(a, a));
+    }
+    r.volume = volume6 / 6.0;
+    r.area = area2 / 2.0;
+    r.euler = (long long)r.vertices - (long long)r.edges + (long long)r.triangles;
+    r.closed = r.triangles > 0 && c.boundary == 0 && c.nonManifold == 0 && c.misoriented == 0;
+    return r;
+}
+
+} // namespace prim

@@ -1,0 +1,92 @@
+#pragma once
+// The solid stage: from the mesh of a shape as drawn, one welded, consistently
+// wound surface; closed, manifold and outward-facing where the shape is closed.
+// And the report of any mesh: counts, edges, volume, area, bounds.
+//
+// Conventions of a solid (Mesh with positionIds, mesh_builder.h):
+// - One position per point of the surface. Vertices are welded in this order:
+//   1. by the grids the tessellators announced (grid_topology.h): the rows and
+//      columns that meet in exact arithmetic (a full turn's seam, a pole) are one
+//      node, whatever the floats say;
+//   2. by position, where the floats are equal (0.0 and -0.0 alike);
+//   3. by distance, only among vertices still on a free edge: two within
+//      solidWeldTolerance of the mesh's bounding-box diagonal are one.
+//   A welded position keeps the floats of the first vertex sent for it, except a
+//   pole whose vertices lie further apart than the tolerance (a superquadric at
+//   exponents near 0, whose pole row is a ring as wide as the shape): its
+//   position is a new vertex, the mean of its vertices (each coordinate summed in
+//   double and rounded once to float). Every other float of a solid is one the
+//   drawing sent.
+// - Faces: triangles with two corners on one position after welding are dropped,
+//   as are two faces over the same three positions wound opposite ways (a fin
+//   with no inside) and a face over the same positions as one before it wound
+//   the same way; of a shape
+//   that covers itself twice (the sphere) only the cover its grid names is kept.
+// - Closing: a closed shape's holes that are left (the ends of the sphere's kept
+//   cover at densities 4 does not divide) are each closed by a fan from the
+//   hole's first vertex: k - 2 triangles for a hole of k vertices, no new vertex.
+// - Winding: faces are turned so that neighbours agree, then each connected
+//   piece is turned as a whole: a closed piece to a positive signed volume
+//   (counter-clockwise seen from outside), an open one to agree with its
+//   normals on the whole.
+// - Records: the first vertex sent for a position gives its normal and texture
+//   coordinate; a vertex whose normal or texture coordinate differs from it by
+//   more than 1e-6 (a crease, a texture seam) keeps a record of its own at the
+//   same position. Normals are kept as sent, not recomputed.
+// - An object (of a scene) left with no faces is left out.
+
+#include "mesh_builder.h"
+#include "scene.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace prim {
+
+// Distance welding on free edges, relative to the bounding box's diagonal.
+inline constexpr double solidWeldTolerance = 0x1p-20;
+
+// What the stage did to one mesh.
+struct SolidStats {
+    std::size_t verticesIn = 0;
+    std::size_t positions = 0;           // distinct positions out
+    std::size_t weldedByTolerance = 0;   // positions joined by distance
+    std::size_t droppedFaces = 0;        // degenerate after welding, or another cover
+    std::size_t duplicateFaces = 0;      // over the same three positions as another
+    std::size_t closingFaces = 0;        // added to close holes
+    std::size_t newVertices = 0;         // poles placed at their ring's mean
+    std::size_t turnedFaces = 0;         // faces whose winding was turned
+};
+
+// The solid of `mesh` (its grids tell what it is); the input is consumed.
+Mesh solidMesh(Mesh&& mesh, SolidStats* stats = nullptr);
+
+// Every object of the scene as a solid; objects left with no faces are left out
+// and their names listed in scene.emptyObjects.
+Scene solidScene(Scene&& scene);
+
+// The distinct positions of a mesh: its positionIds' count for a solid, else
+// the count of distinct position values.
+std::size_t positionCount(const Mesh& mesh);
+
+struct MeshReport {
+    std::size_t vertices = 0;       // distinct positions used by faces
+    std::size_t records = 0;        // vertex records (position, normal, texture coordinate)
+    std::size_t triangles = 0;
+    std::size_t edges = 0;
+    std::size_t boundaryEdges = 0;      // on one face
+    std::size_t nonManifoldEdges = 0;   // on three faces or more
+    std::size_t misorientedEdges = 0;   // on two faces that run it the same way
+    long long euler = 0;                // vertices - edges + triangles
+    bool closed = false;                // no boundary, non-manifold or misoriented edge
+    double volume = 0.0;                // signed: positive for outward-facing
+    double area = 0.0;
+    float min[3] = {0, 0, 0};           // bounding box of the positions faces use
+    float max[3] = {0, 0, 0};
+};
+
+// The report of a mesh as it is: topology by positionIds for a solid, else by
+// equal position values (0.0 and -0.0 alike).
+MeshReport meshReport(const Mesh& mesh);
+
+} // namespace prim

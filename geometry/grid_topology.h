@@ -28,6 +28,8 @@
 //   (i + 1, j + 1), (i, j + 1).
 
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace prim {
@@ -64,12 +66,19 @@ struct GridSpan {
 bool isFullTurn(double range);
 bool isPoleLatitude(double latitude);
 
+// Whether a sink takes grids (C++17, as the installed headers are).
+template <class Sink, class = void>
+struct TakesGrid : std::false_type {};
+template <class Sink>
+struct TakesGrid<Sink, std::void_t<decltype(std::declval<Sink&>().grid(std::declval<const GridTopology&>()))>>
+    : std::true_type {};
+
 // Hands sink.grid(topology()) to a sink that has that member, and does nothing,
 // not even calling `topology`, for one that has not (GLSink).
 template <class Sink, class Topology>
 void announceGrid(Sink& sink, Topology topology)
 {
-    if constexpr (requires { sink.grid(topology()); })
+    if constexpr (TakesGrid<Sink>::value)
         sink.grid(topology());
 }
 

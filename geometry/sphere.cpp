@@ -23,7 +23,7 @@ namespace {
 GridTopology latitudeRows(double r, int n, long long strips, bool upperFirst)
 {
     GridTopology g;
-    n = density(n);
+    n = detail::density(n);
     if (n < 4 || r == 0.0)
         return g;
     g.layout = GridLayout::RowStrips;
@@ -38,10 +38,10 @@ GridTopology latitudeRows(double r, int n, long long strips, bool upperFirst)
 
 GridTopology sphereTopology(CVector3, double r, int n)
 {
-    GridTopology g = latitudeRows(r, n, density(n) + 1LL, true);
+    GridTopology g = latitudeRows(r, n, detail::density(n) + 1LL, true);
     if (g.layout == GridLayout::None)
         return g;
-    const long long steps = density(n);
+    const long long steps = detail::density(n);
     g.columnPeriod = steps;
     g.covers = 2;
     g.closed = true;
@@ -60,7 +60,7 @@ GridTopology sphereTopology(CVector3, double r, int n)
 GridTopology sphereWedgeTopology(CVector3, double r, int n, int, double theta1, double theta2,
                                  double phi1, double phi2)
 {
-    GridTopology g = latitudeRows(r, n, density(n), false);
+    GridTopology g = latitudeRows(r, n, detail::density(n), false);
     if (g.layout == GridLayout::None)
         return g;
     const bool wraps = isFullTurn(theta2 - theta1);

@@ -29,22 +29,4 @@ void torus(int wraps, int numPerWrap, float minorRadius, float majorRadius)
     torus(gl, wraps, numPerWrap, minorRadius, majorRadius);
 }
 
-GridTopology mobiusTopology(int wraps, int numPerWrap, float, float, float)
-{
-    GridTopology g;
-    if (wraps < 1 || numPerWrap < 1)
-        return g;
-    g.layout = GridLayout::WrapStrip;
-    g.rowLines = wraps + 1LL;
-    g.columnLines = numPerWrap;
-    g.rowPeriod = wraps;
-    g.closed = true;
-    return g;
-}
-
-GridTopology torusTopology(int wraps, int numPerWrap, float minorRadius, float majorRadius)
-{
-    return mobiusTopology(wraps, numPerWrap, 0.0f, minorRadius, majorRadius);
-}
-
 } // namespace prim

@@ -82,36 +82,6 @@ void moveVertices(std::vector<float>& v, std::size_t n, std::size_t from, std::s
         std::memmove(v.data() + n * to, v.data() + n * from, n * count * sizeof(float));
 }
 
-// A large array is asked for on transparent huge pages where the system gives
-// them on request: filling fresh memory then takes one fault per 2 MiB instead
-// of one per 4 KiB. Only whole pages inside the array are advised; where the
-// advice is not taken nothing changes.
-void adviseHugePages(const void* data, std::size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    const std::size_t hugePage = std::size_t(2) << 20;
-    if (bytes < 2 * hugePage)
-        return;
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
-template <class T>
-void reserveLarge(std::vector<T>& v, std::size_t n)
-{
-    const bool fresh = v.capacity() < n;
-    v.reserve(n);
-    if (fresh)
-        adviseHugePages(v.data(), v.capacity() * sizeof(T));
-}
-
 // The triangles of one batch of kept vertices first .. first + count - 1, with
 // the batch's kind fixed at compile time so the corner choice folds away.
 template <GLenum mode>
@@ -145,21 +115,51 @@ void addFaces(Mesh& mesh, GLenum mode, std::size_t first, std::size_t faces)
     }
 }
 
+// A large array's pages made resident in one call, where the system can
+// (MADV_POPULATE_WRITE, Linux 5.14 on), instead of one fault every 4 KiB as the
+// arrays fill. Only whole pages
+// inside the array are asked for; where the call is refused nothing changes.
+void populate(const void* data, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (bytes < (std::size_t(4) << 20))
+        return;
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// Room for n values, resident at once when it is new.
+template <class T>
+void reserveFilled(std::vector<T>& v, std::size_t n)
+{
+    const bool fresh = v.capacity() < n;
+    v.reserve(n);
+    if (fresh)
+        populate(v.data(), n * sizeof(T));
+}
+
 } // namespace
 
 void MeshBuilder::reserve(std::size_t vertices)
 {
     reserved = std::max(reserved, vertices);
-    reserveLarge(positions, 3 * vertices);
-    reserveLarge(normals, 3 * vertices);
+    reserveFilled(positions, 3 * vertices);
+    reserveFilled(normals, 3 * vertices);
     if (textured)
-        reserveLarge(texCoords, 2 * vertices);
+        reserveFilled(texCoords, 2 * vertices);
 }
 
 void MeshBuilder::startTexCoords()
 {
     textured = true;
-    reserveLarge(texCoords, 2 * std::max(reserved, vertexCount()));
+    reserveFilled(texCoords, 2 * std::max(reserved, vertexCount()));
     texCoords.assign(2 * vertexCount(), 0.0f);
 }
 
@@ -176,7 +176,7 @@ Mesh buildMesh(MeshBuilder&& builder)
     for (const MeshBatch& b : builder.batches)
         if (drawsFaces(b.mode))
             faces += faceCount(b.mode, b.count);
-    reserveLarge(mesh.triangles, 3 * faces);
+    reserveFilled(mesh.triangles, 3 * faces);
     // Each grid runs to the next one's first vertex, or to the end.
     std::vector<GridSpan>& grids = builder.grids;
     for (std::size_t g = 0; g < grids.size(); g++)

@@ -54,7 +54,7 @@ struct MeshBuilder {
         batches.push_back({mode, vertexCount(), 0, false, false});
         open = true;
     }
-    void normal(float x, float y, float z)
+    [[gnu::always_inline]] void normal(float x, float y, float z)
     {
         currentNormal[0] = x;
         currentNormal[1] = y;
@@ -62,7 +62,7 @@ struct MeshBuilder {
         if (open)
             batches.back().normals = true;
     }
-    void texCoord(float s, float t)
+    [[gnu::always_inline]] void texCoord(float s, float t)
     {
         if (!textured)
             startTexCoords();
@@ -71,8 +71,9 @@ struct MeshBuilder {
         if (open)
             batches.back().texCoords = true;
     }
-    // Outside a batch GL ignores a vertex, and so does the builder.
-    void vertex(float x, float y, float z)
+    // Outside a batch GL ignores a vertex, and so does the builder. Always
+    // inlined: a tessellator's loop is little more than its calls.
+    [[gnu::always_inline]] void vertex(float x, float y, float z)
     {
         if (!open)
             return;
@@ -89,7 +90,8 @@ struct MeshBuilder {
 
     std::size_t vertexCount() const { return positions.size() / 3; }
     // Room for this many vertices, so a large shape grows its arrays only once
-    // (texture coordinates' when the first one is sent).
+    // (texture coordinates' when the first one is sent). Large arrays are made
+    // resident at once, so reserve what the shape will send, not more.
     void reserve(std::size_t vertices);
 
 private:

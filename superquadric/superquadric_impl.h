@@ -59,25 +59,28 @@ inline Corner toroidCorner(float xScale, float yScale, float zScale, float inner
 }
 
 // What sets one shape apart: the exponents of its u and v terms and how they
-// make a corner.
+// make a corner (a callable of the u and v terms, inlined in the loop).
+template <class CornerOf>
 struct Shape {
     float uExponent;
     float vExponent;
-    Corner (*corner)(const SuperQuadric& sq, const AngleTerms& u, const AngleTerms& v);
+    CornerOf corner;
 };
 
-inline Shape ellipsoidShape(const SuperQuadric& sq)
+inline auto ellipsoidShape(const SuperQuadric& sq)
 {
-    return {sq.nsFactor, sq.ewFactor, [](const SuperQuadric& q, const AngleTerms& u, const AngleTerms& v) {
-                return ellipsoidCorner(q.xScale, q.yScale, q.zScale, u, v);
-            }};
+    const auto corner = [&sq](const AngleTerms& u, const AngleTerms& v) {
+        return ellipsoidCorner(sq.xScale, sq.yScale, sq.zScale, u, v);
+    };
+    return Shape<decltype(corner)>{sq.nsFactor, sq.ewFactor, corner};
 }
 
-inline Shape toroidShape(const SuperQuadric& sq)
+inline auto toroidShape(const SuperQuadric& sq)
 {
-    return {sq.ewFactor, sq.nsFactor, [](const SuperQuadric& q, const AngleTerms& u, const AngleTerms& v) {
-                return toroidCorner(q.xScale, q.yScale, q.zScale, q.innerRadius, u, v);
-            }};
+    const auto corner = [&sq](const AngleTerms& u, const AngleTerms& v) {
+        return toroidCorner(sq.xScale, sq.yScale, sq.zScale, sq.innerRadius, u, v);
+    };
+    return Shape<decltype(corner)>{sq.ewFactor, sq.nsFactor, corner};
 }
 
 template <class Sink>
@@ -91,8 +94,8 @@ void emitCorner(Sink& sink, const Corner& c, float s, float t, int textured)
 
 // The terms of U and U + du serve a whole row of quads, and each quad's V + dv
 // terms serve the next quad's V (dv + V is the same sum).
-template <class Sink>
-void tessellate(Sink& sink, const SuperQuadric& sq, int textured, const Shape& shape)
+template <class Sink, class CornerOf>
+void tessellate(Sink& sink, const SuperQuadric& sq, int textured, const Shape<CornerOf>& shape)
 {
     const float du = (sq.uFinal - sq.uInit) / float(sq.uSegments);
     const float dv = (sq.vFinal - sq.vInit) / float(sq.vSegments);
@@ -109,10 +112,10 @@ void tessellate(Sink& sink, const SuperQuadric& sq, int textured, const Shape& s
         AngleTerms v0 = angleTerms(V, shape.vExponent);
         for (int j = 0; j < sq.vSegments; j++) {
             const AngleTerms v1 = angleTerms(V + dv, shape.vExponent);
-            emitCorner(sink, shape.corner(sq, u0, v0), S, T, textured);
-            emitCorner(sink, shape.corner(sq, u1, v0), S + ds, T, textured);
-            emitCorner(sink, shape.corner(sq, u1, v1), S + ds, T + dt, textured);
-            emitCorner(sink, shape.corner(sq, u0, v1), S, T + dt, textured);
+            emitCorner(sink, shape.corner(u0, v0), S, T, textured);
+            emitCorner(sink, shape.corner(u1, v0), S + ds, T, textured);
+            emitCorner(sink, shape.corner(u1, v1), S + ds, T + dt, textured);
+            emitCorner(sink, shape.corner(u0, v1), S, T + dt, textured);
             V = dv + V;
             T = dt + T;
             v0 = v1;

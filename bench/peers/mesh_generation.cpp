@@ -1,14 +1,18 @@
-// mesh_generation SHAPE VERTICES: one timed generation of the project's indexed
-// mesh for a shape (sphere, torus or superellipsoid) of about VERTICES vertices,
-// through the catalog as primgen makes it, in a process of its own so that its
-// peak memory is its own.
-// mesh_generation memcpy BYTES: the floor, as many bytes copied into freshly
-// allocated memory, then again into the same (warm) memory.
+// mesh_generation SHAPE VERTICES REPEATS: the project's indexed mesh of a shape
+// (sphere, torus or superellipsoid) of about VERTICES vertices, made through the
+// catalog as primgen makes it, REPEATS times in this process; the median time,
+// and the peak memory above what the process held before.
+// mesh_generation memcpy BYTES REPEATS: the floor, as many bytes copied into
+// freshly allocated memory (as it comes, and asked for on huge pages), and again
+// into the same memory once it is warm; the median of each.
 // Prints "key<TAB>value" lines.
+#include "bench_stats.h"
 #include "shape_catalog.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -66,17 +70,43 @@ ShapeValues sized(const ShapeInfo& shape, double vertices)
     return v;
 }
 
-int memcpyFloor(std::size_t bytes)
+// Fresh memory, as malloc gives it or (hugePages) on 2 MiB pages where the
+// system gives them on request, as the mesh builder asks for its arrays.
+char* freshMemory(std::size_t bytes, bool hugePages)
+{
+    const std::size_t huge = std::size_t(2) << 20;
+    if (!hugePages)
+        return static_cast<char*>(std::malloc(bytes));
+    char* p = static_cast<char*>(std::aligned_alloc(huge, (bytes + huge - 1) / huge * huge));
+    if (p)
+        madvise(p, (bytes + huge - 1) / huge * huge, MADV_HUGEPAGE);
+    return p;
+}
+
+int memcpyFloor(std::size_t bytes, int repeats)
 {
     std::vector<char> source(bytes, 1);
-    double t = now();
-    std::unique_ptr<char[]> fresh(new char[bytes]);
-    std::memcpy(fresh.get(), source.data(), bytes);
-    const double freshSeconds = now() - t;
-    t = now();
-    std::memcpy(fresh.get(), source.data() + 1, bytes - 1);
-    const double warmSeconds = now() - t;
-    std::printf("fresh\t%.6f\nwarm\t%.6f\ncheck\t%d\n", freshSeconds, warmSeconds, fresh[bytes / 2]);
+    std::vector<double> fresh, freshHuge, warm;
+    int check = 0;
+    for (int r = 0; r < repeats; r++) {
+        for (const bool huge : {false, true}) {
+            const double t = now();
+            char* to = freshMemory(bytes, huge);
+            if (!to)
+                return 1;
+            std::memcpy(to, source.data(), bytes);
+            (huge ? freshHuge : fresh).push_back(now() - t);
+            if (!huge) {
+                const double w = now();
+                std::memcpy(to, source.data(), bytes);
+                warm.push_back(now() - w);
+            }
+            check += to[bytes / 2];
+            std::free(to);
+        }
+    }
+    std::printf("fresh\t%.6f\nfresh_huge\t%.6f\nwarm\t%.6f\ncheck\t%d\n", median(fresh),
+                median(freshHuge), median(warm), check);
     return 0;
 }
 
@@ -84,15 +114,16 @@ int memcpyFloor(std::size_t bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mesh_generation sphere|torus|superellipsoid VERTICES\n"
-                             "       mesh_generation memcpy BYTES\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: mesh_generation sphere|torus|superellipsoid VERTICES REPEATS\n"
+                             "       mesh_generation memcpy BYTES REPEATS\n");
         return 2;
     }
     const std::string what = argv[1];
     const double count = std::atof(argv[2]);
+    const int repeats = std::max(1, std::atoi(argv[3]));
     if (what == "memcpy")
-        return memcpyFloor(std::size_t(count));
+        return count >= 1 ? memcpyFloor(std::size_t(count), repeats) : 2;
     const ShapeInfo* shape = what == "sphere" || what == "torus" || what == "superellipsoid"
                                  ? findShape(what)
                                  : nullptr;
@@ -102,13 +133,20 @@ int main(int argc, char** argv)
     }
     const ShapeValues values = sized(*shape, count);
     const long before = peakKiB();
-    const double t = now();
-    const Mesh mesh = shapeMesh(values);
-    const double seconds = now() - t;
-    const double bytes = double(mesh.positions.size() + mesh.normals.size() + mesh.texCoords.size()) * 4 +
-                         double(mesh.triangles.size()) * 4;
+    std::vector<double> seconds;
+    std::size_t vertices = 0, triangles = 0;
+    double bytes = 0;
+    for (int r = 0; r < repeats; r++) {
+        const double t = now();
+        const Mesh mesh = shapeMesh(values);
+        seconds.push_back(now() - t);
+        vertices = mesh.vertexCount();
+        triangles = mesh.triangleCount();
+        bytes = double(mesh.positions.size() + mesh.normals.size() + mesh.texCoords.size()) * 4 +
+                double(mesh.triangles.size()) * 4;
+    }
     std::printf("seconds\t%.6f\nvertices\t%zu\ntriangles\t%zu\nbytes\t%.0f\nrss_before_kib\t%ld\n"
                 "rss_peak_kib\t%ld\n",
-                seconds, mesh.vertexCount(), mesh.triangleCount(), bytes, before, peakKiB());
+                median(seconds), vertices, triangles, bytes, before, peakKiB());
     return 0;
 }

@@ -45,26 +45,13 @@ ScalingResult runScaling(const std::string& dir, const std::vector<int>& densiti
     return r;
 }
 
-namespace {
-
-// A gnuplot string in single quotes, where a quote is written twice.
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-}
-
-} // namespace
-
 bool drawScalingPlot(const ScalingResult& r, const std::string& dir, const std::string& png)
 {
     const std::string script = dir + "/scaling.gp";
     std::ofstream gp(script);
     gp << "set terminal pngcairo size 960,640 font ',11'\n"
-       << "set output " << quoted(png) << "\n"
-       << "set title " << quoted("Sphere scene: frame time against vertices per frame (" + r.renderer + ")") << "\n"
+       << "set output " << gnuplotQuoted(png) << "\n"
+       << "set title " << gnuplotQuoted("Sphere scene: frame time against vertices per frame (" + r.renderer + ")") << "\n"
        << "set xlabel 'thousands of vertices per frame'\nset ylabel 'frame time (ms)'\n"
        << "set grid\nset key left top\n"
        << "plot ";
@@ -73,7 +60,7 @@ bool drawScalingPlot(const ScalingResult& r, const std::string& dir, const std::
         std::ofstream out(data);
         for (const ScalingPoint& p : r.series[k].points)
             out << double(p.vertices) / 1e3 << " " << p.seconds * 1e3 << "\n";
-        gp << quoted(data) << " using 1:2 with linespoints pt 7 title " << quoted(r.series[k].label) << ", ";
+        gp << gnuplotQuoted(data) << " using 1:2 with linespoints pt 7 title " << gnuplotQuoted(r.series[k].label) << ", ";
     }
     gp << "1000.0/60 with lines dashtype 2 lc 'black' title '16.7 ms (60 frames a second)'\n";
     gp.close();

@@ -5,6 +5,7 @@
 // writes the report as Markdown. Naming viewers (or "scaling") measures only
 // those and rewrites only their parts of an existing report.
 #include "child_process.h"
+#include "peers_part.h"
 #include "program_parts.h"
 #include "program_timing.h"
 #include "report_write.h"
@@ -37,14 +38,16 @@ const ViewerPaths allViewers[] = {BENCH_VIEWER_PATHS};
 const std::vector<int> densities = {10, 20, 35, 50, 75, 100, 150, 200, 238, 300, 400};
 
 const char* const usage =
-    "usage: bench_suite [--rounds N] [--program-rounds N] [--starts N] [--bin DIR] [--out FILE] [NAME...]\n"
-    "  NAME: conicview globeview luneview bandview ringview superquadric, scaling, primview or primgen;\n"
+    "usage: bench_suite [--rounds N] [--program-rounds N] [--starts N] [--peer-rounds N] [--bin DIR] [--out FILE]\n"
+    "                   [NAME...]\n"
+    "  NAME: conicview globeview luneview bandview ringview superquadric, scaling, primview, primgen or peers;\n"
     "  none measures them all. --bin: where the installed programs are (default: the build tree).\n";
 
 struct Options {
     int rounds = 100;
     int programRounds = 41;
     int starts = 9;
+    int peerRounds = 7;
     std::string bin;
     std::string out = "docs/performance.md";
     std::vector<std::string> only;
@@ -59,6 +62,7 @@ std::vector<std::string> knownNames()
     names.push_back(scalingKey);
     names.push_back(primviewKey);
     names.push_back(primgenKey);
+    names.push_back(peersKey);
     return names;
 }
 
@@ -136,7 +140,8 @@ bool parseOptions(int argc, char** argv, Options& o)
     for (int k = 1; k < argc; k++) {
         const std::string a = argv[k];
         const bool takesValue =
-            a == "--rounds" || a == "--program-rounds" || a == "--starts" || a == "--out" || a == "--bin";
+            a == "--rounds" || a == "--program-rounds" || a == "--starts" || a == "--peer-rounds" || a == "--out" ||
+            a == "--bin";
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (takesValue && k + 1 == argc) {
@@ -153,7 +158,10 @@ bool parseOptions(int argc, char** argv, Options& o)
                 std::cerr << "bench_suite: " << a << " takes a positive count, not " << value << " (see --help)\n";
                 return false;
             }
-            (a == "--rounds" ? o.rounds : a == "--starts" ? o.starts : o.programRounds) = n;
+            (a == "--rounds"        ? o.rounds
+             : a == "--starts"      ? o.starts
+             : a == "--peer-rounds" ? o.peerRounds
+                                    : o.programRounds) = n;
         } else if (a.rfind("-", 0) == 0) {
             std::cerr << "bench_suite: unknown option " << a << " (see --help)\n";
             return false;
@@ -224,7 +232,7 @@ int main(int argc, char** argv)
             ok = false;
         }
     }
-    std::string primviewPart, primgenPart;
+    std::string primviewPart, primgenPart, peersPart;
     if (wanted(o, primviewKey)) {
         std::cerr << "bench: " << primviewKey << "\n";
         primviewPart = primviewSection(run, 200, ok);
@@ -232,6 +240,11 @@ int main(int argc, char** argv)
     if (wanted(o, primgenKey)) {
         std::cerr << "bench: " << primgenKey << "\n";
         primgenPart = primgenSection(run, dir, ok);
+    }
+    if (wanted(o, peersKey)) {
+        std::cerr << "bench: " << peersKey << "\n";
+        peersPart = peersSection(run, o.peerRounds, dir, (out.parent_path() / "peers_generation.png").string(),
+                                 "peers_generation.png", ok);
     }
     std::filesystem::remove_all(dir);
 
@@ -244,6 +257,8 @@ int main(int argc, char** argv)
         parts.sections[primviewKey] = primviewPart;
     if (!primgenPart.empty())
         parts.sections[primgenKey] = primgenPart;
+    if (!peersPart.empty())
+        parts.sections[peersKey] = peersPart;
     std::ofstream md(o.out);
     md << reportText(parts, knownNames(), run);
     md.close();

@@ -23,3 +23,11 @@ std::string fixed(double x, int digits)
 std::string ms(double seconds) { return fixed(seconds * 1e3, 3) + " ms"; }
 std::string mib(double kiB) { return fixed(kiB / 1024.0, 1) + " MiB"; }
 std::string times(double ratio) { return fixed(ratio, 3) + "×"; }
+
+std::string gnuplotQuoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}

@@ -1,0 +1,304 @@
+#include "peers_part.h"
+
+#include "bench_stats.h"
+#include "child_process.h"
+#include "suite_text.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+const char* const peersKey = "peers";
+
+namespace {
+
+const char* const python = "/usr/bin/python3";
+
+// One way of making a shape's mesh.
+struct Generator {
+    std::string shape;  // sphere, torus or superellipsoid
+    std::string name;   // as the tables name it
+    std::vector<std::string> command;  // before VERTICES REPEATS
+    std::vector<std::string> tail;     // after them
+    bool project;
+};
+
+std::vector<Generator> generators()
+{
+    const std::string gen = MESH_GENERATION_PATH, script = PEER_GENERATION_SCRIPT;
+    std::vector<Generator> all;
+    for (const char* shape : {"sphere", "torus", "superellipsoid"}) {
+        all.push_back({shape, "project", {gen, shape}, {}, true});
+        if (std::string(shape) != "superellipsoid") {
+            all.push_back({shape, "open3d", {python, script, "open3d", shape}, {}, false});
+            all.push_back({shape, "open3d with vertex normals", {python, script, "open3d", shape}, {"normals"}, false});
+        }
+        all.push_back({shape, "VTK", {python, script, "vtk", shape}, {}, false});
+    }
+    return all;
+}
+
+struct Size {
+    double vertices;
+    int repeats;  // generations a process, the median kept: small meshes take many
+    const char* label;
+};
+const Size sizes[] = {{1e4, 21, "10k"}, {1e6, 3, "1M"}, {1e7, 1, "10M"}};
+
+// key<TAB>value lines as numbers.
+std::map<std::string, double> fieldsOf(const std::string& out)
+{
+    std::map<std::string, double> f;
+    std::stringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> kv = splitTabs(line);
+        if (kv.size() == 2)
+            f[kv[0]] = std::atof(kv[1].c_str());
+    }
+    return f;
+}
+
+// One run: the fields it printed, or none (with the reason on standard error).
+std::map<std::string, double> runOnce(std::vector<std::string> argv, bool& ok)
+{
+    const ChildRun r = runChild(argv, {}, 900);
+    if (!r.finished || r.status != 0) {
+        std::cerr << "bench: peers: " << argv[0] << (argv.size() > 2 ? " " + argv[2] : "") << " failed (status "
+                  << r.status << ")\n";
+        ok = false;
+        return {};
+    }
+    return fieldsOf(r.out);
+}
+
+std::vector<std::string> withSize(const std::vector<std::string>& command, double n, int repeats,
+                                  const std::vector<std::string>& tail)
+{
+    std::vector<std::string> argv = command;
+    argv.push_back(fixed(n, 0));
+    argv.push_back(std::to_string(repeats));
+    argv.insert(argv.end(), tail.begin(), tail.end());
+    return argv;
+}
+
+// What each generator (or the floor, key "memcpy SHAPE") made at each size, round by round.
+using Samples = std::map<std::pair<std::string, int>, std::vector<std::map<std::string, double>>>;
+
+std::string key(const Generator& g) { return g.shape + "/" + g.name; }
+
+double field(const std::vector<std::map<std::string, double>>& rounds, const char* name)
+{
+    std::vector<double> v;
+    for (const auto& r : rounds) {
+        auto it = r.find(name);
+        if (it != r.end())
+            v.push_back(it->second);
+    }
+    return median(v);
+}
+
+// Median over rounds of (a's time / a's count) / (b's time / b's count).
+double perRatio(const std::vector<std::map<std::string, double>>& a,
+                const std::vector<std::map<std::string, double>>& b, const char* count)
+{
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < a.size() && r < b.size(); r++) {
+        const double ca = a[r].count(count) ? a[r].at(count) : 0, cb = b[r].count(count) ? b[r].at(count) : 0;
+        if (ca > 0 && cb > 0 && b[r].at("seconds") > 0)
+            ratios.push_back((a[r].at("seconds") / ca) / (b[r].at("seconds") / cb));
+    }
+    return median(ratios);
+}
+
+bool drawPlot(const std::vector<Generator>& gens, const Samples& s, const std::string& dir, const std::string& png)
+{
+    const std::string script = dir + "/peers.gp";
+    std::ofstream gp(script);
+    gp << "set terminal pngcairo size 960,640 font ',11'\n"
+       << "set output " << gnuplotQuoted(png) << "\n"
+       << "set title 'Mesh generation into memory: time against vertices (median over rounds)'\n"
+       << "set xlabel 'vertices'\nset ylabel 'time (ms)'\nset logscale xy\nset grid\nset key left top\n"
+       << "plot ";
+    const char* dashes[] = {"1", "2", "3", "4"};
+    std::map<std::string, int> perShape;
+    bool first = true;
+    for (const Generator& g : gens) {
+        const std::string data = dir + "/peers_" + std::to_string(&g - gens.data()) + ".dat";
+        std::ofstream out(data);
+        for (int k = 0; k < int(std::size(sizes)); k++) {
+            auto it = s.find({key(g), k});
+            if (it != s.end() && !it->second.empty())
+                out << field(it->second, "vertices") << " " << field(it->second, "seconds") * 1e3 << "\n";
+        }
+        gp << (first ? "" : ", ") << gnuplotQuoted(data) << " using 1:2 with linespoints pt 7 dashtype "
+           << dashes[perShape[g.shape]++ % 4] << " title " << gnuplotQuoted(g.shape + ", " + g.name);
+        first = false;
+    }
+    const std::string floor = dir + "/peers_floor.dat";
+    std::ofstream out(floor);
+    for (int k = 0; k < int(std::size(sizes)); k++) {
+        auto project = s.find({"sphere/project", k});
+        auto copy = s.find({"memcpy sphere", k});
+        if (project != s.end() && copy != s.end())
+            out << field(project->second, "vertices") << " " << field(copy->second, "fresh") * 1e3 << "\n";
+    }
+    out.close();
+    gp << ", " << gnuplotQuoted(floor)
+       << " using 1:2 with lines lw 2 lc 'black' title 'memcpy of the project sphere''s bytes into fresh memory'\n";
+    gp.close();
+    const ChildRun run = runChild({"/usr/bin/env", "gnuplot", script}, {}, 60);
+    return run.finished && run.status == 0 && gp;
+}
+
+std::string ns(double seconds, double count) { return count > 0 ? fixed(seconds / count * 1e9, 1) : "—"; }
+
+} // namespace
+
+std::string peersSection(const RunInfo& run, int rounds, const std::string& dir, const std::string& png,
+                         const std::string& plotName, bool& ok)
+{
+    std::ostringstream md;
+    md << "## " << peersKey << "\n\n"
+       << "Measured on " << run.date << ", " << run.machine << ".\n\n";
+    bool ran = true;
+    // The peers must be there: tools/bench installs them.
+    const ChildRun probe = runChild({python, "-c", "import open3d, vtk"}, {}, 120);
+    if (!probe.finished || probe.status != 0) {
+        ok = false;
+        md << "Not measured: /usr/bin/python3 cannot import open3d and vtk (Debian's python3-open3d and "
+              "python3-vtk9, which tools/bench installs).\n";
+        return md.str();
+    }
+    const std::vector<Generator> gens = generators();
+
+    // A first run of the project's shapes gives each mesh's bytes for its memcpy floor.
+    Samples s;
+    std::map<std::pair<std::string, int>, double> meshBytes;
+    for (const Generator& g : gens)
+        for (int k = 0; g.project && k < int(std::size(sizes)); k++)
+            meshBytes[{g.shape, k}] = runOnce(withSize(g.command, sizes[k].vertices, 1, g.tail), ran)["bytes"];
+
+    // Every run of a round, the order turned by one each round and reversed every other one.
+    struct Job {
+        std::string key;
+        int size;
+        std::vector<std::string> argv;
+    };
+    std::vector<Job> jobs;
+    for (const Generator& g : gens)
+        for (int k = 0; k < int(std::size(sizes)); k++) {
+            jobs.push_back({key(g), k, withSize(g.command, sizes[k].vertices, sizes[k].repeats, g.tail)});
+            if (g.project)
+                jobs.push_back({"memcpy " + g.shape, k,
+                                withSize({MESH_GENERATION_PATH, "memcpy"}, meshBytes[{g.shape, k}],
+                                         sizes[k].repeats, {})});
+        }
+    for (int r = 0; r < rounds && ran; r++) {
+        std::vector<Job> order = jobs;
+        std::rotate(order.begin(), order.begin() + r % order.size(), order.end());
+        if (r % 2)
+            std::reverse(order.begin(), order.end());
+        std::cerr << "bench: peers: round " << r + 1 << " of " << rounds << "\n";
+        for (const Job& j : order) {
+            std::map<std::string, double> f = runOnce(j.argv, ran);
+            if (!ran)
+                break;
+            s[{j.key, j.size}].push_back(f);
+        }
+    }
+    if (!ran) {
+        ok = false;
+        md << "Not measured: a generation failed (see the bench's standard error).\n";
+        return md.str();
+    }
+
+    md << "Each generator makes an indexed triangle mesh in memory: the project's shapes through the "
+          "catalog, as primgen makes them (`bench/peers/mesh_generation`: positions, normals, triangles; the "
+          "superellipsoid untextured), open3d's `TriangleMesh.create_sphere` and `create_torus` (without and with "
+          "`compute_vertex_normals`) and VTK's `vtkSphereSource` and `vtkParametricTorus` and "
+          "`vtkParametricSuperEllipsoid` through `vtkParametricFunctionSource` (normals included), from Debian's "
+          "python3-open3d and python3-vtk9 on `/usr/bin/python3` (`bench/peers/peer_generation.py`), the import "
+          "not timed. Each run is a process of its own; "
+       << rounds
+       << " rounds, every run once a round, the order turned each round. Small meshes are made many times a "
+          "process (21 at 10k vertices, 3 at 1M) and the median kept. A time is the median over rounds; a ratio "
+          "is the median over rounds of the project's time per vertex (or per triangle) over the other's in "
+          "the same round, so below 1 the project is ahead. The project sends one triangle per vertex (its "
+          "strips repeat each ring, and the sphere covers itself twice), the peers about two, so per triangle "
+          "it has half the triangles to amortise each vertex over.\n\n";
+
+    md << "![mesh generation time against vertices](" << plotName << ")\n\n";
+    md << "| shape | size | generator | vertices | triangles | time | ns per vertex | ns per triangle | "
+          "project ÷ this, per vertex | project ÷ this, per triangle |\n"
+       << "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
+    int rows = 0, aheadPerVertex = 0, aheadPerTriangle = 0;
+    std::string behind;
+    for (const Generator& g : gens)
+        for (int k = 0; k < int(std::size(sizes)); k++) {
+            const auto& mine = s[{g.shape + "/project", k}];
+            const auto& these = s[{key(g), k}];
+            const double t = field(these, "seconds"), v = field(these, "vertices"), tri = field(these, "triangles");
+            md << "| " << g.shape << " | " << sizes[k].label << " | " << g.name << " | " << fixed(v, 0) << " | "
+               << fixed(tri, 0) << " | " << ms(t) << " | " << ns(t, v) << " | " << ns(t, tri) << " | ";
+            if (g.project) {
+                md << " | |\n";
+                continue;
+            }
+            const double pv = perRatio(mine, these, "vertices"), pt = perRatio(mine, these, "triangles");
+            md << fixed(pv, 3) << " | " << fixed(pt, 3) << " |\n";
+            rows++;
+            aheadPerVertex += pv < 1;
+            aheadPerTriangle += pt < 1;
+            if (pv >= 1 || pt >= 1)
+                behind += std::string(behind.empty() ? "" : "; ") + g.shape + " " + sizes[k].label + " against " +
+                          g.name + (pv >= 1 ? " per vertex" : "") + (pv >= 1 && pt >= 1 ? " and" : "") +
+                          (pt >= 1 ? " per triangle" : "");
+        }
+
+    md << "\nThe floor: the project's mesh bytes copied into memory freshly allocated (as malloc gives it, "
+          "and asked for on 2 MiB pages as the mesh builder asks for its large arrays), and again into the "
+          "same memory once warm. Peak memory is the generating process's peak resident set above what it "
+          "held before it started on the mesh.\n\n"
+       << "| shape | size | mesh bytes | project | memcpy, fresh | fresh, huge pages | warm | project ÷ fresh | "
+          "project ÷ fresh, huge pages | peak memory above start ÷ mesh bytes |\n"
+       << "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
+    double worstFloor = 0, worstMemory = 0;
+    for (const char* shape : {"sphere", "torus", "superellipsoid"})
+        for (int k = 0; k < int(std::size(sizes)); k++) {
+            const auto& mine = s[{std::string(shape) + "/project", k}];
+            const auto& copy = s[{std::string("memcpy ") + shape, k}];
+            const double t = field(mine, "seconds"), bytes = field(mine, "bytes");
+            const double fresh = field(copy, "fresh"), huge = field(copy, "fresh_huge"), warm = field(copy, "warm");
+            const double memory =
+                (field(mine, "rss_peak_kib") - field(mine, "rss_before_kib")) * 1024 / std::max(bytes, 1.0);
+            md << "| " << shape << " | " << sizes[k].label << " | " << fixed(bytes / 1048576, 1) << " MiB | "
+               << ms(t) << " | " << ms(fresh) << " | " << ms(huge) << " | " << ms(warm) << " | "
+               << fixed(t / fresh, 2) << " | " << fixed(t / huge, 2) << " | "
+               << (k == 0 ? fixed(memory, 2) + " (below the resident set's grain)" : fixed(memory, 3)) << " |\n";
+            worstFloor = std::max(worstFloor, t / fresh);
+            if (k > 0)
+                worstMemory = std::max(worstMemory, memory);
+        }
+
+    const auto torusAt = [&](int k) {
+        return perRatio(s[{"torus/project", k}], s[{"torus/open3d", k}], "vertices");
+    };
+    md << "\nGoals:\n\n"
+       << "- ahead of every peer in every row: per vertex in " << aheadPerVertex << " of " << rows
+       << " rows, per triangle in " << aheadPerTriangle << " of " << rows << (behind.empty() ? "" : "; behind: " + behind)
+       << ";\n"
+       << "- below open3d's torus without normals, per vertex: " << fixed(torusAt(0), 3) << "×, "
+       << fixed(torusAt(1), 3) << "×, " << fixed(torusAt(2), 3) << "× at 10k, 1M, 10M vertices;\n"
+       << "- within 2× a memcpy of the mesh's bytes into fresh memory: at most " << fixed(worstFloor, 2) << "×;\n"
+       << "- peak memory at most the mesh's bytes + 10%: at most " << fixed(worstMemory, 3)
+       << "× the mesh's bytes at 1M and 10M vertices.\n";
+    if (!drawPlot(gens, s, dir, png)) {
+        ok = false;
+        md << "\nThe plot was not drawn: gnuplot failed.\n";
+    }
+    return md.str();
+}

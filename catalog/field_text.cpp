@@ -1,5 +1,7 @@
 #include "field_text.h"
 
+#include "printable.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -153,24 +155,6 @@ std::string parseField(const ShapeInfo& shape, ShapeValues& values, std::size_t 
 
 std::string quotedInput(const std::string& text) { return "'" + escapedInput(text) + "'"; }
 
-std::string escapedInput(const std::string& text)
-{
-    std::string s;
-    for (unsigned char c : text) {
-        if (c == '\n')
-            s += "\\n";
-        else if (c == '\t')
-            s += "\\t";
-        else if (c == '\\')
-            s += "\\\\";
-        else if (c < 0x20 || c == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            s += hex;
-        } else
-            s += char(c);
-    }
-    return s;
-}
+std::string escapedInput(const std::string& text) { return printable(text); }
 
 } // namespace prim

@@ -24,8 +24,9 @@ std::string parseComponent(const Field& field, const std::string& text, double& 
 // also takes one number) into `values`; "" or why not. Nothing is changed on failure.
 std::string parseField(const ShapeInfo& shape, ShapeValues& values, std::size_t field, const std::string& text);
 
-// User input as a message shows it, between single quotes: control characters
-// and backslashes as \n, \t, \\ or \xNN, so a message stays one line.
+// User input as a message shows it, between single quotes: control characters,
+// bytes that are not UTF-8 and backslashes as \n, \t, \\ or \xNN (meshio's
+// printable, which the writers' messages use too), so a message stays one line.
 std::string quotedInput(const std::string& text);
 // The same without the quotes.
 std::string escapedInput(const std::string& text);

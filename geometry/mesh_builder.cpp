@@ -68,9 +68,15 @@ bool drawsFaces(GLenum mode)
            mode == GL_POLYGON || mode == GL_QUADS || mode == GL_QUAD_STRIP;
 }
 
+// Two corners at one place: compared as values, so 0 and -0 are the same place
+// (a torus of no radius sends both); bit-equal ones too, which keeps a NaN
+// corner sent twice one place.
 bool samePosition(const float* positions, std::size_t a, std::size_t b)
 {
-    return std::memcmp(positions + 3 * a, positions + 3 * b, 3 * sizeof(float)) == 0;
+    const float* p = positions + 3 * a;
+    const float* q = positions + 3 * b;
+    const bool equal = p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+    return equal || std::memcmp(p, q, 3 * sizeof(float)) == 0;
 }
 
 // Moves n per-vertex values of `count` vertices from vertex `from` on to vertex

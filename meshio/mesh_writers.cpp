@@ -1,10 +1,14 @@
 #include "mesh_writers.h"
 
+#include "printable.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <sys/stat.h>
 
 namespace prim {
 
@@ -144,11 +148,29 @@ std::filesystem::path mtlPathFor(const std::filesystem::path& objPath)
     return std::filesystem::path(objPath).replace_extension(".mtl");
 }
 
+namespace {
+
+std::string mtllibLine(const std::string& mtlFileName)
+{
+    // OBJ has no quoting; the readers take the rest of the line as the name
+    // (assimp, Blender), but skip the blanks before it, which "./" keeps.
+    const bool blankFirst = !mtlFileName.empty() && (mtlFileName[0] == ' ' || mtlFileName[0] == '\t');
+    return "mtllib " + std::string(blankFirst ? "./" : "") + mtlFileName + "\n";
+}
+
+bool sameFolder(const OutputFile& a, const OutputFile& b)
+{
+    struct stat x, y;
+    return ::fstat(a.folder, &x) == 0 && ::fstat(b.folder, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+} // namespace
+
 void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileName)
 {
     writeText(out, "# primgen\n");
     if (!mtlFileName.empty())
-        writeText(out, "mtllib " + mtlFileName + "\n");
+        writeText(out, mtllibLine(mtlFileName));
     std::uint64_t first = 1;  // OBJ counts from 1 across the whole file
     for (const SceneObject& o : scene.objects) {
         const Mesh& m = o.mesh;
@@ -279,30 +301,47 @@ void writeStl(OutputFile& out, const Scene& scene)
 std::string writeSceneFile(const Scene& scene, const std::string& path, MeshFormat format)
 {
     OutputFile out, mtl;
-    if (!openOutput(out, path))
-        return out.error;
-    std::string error;
-    switch (format) {
-    case MeshFormat::Obj: {
-        const std::filesystem::path mtlPath = mtlPathFor(path);
-        if (!openOutput(mtl, mtlPath.string())) {
-            discardOutput(out);
-            return mtl.error;
+    try {
+        if (!openOutput(out, path))
+            return out.error;
+        std::string error;
+        switch (format) {
+        case MeshFormat::Obj: {
+            // The materials beside the file written, under its stem: a link is
+            // written through, and its .mtl goes with the file it ends at.
+            const std::string mtlPath = mtlPathFor(out.target).string();
+            if (!openOutput(mtl, mtlPath)) {
+                discardOutput(out);
+                return mtl.error;
+            }
+            if (mtl.folder >= 0 && out.folder >= 0 && mtl.name == out.name && sameFolder(mtl, out)) {
+                discardOutput(out);
+                discardOutput(mtl);
+                return cannotWrite(path, "its materials' file " + printable(mtlPath) + " is a link to it");
+            }
+            writeMtl(mtl, scene);
+            writeObj(out, scene, mtlPath.substr(mtlPath.rfind('/') + 1));
+            break;
         }
-        writeMtl(mtl, scene);
-        writeObj(out, scene, mtlPath.filename().string());
-        break;
-    }
-    default: formatInfo(format).write(out, scene, error); break;
-    }
-    // Both files are whole on disk before either replaces anything.
-    const bool written = error.empty() && finishOutput(out) && (mtl.path.empty() || finishOutput(mtl));
-    if (!written || !(mtl.path.empty() || replaceTarget(mtl)) || !replaceTarget(out)) {
+        default: formatInfo(format).write(out, scene, error); break;
+        }
+        // Both files are whole on disk before either replaces anything; the .mtl
+        // goes first and comes back if the .obj cannot follow it.
+        std::vector<OutputFile*> outs = {&out};
+        if (!mtl.path.empty())
+            outs.insert(outs.begin(), &mtl);
+        const bool written = error.empty() && finishOutput(out) && (mtl.path.empty() || finishOutput(mtl));
+        if (!written || !replaceTargets(outs)) {
+            discardOutput(out);
+            discardOutput(mtl);
+            return !error.empty() ? error : !out.error.empty() ? out.error : mtl.error;
+        }
+        return "";
+    } catch (const std::bad_alloc&) {
         discardOutput(out);
         discardOutput(mtl);
-        return !error.empty() ? error : !out.error.empty() ? out.error : mtl.error;
+        return cannotWrite(path, "out of memory");
     }
-    return "";
 }
 
 std::string writeSceneToStandardOutput(const Scene& scene)

@@ -1,9 +1,18 @@
 #pragma once
-// Output that replaces a file only whole. The bytes go to a temporary file in
-// the target's own folder; finishing flushes and syncs it, and replacing renames
-// it over the target in one step. Until then the target is untouched, and a
-// discarded or failed output leaves nothing behind. Standard output is an
-// output too, written straight through.
+// Output that replaces a file only whole, and leaves nothing behind otherwise.
+//
+// The bytes go to an unnamed temporary file (O_TMPFILE) in the target's folder,
+// which the system removes whatever ends the program, even SIGKILL. Replacing
+// syncs it, gives it a name and renames that over the target in one step. On a
+// file system without unnamed files the temporary file has a short name of its
+// own (".primgen-XXXXXX"), removed on failure and by a handler for SIGINT,
+// SIGTERM and SIGHUP, which then ends the program by the signal as before.
+//
+// A symbolic link is written through to the file at the end of its chain (a
+// dangling link creates its target), in that file's folder. A file that is
+// write-protected is refused; a replaced file keeps its mode and, where the
+// system allows it, its owner and group. Standard output is an output too,
+// written straight through.
 
 #include <cstddef>
 #include <string>
@@ -12,31 +21,42 @@
 namespace prim {
 
 struct OutputFile {
-    std::string path;  // the file to replace; "-" for standard output
-    std::string temp;  // the temporary file, while there is one
+    std::string path;    // as given, for messages; "-" for standard output
+    std::string target;  // the file written: `path` at the end of its links
+    int folder = -1;     // the target's folder, open while the output is
+    std::string name;    // the target's name in `folder`
     int fd = -1;
+    std::string temp;    // the temporary file's name in `folder`, when it has one
     std::vector<char> buffer;
-    std::string error;  // the first failure, as a line for the user
+    std::string error;   // the first failure, as a line for the user
 };
 
-// A temporary file beside `path`, with the mode the target has (or would get).
-// False, with `error` set, when there is none to be had: no such folder, no
-// permission, a folder at `path`.
-bool openOutput(OutputFile& out, const std::string& path);
+// A temporary file for `path`, with the mode (and owner) the target has or would
+// get. False, with `error` set, when there is none to be had: no such folder, no
+// permission, a folder or a write-protected file at `path`. `unnamed` false
+// takes a named temporary file even where unnamed ones are to be had.
+bool openOutput(OutputFile& out, const std::string& path, bool unnamed = true);
 void openStandardOutput(OutputFile& out);
 
 // Buffered; after a failure writes do nothing and `error` says what failed.
 void writeBytes(OutputFile& out, const void* data, std::size_t size);
 void writeText(OutputFile& out, const std::string& text);
 
-// Flushes, syncs and closes. False, with `error` set, on any failure so far.
+// Flushes and syncs. False, with `error` set, on any failure so far.
 bool finishOutput(OutputFile& out);
-// Renames the finished temporary file over the target.
-bool replaceTarget(OutputFile& out);
+// Puts the finished outputs in place of their targets, in order, all or none:
+// when one fails, those before it get back the files they replaced. Other
+// writers through this function that share a folder with them wait meanwhile
+// (a lock on each folder), so a set such as an .obj and its .mtl always comes
+// from one run. SIGINT, SIGTERM and SIGHUP wait until it is done.
+bool replaceTargets(const std::vector<OutputFile*>& outs);
 // Closes and removes the temporary file, if any.
 void discardOutput(OutputFile& out);
 
 // `bytes` as the whole of `path`, replacing it only whole: "" or the error line.
 std::string writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes);
+
+// "cannot write PATH: WHY", PATH shown printable.
+std::string cannotWrite(const std::string& path, const std::string& why);
 
 } // namespace prim

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "field_text.h"
+#include "printable.h"
 
 #include <filesystem>
 #include <iostream>
@@ -39,6 +40,8 @@ std::string parseOutput(Command& c, const std::string& text)
 {
     if (text.empty())
         return "-o needs a file name";
+    if (hasControlCharacter(text))
+        return "-o " + escapedInput(text) + ": the file name has a control character";
     if (text == "-") {
         c.format = MeshFormat::Obj;
         c.output = text;

@@ -2,6 +2,9 @@
 #include "command_line.h"
 #include "standard_descriptors.h"
 
+#include <new>
+#include <unistd.h>
+
 using namespace prim;
 
 int main(int argc, char** argv)
@@ -9,5 +12,14 @@ int main(int argc, char** argv)
     // With a standard stream closed, the temporary output file could take its
     // descriptor and messages would be written into it.
     ensureStandardDescriptors();
-    return prim::runPrimgen(std::vector<std::string>(argv + 1, argv + argc));
+    try {
+        return prim::runPrimgen(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        // Making the mesh ran out (a write that runs out says so itself and
+        // leaves nothing); what was made is freed by now, and the line needs no memory.
+        static const char line[] = "primgen: out of memory: the shape needs more memory than there is; "
+                                   "lower its counts\n";
+        (void)!::write(STDERR_FILENO, line, sizeof line - 1);
+        return 1;
+    }
 }

@@ -2,6 +2,7 @@
 // one exact line on standard error with status 2 for each kind of bad input,
 // status 1 for failed writes that leave no partial file and keep an existing
 // one whole, and OBJ on standard output for "-o -".
+#include "safe_file.h"
 #include "shape_catalog.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace prim;
@@ -39,23 +45,40 @@ std::string slurp(const fs::path& p)
     return s.str();
 }
 
-// Runs primgen in `cwd` with the arguments; a file size limit (bytes) > 0 makes
-// writes past it fail, as on a full disk.
-Outcome primgen(const std::vector<std::string>& args, const fs::path& cwd, long fileLimit = 0)
+struct Child {
+    pid_t pid = -1;
+    fs::path out, err;
+};
+
+// Starts primgen in `cwd` with the arguments, the signals that end it at their
+// defaults; a file size limit (bytes) > 0 makes writes past it fail, as on a
+// full disk, and an address space limit > 0 starves it of memory.
+Child start(const std::vector<std::string>& args, const fs::path& cwd, long fileLimit = 0, long memoryLimit = 0)
 {
-    const fs::path out = cwd / ".stdout", err = cwd / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
+    static int runs = 0;
+    const std::string tag = std::to_string(getpid()) + "_" + std::to_string(runs++);
+    Child c{-1, fs::temp_directory_path() / ("primgen_cli_out_" + tag), fs::temp_directory_path() / ("primgen_cli_err_" + tag)};
+    c.pid = fork();
+    if (c.pid == 0) {
         if (chdir(cwd.c_str()) != 0)
             _exit(126);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int o = open(c.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(c.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(o, 1);
         dup2(e, 2);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            signal(sig, SIG_DFL);
         if (fileLimit > 0) {
             signal(SIGXFSZ, SIG_IGN);
             const rlimit limit = {rlim_t(fileLimit), rlim_t(fileLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (memoryLimit > 0) {
+            const rlimit limit = {rlim_t(memoryLimit), rlim_t(memoryLimit)};
+            setrlimit(RLIMIT_AS, &limit);
         }
         std::vector<char*> argv = {const_cast<char*>(PRIMGEN_PATH)};
         for (const std::string& a : args)
@@ -64,18 +87,51 @@ Outcome primgen(const std::vector<std::string>& args, const fs::path& cwd, long 
         execv(PRIMGEN_PATH, argv.data());
         _exit(127);
     }
+    return c;
+}
+
+Outcome finish(const Child& c)
+{
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(c.pid, &status, 0);
     Outcome r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    fs::remove(out);
-    fs::remove(err);
+    r.out = slurp(c.out);
+    r.err = slurp(c.err);
+    fs::remove(c.out);
+    fs::remove(c.err);
     return r;
 }
 
-// The names in a folder, its own captures left out.
+// Runs primgen to its end.
+Outcome primgen(const std::vector<std::string>& args, const fs::path& cwd, long fileLimit = 0, long memoryLimit = 0)
+{
+    return finish(start(args, cwd, fileLimit, memoryLimit));
+}
+
+// Waits until the child has `count` files open in `dir` (its temporary files:
+// the write is under way); false if it ends first or takes a minute.
+bool writing(const Child& c, const fs::path& dir, int count)
+{
+    const std::string prefix = dir.string() + "/";
+    for (int tries = 0; tries < 60000; tries++) {
+        int open = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(c.pid) + "/fd", ec)) {
+            std::error_code linkError;
+            open += fs::read_symlink(e.path(), linkError).string().rfind(prefix, 0) == 0;
+        }
+        if (open >= count)
+            return true;
+        siginfo_t ended{};
+        if (waitid(P_PID, id_t(c.pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
+            return false;
+        usleep(1000);
+    }
+    return false;
+}
+
+// The names in a folder.
 std::vector<std::string> listing(const fs::path& dir)
 {
     std::vector<std::string> names;
@@ -147,6 +203,14 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"sphere", "--radius", "nan", "-o", "x.ply"}, "--radius must be a finite number, not nan"},
         {{"sphere", "--radius", "-inf", "-o", "x.ply"}, "--radius must be a finite number, not -inf"},
         {{"sphere", "--radius", "1e999", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 1e999"},
+        {{"sphere", "--radius", "1e-400", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 1e-400 (too close to 0 to hold; give 0 or a larger number)"},
+        {{"torus", "--minor-radius", "-1e-400", "-o", "x.ply"},
+         "--minor-radius must be 0 to 100, not -1e-400 (too close to 0 to hold; give 0 or a larger number)"},
+        // The user's text is escaped, so that an error is one line.
+        {{"sphere", "-o", "a\nb.ply"}, "-o a\\nb.ply: the file name has a control character"},
+        {{"sphere", "-o", "tab\there.obj"}, "-o tab\\there.obj: the file name has a control character"},
+        {{"cube\r\x01\xff\\é"}, "unknown shape 'cube\\r\\x01\\xff\\\\é' (primgen list lists them)"},
+        {{"sphere", "--radius", "1\n2", "-o", "x.ply"}, "--radius must be a number, not '1\\n2'"},
         {{"sphere", "--radius", "0", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 0"},
         {{"sphere", "--density", "2.5", "-o", "x.ply"}, "--density must be a whole number, not '2.5'"},
         {{"sphere", "--density", "3", "-o", "x.ply"}, "--density must be a whole number from 4 to 4,999, not 3"},
@@ -167,7 +231,14 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"scene", "-o", "x.obj"}, "unknown viewer '-o' (primgen scene --help lists them)"},
         {{"scene", "nosuchview", "-o", "x.obj"}, "unknown viewer 'nosuchview' (primgen scene --help lists them)"},
         {{"scene"}, "scene needs a viewer: one of conicview, globeview, luneview, bandview, ringview, superquadric"},
+        // Every shape that can make no faces, 0 and -0 being one place.
         {{"cone", "--top", "0,0,0", "--bottom", "0,0,0", "-o", "x.ply"}, "cone: these values make no faces; nothing written"},
+        {{"torus", "--wraps", "3", "--segments", "3", "--minor-radius", "0", "--major-radius", "0", "-o", "z.ply"},
+         "torus: these values make no faces; nothing written"},
+        {{"band", "--minor-radius", "0", "--major-radius", "0", "-o", "z.ply"}, "band: these values make no faces; nothing written"},
+        {{"wedge", "--theta", "2,2", "-o", "z.ply"}, "wedge: these values make no faces; nothing written"},
+        {{"superellipsoid", "--u-range", "1,1", "-o", "z.ply"}, "superellipsoid: these values make no faces; nothing written"},
+        {{"supertoroid", "--v-range", "1,1", "-o", "z.ply"}, "supertoroid: these values make no faces; nothing written"},
     };
     Scratch s;
     for (const auto& c : cases) {
@@ -177,6 +248,7 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         const Outcome r = primgen(c.args, s.dir);
         EXPECT_EQ(r.status, 2) << what;
         EXPECT_EQ(r.err, "primgen: " + c.line + "\n") << what;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what;
         EXPECT_EQ(r.out, "") << what;
         EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << what;
     }
@@ -276,6 +348,222 @@ TEST(PrimgenCli, AnExistingFileIsReplacedOnlyWhole)
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Whatever ends primgen in the middle of a write leaves no file behind: its
+// temporary files have no name (SIGKILL too), and the signals that can be
+// caught still end it with their own status.
+TEST(PrimgenCli, AnInterruptedWriteLeavesNothingBehind)
+{
+    for (const int sig : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) {
+        Scratch s;
+        const Child c = start({"sphere", "--density", "1000", "-o", "big.obj"}, s.dir);
+        const bool under = writing(c, s.dir, 2);  // the .obj and its .mtl
+        kill(c.pid, sig);
+        const Outcome r = finish(c);
+        ASSERT_TRUE(under) << strsignal(sig) << ": " << r.err;
+        EXPECT_EQ(r.status, 128 + sig) << strsignal(sig);
+        EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << strsignal(sig);
+    }
+}
+
+// Where the file system has no unnamed files the temporary file has a short
+// name, and SIGINT, SIGTERM and SIGHUP remove it before ending the program by
+// the same signal.
+TEST(PrimgenCli, ASignalRemovesANamedTemporaryFile)
+{
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        Scratch s;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int k : {SIGINT, SIGTERM, SIGHUP})
+                signal(k, SIG_DFL);
+            OutputFile out;
+            if (!openOutput(out, (s.dir / "x.ply").string(), false))
+                _exit(3);
+            writeText(out, std::string(3 << 20, 'x'));
+            const std::vector<std::string> names = listing(s.dir);
+            if (names.size() != 1 || names[0].rfind(".primgen-", 0) != 0)
+                _exit(4);
+            raise(sig);
+            _exit(5);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
+            << strsignal(sig) << ": status " << status;
+        EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << strsignal(sig);
+    }
+}
+
+// Starved of memory, in making the mesh or in writing it: one line, status 1,
+// nothing left behind.
+TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "SKIPPED: AddressSanitizer ends the program on a failed allocation instead of throwing; "
+                    "the release build runs this";
+#endif
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"sphere", "--density", "2500", "-o", "oom.glb"}, "primgen: cannot write oom.glb: out of memory\n"},
+        {{"sphere", "--density", "4000", "-o", "oom.ply"},
+         "primgen: out of memory: the shape needs more memory than there is; lower its counts\n"},
+    };
+    for (const auto& c : cases) {
+        Scratch s;
+        const Outcome r = primgen(c.args, s.dir, 0, 1000L << 20);
+        EXPECT_EQ(r.status, 1) << c.args[4];
+        EXPECT_EQ(r.err, c.line);
+        EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << c.args[4];
+    }
+}
+
+// The usemtl names of an .obj against the newmtl names of its .mtl.
+void expectMatchingPair(const fs::path& obj, const fs::path& mtl, const std::string& what)
+{
+    std::vector<std::string> used, defined;
+    for (const auto& [path, tag, names] : {std::tuple{obj, "usemtl ", &used}, std::tuple{mtl, "newmtl ", &defined}}) {
+        std::istringstream lines(slurp(path));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(tag, 0) == 0)
+                names->push_back(line.substr(7));
+    }
+    EXPECT_FALSE(used.empty()) << what;
+    EXPECT_EQ(used, defined) << what;
+}
+
+// An .obj and its .mtl always come from one run: with many writers at once,
+// and when the .obj cannot follow its .mtl into place (the .mtl comes back).
+TEST(PrimgenCli, AnObjAndItsMtlAlwaysMatch)
+{
+    Scratch s;
+    // Writers of the same size finish together: the named solids at their
+    // defaults, each with its own material name.
+    for (int round = 0; round < 30; round++) {
+        std::vector<Child> running;
+        for (const ShapeInfo& shape : shapeCatalog())
+            if (std::string(shape.name).rfind("sq-", 0) == 0)
+                for (int copy = 0; copy < 2; copy++)
+                    running.push_back(start({shape.name, "-o", "pair.obj"}, s.dir));
+        ASSERT_GE(running.size(), 20u);
+        for (const Child& c : running) {
+            const Outcome r = finish(c);
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+        expectMatchingPair(s.dir / "pair.obj", s.dir / "pair.mtl", "round " + std::to_string(round));
+        ASSERT_EQ(listing(s.dir), (std::vector<std::string>{"pair.mtl", "pair.obj"}));
+    }
+
+    // The .obj's place taken by a folder once the write is under way.
+    std::ofstream(s.dir / "pair.obj") << "the old obj";
+    std::ofstream(s.dir / "pair.mtl") << "the old mtl";
+    const Child c = start({"sphere", "--density", "800", "-o", "pair.obj"}, s.dir);
+    const bool under = writing(c, s.dir, 2);
+    fs::remove(s.dir / "pair.obj");
+    fs::create_directory(s.dir / "pair.obj");
+    const Outcome r = finish(c);
+    ASSERT_TRUE(under) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "primgen: cannot write pair.obj: it is a folder\n");
+    EXPECT_EQ(slurp(s.dir / "pair.mtl"), "the old mtl");
+    EXPECT_EQ(listing(s.dir), (std::vector<std::string>{"pair.mtl", "pair.obj"}));
+    EXPECT_TRUE(fs::is_empty(s.dir / "pair.obj"));
+}
+
+// What a careful user expects of a replaced file: a write-protected one is
+// refused, the owner and group are kept, a link is written through to its
+// target, any name the file system takes is taken.
+TEST(PrimgenCli, ReplacingAFileKeepsWhatItIs)
+{
+    const std::string longStem(251, 'n');
+    const struct {
+        const char* what;
+        std::string output;                 // -o
+        std::vector<std::string> links;     // "NAME>TARGET" made first
+        std::vector<std::string> files;     // made first, as "old"
+        int status;
+        std::string err;
+        std::vector<std::string> written;   // files that hold the new mesh
+        std::vector<std::string> listing;   // the folder afterwards, besides the folder "sub"
+    } cases[] = {
+        {"write-protected", "ro.ply", {}, {"ro.ply"}, 1, "primgen: cannot write ro.ply: it is write-protected\n",
+         {}, {"ro.ply"}},
+        {"link", "link.ply", {"link.ply>sub/real.ply"}, {"sub/real.ply"}, 0, "", {"sub/real.ply"}, {"link.ply"}},
+        {"dangling link", "link.ply", {"link.ply>sub/new.ply"}, {}, 0, "", {"sub/new.ply"}, {"link.ply"}},
+        {"chain of links", "a.stl", {"a.stl>b.stl", "b.stl>sub/c.stl"}, {"sub/c.stl"}, 0, "", {"sub/c.stl"},
+         {"a.stl", "b.stl"}},
+        {"obj through a link", "m.obj", {"m.obj>sub/real.obj"}, {}, 0, "", {"sub/real.obj", "sub/real.mtl"},
+         {"m.obj"}},
+        {"link in a loop", "loop.ply", {"loop.ply>loop2.ply", "loop2.ply>loop.ply"}, {}, 1,
+         "primgen: cannot write loop.ply: Too many levels of symbolic links\n", {},
+         {"loop.ply", "loop2.ply"}},
+        {"longest name, new", longStem + ".obj", {}, {}, 0, "", {longStem + ".obj", longStem + ".mtl"},
+         {longStem + ".mtl", longStem + ".obj"}},
+        {"longest name, replaced", longStem + ".ply", {}, {longStem + ".ply"}, 0, "", {longStem + ".ply"},
+         {longStem + ".ply"}},
+        {"name too long", longStem + "x.ply", {}, {}, 1,
+         "primgen: cannot write " + longStem + "x.ply: File name too long\n", {}, {}},
+    };
+    for (const auto& c : cases) {
+        Scratch s;
+        fs::create_directory(s.dir / "sub");
+        for (const std::string& f : c.files) {
+            std::ofstream(s.dir / f) << "old";
+            chmod((s.dir / f).c_str(), c.status == 0 ? 0640 : 0444);
+        }
+        for (const std::string& l : c.links) {
+            const std::size_t gt = l.find('>');
+            fs::create_symlink(l.substr(gt + 1), s.dir / l.substr(0, gt));
+        }
+        const Outcome r = primgen({"sq-star", "-o", c.output}, s.dir);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        for (const std::string& f : c.files)
+            if (c.status != 0) {
+                EXPECT_EQ(slurp(s.dir / f), "old") << c.what;
+            }
+        for (const std::string& w : c.written) {
+            const std::string now = slurp(s.dir / w);
+            EXPECT_TRUE(now != "old" && !now.empty()) << c.what << " " << w;
+            struct stat st;
+            ASSERT_EQ(lstat((s.dir / w).c_str(), &st), 0) << c.what << " " << w;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what << " " << w;
+            if (std::find(c.files.begin(), c.files.end(), w) != c.files.end()) {
+                EXPECT_EQ(st.st_mode & 07777, 0640u) << c.what << " " << w;
+            }
+        }
+        for (const std::string& l : c.links)
+            EXPECT_TRUE(fs::is_symlink(s.dir / l.substr(0, l.find('>')))) << c.what;
+        std::vector<std::string> names = c.listing;
+        names.push_back("sub");
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(listing(s.dir), names) << c.what;
+        if (std::string(c.what) == "obj through a link") {
+            EXPECT_NE(slurp(s.dir / "sub/real.obj").find("\nmtllib real.mtl\n"), std::string::npos);
+        }
+    }
+
+    // Another user's file stays theirs (root may give it back; others keep
+    // their own files, so there is nothing to check).
+    Scratch s;
+    const fs::path theirs = s.dir / "theirs.ply";
+    std::ofstream(theirs) << "old";
+    if (geteuid() != 0) {
+        std::printf("SKIPPED: keeping another user's owner needs root\n");
+        EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+        return;
+    }
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    const Outcome r = primgen({"sphere", "--density", "8", "-o", "theirs.ply"}, s.dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st;
+    ASSERT_EQ(stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(slurp(theirs).rfind("ply\n", 0), 0u);
 }
 
 } // namespace

@@ -327,6 +327,16 @@ TEST(PrimgenReadBack, EveryViewerSceneInEveryFormatHoldsItsObjects)
     }
 }
 
+// OBJ cannot quote the .mtl's name: the readers take the rest of the mtllib
+// line, and skip the blanks before it, so a name that starts with one is
+// written as "./ NAME".
+TEST(PrimgenReadBack, AnObjWithBlanksInItsNameFindsItsMaterials)
+{
+    const Scene scene = findScene("luneview")->build();
+    for (const char* name : {"my model", " leading blank", "  two, and  inside "})
+        checkEveryFormat(scene, fromScene(scene), name);
+}
+
 TEST(PrimgenReadBack, GltfNormalsAreKeptScaledOrReplaced)
 {
     Mesh m;

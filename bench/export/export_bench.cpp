@@ -1,7 +1,8 @@
 // export_bench [DIR]: the time primgen's PLY writer takes for a 10-million-vertex
 // mesh against one buffered write of the same number of bytes, both synced to
 // disk, in DIR (default the current folder), and the process's peak memory
-// against the size of the mesh. Best of three runs each.
+// against the size of the mesh. Best of three runs each; then the STL and OBJ
+// writers once each, with the peak memory after each.
 #include "mesh_writers.h"
 #include "scene_catalog.h"
 #include "shape_catalog.h"
@@ -65,6 +66,27 @@ int main(int argc, char** argv)
     }
     const double afterExport = peakMiB();
     const std::uintmax_t bytes = std::filesystem::file_size(ply);
+
+    // The other streaming writers once each, with the peak after each (the peak
+    // only grows, so each line shows what that writer added, if anything).
+    std::string others;
+    for (const MeshFormat format : {MeshFormat::Stl, MeshFormat::Obj}) {
+        const std::string path = dir + "/export_bench." + std::string(formatInfo(format).extension);
+        t = std::chrono::steady_clock::now();
+        const std::string error = writeSceneFile(scene, path, format);
+        if (!error.empty()) {
+            std::fprintf(stderr, "export_bench: %s\n", error.c_str());
+            return 1;
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "%s export: %.3f s, %ju bytes; peak memory after it %.1f MiB\n",
+                      formatInfo(format).extension, seconds(t), std::uintmax_t(std::filesystem::file_size(path)),
+                      peakMiB());
+        others += line;
+        std::filesystem::remove(path);
+        if (format == MeshFormat::Obj)
+            std::filesystem::remove(mtlPathFor(path));
+    }
     {
         std::vector<char> buffer(bytes, 1);
         for (int run = 0; run < 3; run++) {
@@ -88,6 +110,7 @@ int main(int argc, char** argv)
     std::printf("tessellation into the mesh: %.3f s\n", tessellation);
     std::printf("PLY export: %.3f s; one buffered write of as many bytes: %.3f s; ratio %.2f (goal <= 1.5)\n",
                 exportBest, writeBest, exportBest / writeBest);
+    std::fputs(others.c_str(), stdout);
     std::printf("mesh %.1f MiB; peak memory %.1f MiB at start, %.1f MiB with the mesh, %.1f MiB after the exports "
                 "(%.2f meshes above the start; goal about 2)\n",
                 meshMiB, before, afterMesh, afterExport, (afterExport - before) / meshMiB);

@@ -776,6 +776,11 @@ Scene solidScene(Scene&& scene)
     return out;
 }
 
+Scene sceneAs(Scene&& drawn, MeshForm form)
+{
+    return form == MeshForm::Solid ? solidScene(std::move(drawn)) : std::move(drawn);
+}
+
 namespace {
 
 // Position ids of a mesh as it is: its own for a solid, else by equal values.

@@ -65,6 +65,11 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* stats = nullptr);
 // and their names listed in scene.emptyObjects.
 Scene solidScene(Scene&& scene);
 
+// What a mesh file holds: the solid (the default of primgen and primview), or the
+// GL stream as drawn, bit for bit.
+enum class MeshForm { Solid, AsDrawn };
+Scene sceneAs(Scene&& drawn, MeshForm form);
+
 // The distinct positions of a mesh: its positionIds' count for a solid, else
 // the count of distinct position values.
 std::size_t positionCount(const Mesh& mesh);

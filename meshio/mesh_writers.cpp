@@ -1,6 +1,7 @@
 #include "mesh_writers.h"
 
 #include "printable.h"
+#include "solid.h"
 
 #include <algorithm>
 #include <charconv>
@@ -39,16 +40,22 @@ struct Line {
     }
 };
 
-void writeFloats(OutputFile& out, const char* tag, const std::vector<float>& values, int n)
+// The first `count` n-tuples of `values`.
+void writeFloats(OutputFile& out, const char* tag, const std::vector<float>& values, int n, std::size_t count)
 {
     Line line;
-    for (std::size_t k = 0; k + n <= values.size(); k += n) {
+    for (std::size_t k = 0; k + n <= values.size() && k < n * count; k += n) {
         line.put(tag);
         for (int c = 0; c < n; c++)
             line.put(values[k + c]);
         line.send(out);
     }
 }
+
+// The vertices that hold the mesh's positions: all of them, or a solid's first
+// positionCount ones; and the one that holds vertex v's position.
+std::size_t heldPositions(const Mesh& m) { return m.positionIds.empty() ? m.vertexCount() : positionCount(m); }
+std::uint32_t heldPosition(const Mesh& m, std::uint32_t v) { return m.positionIds.empty() ? v : m.positionIds[v]; }
 
 bool anyTextured(const Scene& scene)
 {
@@ -80,14 +87,15 @@ void writeRecords(OutputFile& out, std::size_t count, std::size_t recordSize, Fi
     }
 }
 
-// Each object's vertices follow those of the objects before it.
+// Each object's vertices follow those of the objects before it (a solid's, its
+// positions).
 template <class Each>
 void forEachObject(const Scene& scene, Each each)
 {
     std::size_t offset = 0;
     for (const SceneObject& o : scene.objects) {
         each(o, offset);
-        offset += o.mesh.vertexCount();
+        offset += heldPositions(o.mesh);
     }
 }
 
@@ -172,14 +180,17 @@ void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileNam
     if (!mtlFileName.empty())
         writeText(out, mtllibLine(mtlFileName));
     std::uint64_t first = 1;  // OBJ counts from 1 across the whole file
+    std::uint64_t firstPosition = 1;
     for (const SceneObject& o : scene.objects) {
         const Mesh& m = o.mesh;
         writeText(out, "o " + o.name + "\n");
         if (!mtlFileName.empty())
             writeText(out, "usemtl " + o.name + "\n");
-        writeFloats(out, "v", m.positions, 3);
-        writeFloats(out, "vn", m.normals, 3);
-        writeFloats(out, "vt", m.texCoords, 2);
+        // A solid's positions once each; its normals and texture coordinates per record.
+        const std::size_t held = heldPositions(m);
+        writeFloats(out, "v", m.positions, 3, held);
+        writeFloats(out, "vn", m.normals, 3, m.vertexCount());
+        writeFloats(out, "vt", m.texCoords, 2, m.vertexCount());
         const bool textured = !m.texCoords.empty();
         Line line;
         for (std::size_t t = 0; t < m.triangles.size(); t += 3) {
@@ -187,7 +198,7 @@ void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileNam
             for (int c = 0; c < 3; c++) {
                 const std::uint64_t k = first + m.triangles[t + c];
                 line.put(" ");
-                line.put(k);
+                line.put(firstPosition + heldPosition(m, m.triangles[t + c]));
                 line.put(textured ? "/" : "//");
                 if (textured) {
                     line.put(k);
@@ -198,6 +209,7 @@ void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileNam
             line.send(out);
         }
         first += m.vertexCount();
+        firstPosition += held;
     }
 }
 
@@ -222,7 +234,7 @@ void writePly(OutputFile& out, const Scene& scene)
 {
     std::size_t vertices = 0, faces = 0;
     for (const SceneObject& o : scene.objects) {
-        vertices += o.mesh.vertexCount();
+        vertices += heldPositions(o.mesh);
         faces += o.mesh.triangleCount();
     }
     const bool textured = anyTextured(scene);
@@ -243,7 +255,8 @@ void writePly(OutputFile& out, const Scene& scene)
         const std::uint8_t rgb[3] = {colourByte(o.diffuse[0]), colourByte(o.diffuse[1]),
                                      colourByte(o.diffuse[2])};
         const bool has = !m.texCoords.empty();
-        writeRecords(out, m.vertexCount(), vertexSize, [&](char* p, std::size_t v) {
+        // A solid: one vertex a position, with its first record's normal.
+        writeRecords(out, heldPositions(m), vertexSize, [&](char* p, std::size_t v) {
             std::memcpy(p, &m.positions[3 * v], 12);
             std::memcpy(p + 12, &m.normals[3 * v], 12);
             p += 24;
@@ -257,11 +270,12 @@ void writePly(OutputFile& out, const Scene& scene)
         });
     }
     forEachObject(scene, [&](const SceneObject& o, std::size_t offset) {
-        const std::vector<std::uint32_t>& t = o.mesh.triangles;
-        writeRecords(out, o.mesh.triangleCount(), 13, [&](char* p, std::size_t f) {
+        const Mesh& m = o.mesh;
+        const std::vector<std::uint32_t>& t = m.triangles;
+        writeRecords(out, m.triangleCount(), 13, [&](char* p, std::size_t f) {
             p = put(p, std::uint8_t(3));
             for (int c = 0; c < 3; c++)
-                p = put(p, std::uint32_t(offset + t[3 * f + c]));
+                p = put(p, std::uint32_t(offset + heldPosition(m, t[3 * f + c])));
             return p;
         });
     });

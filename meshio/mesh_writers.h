@@ -4,6 +4,12 @@
 // the mesh holds it: the binary formats copy the bits, OBJ and MTL print the
 // shortest text that reads back to the same float. glTF alone changes
 // normals, and only those it must (see unitNormals).
+//
+// A solid (solid.h: a mesh with positionIds) is written welded: OBJ lists its
+// positions once each and its normals and texture coordinates per vertex record
+// (f v/vt/vn); PLY writes one vertex a position, with its first record's normal
+// and texture coordinate; STL's facets carry positions alone; glTF keeps the
+// records, as its vertex attributes must.
 
 #include "safe_file.h"
 #include "scene.h"

@@ -79,8 +79,12 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
             value = arg.substr(eq + 1);
         }
         if (isHelp(name)) {
-            c.request = c.shape ? Request::ShapeHelp : Request::SceneHelp;
+            c.request = c.info ? Request::InfoHelp : c.shape ? Request::ShapeHelp : Request::SceneHelp;
             return "";
+        }
+        if (name == "--as-drawn" && !hasInline) {
+            c.form = MeshForm::AsDrawn;
+            continue;
         }
         const bool isOutput = name == "-o" || name == "--output";
         if (!isOutput && name.rfind("--", 0) != 0)
@@ -93,6 +97,8 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
                 return escapedInput(name) + " needs a value";
             value = args[++k];
         }
+        if (isOutput && c.info)
+            return "info writes no file: -o is not taken";
         if (isOutput) {
             if (outputGiven)
                 return "-o is given twice";
@@ -109,7 +115,7 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         if (!why.empty())
             return name + " " + why;
     }
-    if (!outputGiven)
+    if (!outputGiven && !c.info)
         return "no output file: give -o FILE (" + formatExtensions() + ", or - for OBJ on standard output)";
     if (c.shape) {
         const std::uint64_t n = shapeFacts(c.values).vertices;
@@ -121,12 +127,12 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
     return "";
 }
 
-} // namespace
-
-ParsedCommand parseCommandLine(const std::vector<std::string>& args)
+// The command after the program name, or after "info" for the report.
+ParsedCommand parseRequest(const std::vector<std::string>& args, bool info)
 {
     ParsedCommand r;
     Command& c = r.command;
+    c.info = info;
     if (args.empty()) {
         r.error = "no shape given (primgen --help tells how to use it)";
         return r;
@@ -180,6 +186,35 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& args)
     return r;
 }
 
+} // namespace
+
+ParsedCommand parseCommandLine(const std::vector<std::string>& args)
+{
+    if (args.empty() || args[0] != "info")
+        return parseRequest(args, false);
+    ParsedCommand r;
+    if (args.size() == 1 || isHelp(args[1])) {
+        r.command.request = Request::InfoHelp;
+        if (args.size() == 1)
+            r.error = "info needs a shape or scene VIEWER (primgen info --help)";
+        else if (args.size() > 2)
+            r.error = "unexpected argument " + quotedInput(args[2]) + " after info --help";
+        return r;
+    }
+    if (args[1] != "scene" && !findShape(args[1])) {
+        r.error = args[1].rfind("-", 0) == 0 || args[1] == "list"
+                      ? "info takes a shape or scene VIEWER, not " + quotedInput(args[1])
+                      : "unknown shape " + quotedInput(args[1]) + " (primgen list lists them)";
+        return r;
+    }
+    return parseRequest(std::vector<std::string>(args.begin() + 1, args.end()), true);
+}
+
+Scene commandScene(const Command& c)
+{
+    return sceneAs(c.shape ? shapeScene(*c.shape, c.values) : c.scene->build(), c.form);
+}
+
 std::string noFacesError(const Command& c, const Scene& scene)
 {
     for (const SceneObject& o : scene.objects)
@@ -204,10 +239,15 @@ int runPrimgen(const std::vector<std::string>& args)
     case Request::ListHelp: std::cout << listHelp(); return 0;
     case Request::ShapeHelp: std::cout << shapeHelp(*c.shape); return 0;
     case Request::SceneHelp: std::cout << sceneHelp(); return 0;
+    case Request::InfoHelp: std::cout << infoHelp(); return 0;
     case Request::Shape:
     case Request::Scene: break;
     }
-    const Scene scene = c.shape ? shapeScene(*c.shape, c.values) : c.scene->build();
+    const Scene scene = commandScene(c);
+    if (c.info) {
+        std::cout << infoText(scene);
+        return 0;
+    }
     const std::string noFaces = noFacesError(c, scene);
     if (!noFaces.empty()) {
         std::cerr << "primgen: " << noFaces << "\n";

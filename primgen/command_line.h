@@ -5,13 +5,14 @@
 #include "mesh_writers.h"
 #include "scene_catalog.h"
 #include "shape_catalog.h"
+#include "solid.h"
 
 #include <string>
 #include <vector>
 
 namespace prim {
 
-enum class Request { Help, Version, List, ListHelp, ShapeHelp, SceneHelp, Shape, Scene };
+enum class Request { Help, Version, List, ListHelp, ShapeHelp, SceneHelp, Shape, Scene, InfoHelp };
 
 struct Command {
     Request request = Request::Help;
@@ -20,6 +21,8 @@ struct Command {
     ShapeValues values;                // Shape: every field, defaults where not given
     std::string output;                // the file, or "-" for OBJ on standard output
     MeshFormat format = MeshFormat::Obj;
+    bool info = false;                     // primgen info: the report, no file
+    MeshForm form = MeshForm::Solid;       // --as-drawn: the GL stream as sent
 };
 
 struct ParsedCommand {
@@ -35,6 +38,13 @@ std::string shapeHelp(const ShapeInfo& shape);
 std::string sceneHelp();
 std::string listHelp();
 std::string shapeList();
+std::string infoHelp();
+
+// The scene the command asks for, as its file holds it.
+Scene commandScene(const Command& command);
+// primgen info: per object its counts, edges, Euler characteristic, volume,
+// area and bounds, and the objects left out for having no faces.
+std::string infoText(const Scene& scene);
 
 // "" when the scene has a face to write, else the line that says it has none,
 // naming the shape or the viewer asked for.

@@ -24,13 +24,19 @@ std::string formatLines()
 
 std::string generalHelp()
 {
-    return "Usage: primgen SHAPE [OPTIONS] -o FILE\n"
-           "       primgen scene VIEWER -o FILE\n"
+    return "Usage: primgen SHAPE [OPTIONS] [--as-drawn] -o FILE\n"
+           "       primgen scene VIEWER [--as-drawn] -o FILE\n"
+           "       primgen info SHAPE [OPTIONS] | primgen info scene VIEWER\n"
            "       primgen list\n"
-           "       primgen SHAPE --help | primgen scene --help | primgen --help | primgen --version\n"
+           "       primgen SHAPE --help | primgen scene --help | primgen info --help | primgen --help |\n"
+           "       primgen --version\n"
            "\n"
-           "Writes a primitive, or one of the viewers' start-up scenes, as a mesh file: the\n"
-           "floats the viewers send to OpenGL for the same call, bit for bit.\n"
+           "Writes a primitive, or one of the viewers' start-up scenes, as a mesh file. By\n"
+           "default each object is a solid: one welded surface, closed, manifold and facing\n"
+           "outward where the shape is closed (for printing, slicers and mesh tools), welded\n"
+           "and consistently wound where it is open. --as-drawn writes the floats the viewers\n"
+           "send to OpenGL for the same call instead, bit for bit, every batch as GL draws it\n"
+           "(for comparing with the viewers). primgen info reports on either, per object.\n"
            "\n"
            "The format follows FILE's extension:\n" +
            formatLines() +
@@ -77,6 +83,7 @@ std::string shapeHelp(const ShapeInfo& shape)
     s += "  -o, --output FILE            the file to write (" + formatExtensions() +
          "; - for OBJ\n"
          "                               on standard output)\n"
+         "  --as-drawn                   the GL stream as sent, not the solid\n"
          "  -h, --help                   this help\n"
          "Options take --name VALUE or --name=VALUE. The largest counts above hold with the\n"
          "other counts at their least: a shape may make at most " +
@@ -86,10 +93,12 @@ std::string shapeHelp(const ShapeInfo& shape)
 
 std::string sceneHelp()
 {
-    std::string s = "Usage: primgen scene VIEWER -o FILE\n"
+    std::string s = "Usage: primgen scene VIEWER [--as-drawn] -o FILE\n"
                     "Writes the viewer's start-up scene in world coordinates (drag angles 0): each\n"
                     "instance placed by its transformations as its own named object, its diffuse\n"
-                    "colour as a material (OBJ, glTF) or as vertex colours (PLY).\n\nViewers:\n";
+                    "colour as a material (OBJ, glTF) or as vertex colours (PLY). Each object is a\n"
+                    "solid, its faces without area after placement dropped and an object left with\n"
+                    "none left out; --as-drawn writes every instance as GL draws it.\n\nViewers:\n";
     char line[256];
     for (const SceneInfo& scene : sceneCatalog()) {
         std::snprintf(line, sizeof line, "  %-14s %s\n", scene.name, scene.summary);

@@ -1,14 +1,16 @@
 #include "mesh_export.h"
 
 #include "scene_catalog.h"
+#include "solid.h"
 
 using namespace prim;
 
 std::string writeShapeFile(const prim::ShapeInfo& shape, const prim::ShapeValues& values,
                            const std::string& path, prim::MeshFormat format)
 {
-    // The scene primgen writes for these values, so the file is the same to the byte.
-    const Scene scene = shapeScene(shape, values);
+    // The scene primgen writes for these values (the solid), so the file is the
+    // same to the byte.
+    const Scene scene = sceneAs(shapeScene(shape, values), MeshForm::Solid);
     if (scene.objects.empty() || scene.objects[0].mesh.triangleCount() == 0)
         return "these values make no faces; nothing written";
     return writeSceneFile(scene, path, format);

@@ -2,6 +2,8 @@
 // one exact line on standard error with status 2 for each kind of bad input,
 // status 1 for failed writes that leave no partial file and keep an existing
 // one whole, and OBJ on standard output for "-o -".
+#include "mesh_writers.h"
+#include "scene_catalog.h"
 #include "safe_file.h"
 #include "shape_catalog.h"
 
@@ -278,19 +280,99 @@ TEST(PrimgenCli, WritesTheNamedFileAndForObjItsMaterialsBeside)
 TEST(PrimgenCli, DashWritesObjToStandardOutputAndNoFile)
 {
     Scratch s;
-    const Outcome r = primgen({"torus", "--wraps", "4", "--segments", "5", "-o", "-"}, s.dir);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("# primgen\no torus\nv ", 0), 0u);
-    EXPECT_EQ(r.out.find("mtllib"), std::string::npos);
-    std::size_t v = 0, f = 0;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) {
-        v += line.rfind("v ", 0) == 0;
-        f += line.rfind("f ", 0) == 0;
+    // As drawn, every vertex the strip sends; the solid, each of the 4 x 5 grid's once.
+    const struct {
+        std::vector<std::string> extra;
+        std::size_t vertices;
+    } forms[] = {{{"--as-drawn"}, 2u * 4 * 5 + 2}, {{}, 4u * 5}};
+    for (const auto& form : forms) {
+        std::vector<std::string> args = {"torus", "--wraps", "4", "--segments", "5", "-o", "-"};
+        args.insert(args.end(), form.extra.begin(), form.extra.end());
+        const Outcome r = primgen(args, s.dir);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("# primgen\no torus\nv ", 0), 0u);
+        EXPECT_EQ(r.out.find("mtllib"), std::string::npos);
+        std::size_t v = 0, f = 0;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            v += line.rfind("v ", 0) == 0;
+            f += line.rfind("f ", 0) == 0;
+        }
+        EXPECT_EQ(v, form.vertices);
+        EXPECT_EQ(f, 2u * 4 * 5);
     }
-    EXPECT_EQ(v, 2u * 4 * 5 + 2);
-    EXPECT_EQ(f, 2u * 4 * 5);
+    EXPECT_EQ(listing(s.dir), std::vector<std::string>{});
+}
+
+TEST(PrimgenCli, AsDrawnFilesAreTheGLStreamsFilesToTheByte)
+{
+    // The library's as-drawn scene is what the read-back tests compare with the
+    // GL stream; the program with --as-drawn must write exactly its file.
+    Scratch s;
+    // One file name in two folders, as OBJ names its .mtl inside.
+    fs::create_directory(s.dir / "cli");
+    fs::create_directory(s.dir / "lib");
+    const auto same = [&](const std::string& file) { return slurp(s.dir / "cli" / file) == slurp(s.dir / "lib" / file); };
+    for (const ShapeInfo& shape : shapeCatalog())
+        for (const FormatInfo& format : meshFormats()) {
+            const std::string file = std::string("shape.") + format.extension;
+            const Outcome r = primgen({shape.name, "--as-drawn", "-o", file}, s.dir / "cli");
+            ASSERT_EQ(r.status, 0) << shape.name << " " << file << ": " << r.err;
+            ASSERT_EQ(writeSceneFile(shapeScene(shape, shape.defaults), (s.dir / "lib" / file).string(), format.format), "");
+            EXPECT_TRUE(same(file)) << shape.name << " " << file;
+        }
+    EXPECT_TRUE(same("shape.mtl"));
+    for (const SceneInfo& scene : sceneCatalog()) {
+        const Outcome r = primgen({"scene", scene.name, "--as-drawn", "-o", "scene.ply"}, s.dir / "cli");
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(writeSceneFile(scene.build(), (s.dir / "lib/scene.ply").string(), MeshFormat::Ply), "");
+        EXPECT_TRUE(same("scene.ply")) << scene.name;
+    }
+}
+
+TEST(PrimgenCli, InfoReportsEachObjectAndWritesNothing)
+{
+    Scratch s;
+    const Outcome solid = primgen({"info", "sphere", "--density", "20"}, s.dir);
+    EXPECT_EQ(solid.status, 0) << solid.err;
+    EXPECT_EQ(solid.out.rfind("object sphere\n  vertices: 182\n  records: 182\n  triangles: 360\n"
+                              "  closed: yes\n  boundary edges: 0\n  non-manifold edges: 0\n"
+                              "  misoriented edges: 0\n  euler characteristic: 2\n  volume: 4.",
+                              0),
+              0u)
+        << solid.out;
+    const Outcome drawn = primgen({"info", "sphere", "--density", "20", "--as-drawn"}, s.dir);
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_NE(drawn.out.find("  closed: no\n"), std::string::npos) << drawn.out;
+    EXPECT_NE(drawn.out.find("  triangles: 840\n"), std::string::npos) << drawn.out;
+    // luneview's seventh band is a point once placed: left out, and counted.
+    const Outcome lune = primgen({"info", "scene", "luneview"}, s.dir);
+    EXPECT_EQ(lune.status, 0);
+    EXPECT_NE(lune.out.find("object luneview_62\n"), std::string::npos);
+    EXPECT_EQ(lune.out.find("object luneview_9\n"), std::string::npos);
+    EXPECT_NE(lune.out.find("\nobjects left out (no faces): 1 luneview_9\n"), std::string::npos);
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } wrong[] = {
+        {{"info"}, "info needs a shape or scene VIEWER (primgen info --help)"},
+        {{"info", "torus", "-o", "x.ply"}, "info writes no file: -o is not taken"},
+        {{"info", "list"}, "info takes a shape or scene VIEWER, not 'list'"},
+        {{"info", "cube"}, "unknown shape 'cube' (primgen list lists them)"},
+        {{"info", "scene", "nosuchview"}, "unknown viewer 'nosuchview' (primgen scene --help lists them)"},
+        {{"info", "torus", "--wraps", "0"}, ""},
+    };
+    for (const auto& c : wrong) {
+        const Outcome r = primgen(c.args, s.dir);
+        if (c.line.empty()) {
+            EXPECT_EQ(r.status, 2);  // a value out of range, as for writing
+            continue;
+        }
+        EXPECT_EQ(r.status, 2) << c.line;
+        EXPECT_EQ(r.err, "primgen: " + c.line + "\n");
+    }
+    EXPECT_EQ(primgen({"info", "--help"}, s.dir).out.rfind("Usage: primgen info SHAPE", 0), 0u);
     EXPECT_EQ(listing(s.dir), std::vector<std::string>{});
 }
 

@@ -490,16 +490,18 @@ TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
         std::vector<std::string> args;
         std::string line;
     } cases[] = {
-        {{"sphere", "--density", "2500", "-o", "oom.glb"}, "primgen: cannot write oom.glb: out of memory\n"},
+        // The GL stream, as its writer needs more than the limit (the solid, a
+        // quarter of its vertices, would fit).
+        {{"sphere", "--density", "2500", "--as-drawn", "-o", "oom.glb"}, "primgen: cannot write oom.glb: out of memory\n"},
         {{"sphere", "--density", "4000", "-o", "oom.ply"},
          "primgen: out of memory: the shape needs more memory than there is; lower its counts\n"},
     };
     for (const auto& c : cases) {
         Scratch s;
         const Outcome r = primgen(c.args, s.dir, 0, 1000L << 20);
-        EXPECT_EQ(r.status, 1) << c.args[4];
+        EXPECT_EQ(r.status, 1) << c.args.back();
         EXPECT_EQ(r.err, c.line);
-        EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << c.args[4];
+        EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << c.args.back();
     }
 }
 

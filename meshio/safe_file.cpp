@@ -536,15 +536,20 @@ void discardOutput(OutputFile& out)
 std::string writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes)
 {
     OutputFile out;
-    if (!openOutput(out, path))
-        return out.error;
-    writeBytes(out, bytes.data(), bytes.size());
-    if (!finishOutput(out) || !replaceTargets({&out})) {
-        const std::string error = out.error;
+    try {
+        if (!openOutput(out, path))
+            return out.error;
+        writeBytes(out, bytes.data(), bytes.size());
+        if (!finishOutput(out) || !replaceTargets({&out})) {
+            const std::string error = out.error;
+            discardOutput(out);
+            return error;
+        }
+        return "";
+    } catch (const std::bad_alloc&) {
         discardOutput(out);
-        return error;
+        return cannotWrite(path, "out of memory");
     }
-    return "";
 }
 
 } // namespace prim

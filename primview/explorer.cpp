@@ -1,10 +1,14 @@
 #include "explorer.h"
 
+#include "background_build.h"
+#include "field_text.h"
 #include "mesh_export.h"
 #include "png_image.h"
 #include "shape_params.h"
 #include "viewer_shell.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -25,13 +29,64 @@ std::size_t shapeIndex(const char* name)
     return 0;
 }
 
+namespace {
+
+void showMesh(Mesh mesh, std::vector<double> values, bool counterClockwise)
+{
+    Explorer& e = explorer;
+    e.mesh = std::move(mesh);
+    e.meshValues = std::move(values);
+    e.normalLines.clear();
+    e.normalLinesBuilt = false;
+    e.frontFacesCounterClockwise = counterClockwise;
+    if (e.fitPending) {
+        e.fitPending = false;
+        fitView();
+    }
+}
+
+} // namespace
+
 void rebuildMesh()
 {
-    const prim::ShapeValues values = shapeValues(currentShape(), explorer.params);
-    explorer.mesh = prim::shapeMesh(values);
-    explorer.normalLines.clear();
-    explorer.normalLinesBuilt = false;
-    explorer.frontFacesCounterClockwise = prim::shapeFacts(values).winding != prim::Winding::Clockwise;
+    Explorer& e = explorer;
+    const prim::ShapeValues values = shapeValues(currentShape(), e.params);
+    Mesh mesh = prim::shapeMesh(values);
+    // Whatever the worker still has on its way is older than this.
+    e.requestedValues = e.params.values;
+    e.latestRequest = e.meshRequest = lastRequest();
+    e.building = false;
+    showMesh(std::move(mesh), e.params.values, prim::shapeFacts(values).winding != prim::Winding::Clockwise);
+}
+
+void updateMesh(std::chrono::milliseconds wait)
+{
+    Explorer& e = explorer;
+    if (e.params.values != e.requestedValues) {
+        e.requestedValues = e.params.values;
+        const prim::ShapeValues values = shapeValues(currentShape(), e.params);
+        e.requestedVertices = prim::shapeFacts(values).vertices;
+        e.latestRequest = requestBuild(values, e.requestedValues);
+        if (!e.building)
+            e.buildStart = std::chrono::steady_clock::now();
+        e.building = true;
+    }
+    if (!e.building)
+        return;
+    if (std::optional<BuiltMesh> built = takeBuilt(wait)) {
+        // A mesh of an earlier shape, or older than the one on screen, is dropped.
+        if (built->request > e.meshRequest) {
+            e.meshRequest = built->request;
+            showMesh(std::move(built->mesh), std::move(built->rows), built->counterClockwise);
+        }
+    }
+    e.building = e.meshRequest != e.latestRequest;
+}
+
+void finishBuilding()
+{
+    while (explorer.building || explorer.params.values != explorer.requestedValues)
+        updateMesh(std::chrono::milliseconds(1000));
 }
 
 namespace {
@@ -50,10 +105,40 @@ void selectShape(std::size_t index)
     explorer.shape = index;
     explorer.twoSidedLighting = openSurface(currentShape());
     explorer.params = defaultParams(paramRows(currentShape()));
+    explorer.message.clear();
+    explorer.messageIsWarning = false;
+    explorer.editing = false;
+    explorer.fitPending = true;
     rebuildMesh();
 }
 
 void selectParam(int delta) { moveSelection(explorer.params, delta); }
+
+namespace {
+
+void warn(const std::string& text)
+{
+    explorer.message = text;
+    explorer.messageIsWarning = true;
+}
+
+// The rows' values in place of the current ones, unless the shape would make
+// more vertices than the limit: checked by its facts, before anything is built.
+bool takeValues(const std::vector<double>& values, const std::string& what)
+{
+    ParamState next = explorer.params;
+    next.values = values;
+    const std::uint64_t vertices = prim::shapeFacts(shapeValues(currentShape(), next)).vertices;
+    if (vertices > prim::maxVertices) {
+        warn(what + " refused: " + std::to_string(vertices) + " vertices, over the limit of " +
+             std::to_string(prim::maxVertices));
+        return false;
+    }
+    explorer.params.values = values;
+    return true;
+}
+
+} // namespace
 
 bool stepParam(int steps)
 {
@@ -64,19 +149,79 @@ bool stepParam(int steps)
     const double after = steppedValue(p.rows[p.selected], before, steps);
     if (after == before)
         return false;
-    ParamState next = p;
-    next.values[p.selected] = after;
-    const std::uint64_t vertices = prim::shapeFacts(shapeValues(currentShape(), next)).vertices;
-    if (vertices > prim::maxVertices) {
-        explorer.message = p.rows[p.selected].name + " " + compactNumber(p.rows[p.selected], after) +
-                           " refused: " + std::to_string(vertices) + " vertices, over the limit of " +
-                           std::to_string(prim::maxVertices);
-        explorer.messageIsWarning = true;
-        return false;
+    std::vector<double> values = p.values;
+    values[p.selected] = after;
+    return takeValues(values, p.rows[p.selected].name + " " + compactNumber(p.rows[p.selected], after));
+}
+
+void startEditing()
+{
+    const ParamState& p = explorer.params;
+    if (p.rows.empty())
+        return;
+    const ParamRow& row = p.rows[p.selected];
+    if (!row.choices.empty()) {
+        warn(row.name + " is a choice: left and right change it");
+        return;
     }
-    p.values = next.values;
-    rebuildMesh();
-    return true;
+    explorer.editing = true;
+    explorer.editText.clear();
+}
+
+namespace {
+
+// The typed text read as the command line reads the field: with commas every
+// component, without them the selected component alone (the others keep their
+// values, written as the text that reads back the same).
+void applyEdit()
+{
+    Explorer& e = explorer;
+    const ParamState& p = e.params;
+    const ParamRow& row = p.rows[p.selected];
+    const std::size_t first = p.selected - std::size_t(row.component);
+    std::string text = e.editText;
+    if (row.components > 1 && text.find(',') == std::string::npos) {
+        text.clear();
+        for (int c = 0; c < row.components; c++)
+            text += (c ? "," : "") +
+                    (c == row.component ? e.editText : compactNumber(p.rows[first + c], p.values[first + c]));
+    }
+    prim::ShapeValues values = shapeValues(currentShape(), p);
+    const std::string why = prim::parseField(currentShape(), values, row.field, text);
+    if (!why.empty()) {
+        warn(row.name + " " + why);
+        return;
+    }
+    std::vector<double> rows = p.values;
+    for (int c = 0; c < row.components; c++)
+        rows[first + c] = prim::fieldValue(currentShape(), values, row.field, c);
+    if (takeValues(rows, row.name + " " + text)) {
+        e.editing = false;
+        e.message.clear();
+        e.messageIsWarning = false;
+    }
+}
+
+} // namespace
+
+void editKey(unsigned char key)
+{
+    Explorer& e = explorer;
+    if (!e.editing)
+        return;
+    const ParamRow& row = e.params.rows[e.params.selected];
+    if (key == '\r' || key == '\n') {
+        applyEdit();
+    } else if (key == 27) {
+        e.editing = false;
+    } else if (key == 8 || key == 127) {
+        if (!e.editText.empty())
+            e.editText.pop_back();
+    } else if (((key >= '0' && key <= '9') || key == '-' || key == '+' || key == '.' ||
+                (key == ',' && row.components > 1)) &&
+               e.editText.size() < 64) {
+        e.editText += char(key);
+    }
 }
 
 void setStyle(DrawStyle style) { explorer.style = style; }
@@ -100,6 +245,7 @@ std::string screenshotName() { return exportFileName(currentShape().name, explor
 
 namespace {
 
+// `error` is "" or the whole line, which names the file itself.
 void report(const std::string& name, const std::string& error)
 {
     if (error.empty()) {
@@ -107,8 +253,7 @@ void report(const std::string& name, const std::string& error)
         explorer.messageIsWarning = false;
         std::cout << explorer.message << std::endl;
     } else {
-        explorer.message = "cannot write " + name + ": " + error;
-        explorer.messageIsWarning = true;
+        warn(error);
         std::cerr << "primview: " << explorer.message << std::endl;
     }
 }
@@ -125,7 +270,7 @@ void writeScreenshot(int width, int height, const std::vector<unsigned char>& rg
 {
     const std::string name = screenshotName();
     const std::vector<unsigned char> png = encodePngBottomUp(width, height, rgb);
-    report(name, png.empty() ? std::string("could not encode the picture") : writeWholeFile(name, png));
+    report(name, png.empty() ? "cannot write " + name + ": the picture could not be encoded" : writeWholeFile(name, png));
 }
 
 const prim::FormatInfo* exportFormat(int value)
@@ -174,10 +319,20 @@ std::string drawingSummary()
     return s;
 }
 
+void fitView()
+{
+    const BoundingSphere b = boundingSphere(explorer.mesh);
+    const bool usable = b.radius > 0.0f && std::isfinite(b.radius);
+    explorer.fitScale = usable ? fitRadius / b.radius : 1.0f;
+    for (int k = 0; k < 3; k++)
+        explorer.fitCentre[k] = usable ? b.centre[k] : 0.0f;
+}
+
 void resetView()
 {
     angle = 0.0f;
     angle2 = startTilt;
     moving = 0;
     explorer.zoom = 1.0f;
+    fitView();
 }

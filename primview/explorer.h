@@ -8,7 +8,9 @@
 #include "param_model.h"
 #include "shape_catalog.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,24 @@ using namespace prim;
 
 struct Explorer {
     std::size_t shape = 0;  // index in shapeCatalog()
-    ParamState params;
+    ParamState params;      // the values asked for; the mesh may still be on its way
     Mesh mesh;
+    std::vector<double> meshValues;  // what the mesh on screen was built from
+    // Builds beside the window (background_build.h): the values of the latest
+    // request, its number, and the number of the mesh on screen.
+    std::vector<double> requestedValues;
+    std::uint64_t requestedVertices = 0;
+    std::uint64_t latestRequest = 0;
+    std::uint64_t meshRequest = 0;
+    bool building = false;  // the latest request is not on screen yet
+    std::chrono::steady_clock::time_point buildStart;
+    bool fitPending = false;  // fit the view when the next mesh arrives
+    // The view fitted to the shape: scaled about the centre of its bounding sphere.
+    float fitScale = 1.0f;
+    float fitCentre[3] = {0.0f, 0.0f, 0.0f};
+    // A value being typed for the selected row (Enter starts, Enter applies, Escape cancels).
+    bool editing = false;
+    std::string editText;
     std::vector<float> normalLines;  // of the mesh, built when the normals style is first drawn
     bool normalLinesBuilt = false;
     bool frontFacesCounterClockwise = true;
@@ -29,7 +47,7 @@ struct Explorer {
     prim::MeshFormat format = prim::MeshFormat::Ply;
     bool help = false;
     bool overlay = true;
-    std::string message;  // the last export, screenshot or refusal
+    std::string message;  // the last export, screenshot or refusal; cleared with a new shape
     bool messageIsWarning = false;
     float zoom = 1.0f;
     int width = 800;
@@ -41,18 +59,35 @@ struct Explorer {
 extern Explorer explorer;
 
 const prim::ShapeInfo& currentShape();
-// The shape of that index at its defaults, rebuilt; the selection back on the first row.
+// The shape of that index at its defaults, built at once and the view fitted to
+// it; the selection back on the first row, the message cleared.
 void selectShape(std::size_t index);
 // The index of the shape of that name in the catalog, or the first shape.
 std::size_t shapeIndex(const char* name);
 // Moves the parameter selection by `delta` rows.
 void selectParam(int delta);
-// Steps the selected parameter by `steps` and rebuilds the mesh; a change that
-// would make more vertices than the catalog's limit is refused and said in the
-// overlay. Returns whether the value changed.
+// Steps the selected parameter by `steps`; the mesh follows with updateMesh. A
+// change that would make more vertices than the catalog's limit is refused
+// (by the prediction, before anything is built) and said in the overlay.
+// Returns whether the value changed.
 bool stepParam(int steps);
-// Rebuilds the mesh of the current values (assumed within the limit).
+// Rebuilds the mesh of the current values now, on this thread (assumed within the limit).
 void rebuildMesh();
+// Brings the mesh towards the current values: asks the worker for them if it
+// has not been asked yet, and puts a finished mesh on screen, waiting up to
+// `wait` for it. Many changes between two calls make one build.
+void updateMesh(std::chrono::milliseconds wait);
+// Waits until the mesh on screen is that of the current values.
+void finishBuilding();
+
+// Typing a value: Enter on a row opens the field (not on a choice, which the
+// arrows change); digits, sign, point and, for a point or range, commas; Backspace;
+// Escape cancels; Enter applies it, read as primgen's command line reads it:
+// the row's component alone, or with commas every component. A value out of
+// range, unreadable or over the vertex limit is refused in the overlay and the
+// field stays open.
+void startEditing();
+void editKey(unsigned char key);
 
 void setStyle(DrawStyle style);
 void zoomBy(int notches);  // positive: closer
@@ -60,6 +95,12 @@ void zoomBy(int notches);  // positive: closer
 // that rings and bands lying in the xz plane show their hole; zoom 1.
 constexpr float startTilt = 30.0f;
 void resetView();
+// Scales and centres the view on the mesh's bounding sphere (keeps angles and zoom).
+void fitView();
+// The radius the fitted bounding sphere is drawn at, six units from the eye
+// with a 60-degree field: about half the window's height at any angle, and
+// clear of the light, which stands 2.2 units from the middle.
+constexpr float fitRadius = 1.5f;
 
 // Writes the mesh with primgen's writer for the chosen format to the current
 // folder, under exportFileName; reports the name on standard output and in the

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -43,6 +44,38 @@ bool facesWindCounterClockwise(const Mesh& mesh)
         agree += d > 0.0 ? 1.0 : d < 0.0 ? -1.0 : 0.0;
     }
     return agree >= 0.0;
+}
+
+BoundingSphere boundingSphere(const Mesh& mesh)
+{
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    const auto finite = [&](std::size_t v) {
+        const float* p = &mesh.positions[3 * v];
+        return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    };
+    for (std::size_t v = 0; v < mesh.vertexCount(); v++)
+        if (finite(v))
+            for (int k = 0; k < 3; k++) {
+                lo[k] = std::min(lo[k], double(mesh.positions[3 * v + k]));
+                hi[k] = std::max(hi[k], double(mesh.positions[3 * v + k]));
+            }
+    BoundingSphere s{{0.0f, 0.0f, 0.0f}, 0.0f};
+    if (!(lo[0] <= hi[0]))
+        return s;
+    double c[3], r2 = 0.0;
+    for (int k = 0; k < 3; k++)
+        c[k] = (lo[k] + hi[k]) / 2.0;
+    for (std::size_t v = 0; v < mesh.vertexCount(); v++)
+        if (finite(v)) {
+            double d2 = 0.0;
+            for (int k = 0; k < 3; k++)
+                d2 += (mesh.positions[3 * v + k] - c[k]) * (mesh.positions[3 * v + k] - c[k]);
+            r2 = std::max(r2, d2);
+        }
+    for (int k = 0; k < 3; k++)
+        s.centre[k] = float(c[k]);
+    s.radius = float(std::sqrt(r2));
+    return s;
 }
 
 namespace {

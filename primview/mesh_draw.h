@@ -20,6 +20,14 @@ std::vector<float> normalLines(const prim::Mesh& mesh, float length);
 // (the superquadrics), which want glFrontFace(GL_CW) for two-sided lighting.
 bool facesWindCounterClockwise(const prim::Mesh& mesh);
 
+// A sphere round every finite vertex of the mesh: centred on the middle of their
+// bounding box, its radius the farthest vertex's distance (0 for no vertices).
+struct BoundingSphere {
+    float centre[3];
+    float radius;
+};
+BoundingSphere boundingSphere(const prim::Mesh& mesh);
+
 // Draws `mesh` with the current material and lighting. `textured` sends its
 // texture coordinates too (only when it has them). `lines` is normalLines of the
 // mesh, used by DrawStyle::Normals; they are drawn unlit in the current colour

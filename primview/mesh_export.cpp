@@ -12,6 +12,6 @@ std::string writeShapeFile(const prim::ShapeInfo& shape, const prim::ShapeValues
     // same to the byte.
     const Scene scene = sceneAs(shapeScene(shape, values), MeshForm::Solid);
     if (scene.objects.empty() || scene.objects[0].mesh.triangleCount() == 0)
-        return "these values make no faces; nothing written";
+        return "cannot write " + path + ": these values make no faces";
     return writeSceneFile(scene, path, format);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A shape written exactly as primgen writes it, through primgen's writers and
 // whole-file output (whose writeWholeFile writes the explorer's screenshots):
-// "" on success or the error line; a failed write leaves no partial file.
+// "" on success or the error line, which names the file; a failed write leaves
+// no partial file.
 
 #include "mesh_writers.h"
 #include "safe_file.h"

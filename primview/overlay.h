@@ -13,6 +13,7 @@ struct OverlayLine {
     std::string text;
     bool highlighted;  // the selected parameter
     bool warning;      // a refused change or a failed write
+    bool operator==(const OverlayLine&) const = default;
 };
 
 struct OverlayInfo {
@@ -24,6 +25,8 @@ struct OverlayInfo {
     std::string message;
     bool messageIsWarning;
     bool help;
+    const std::string* editText = nullptr;  // the value being typed for the selected row, if any
+    std::string building = "";              // what is being built beside the window, if anything
 };
 
 std::vector<OverlayLine> overlayLines(const OverlayInfo& info);
@@ -31,6 +34,10 @@ std::vector<OverlayLine> overlayLines(const OverlayInfo& info);
 // The keys, one line each, as "h" shows them.
 const std::vector<std::string>& helpLines();
 
-// Draws the lines from the top left of a window of that size. Leaves lighting
-// and depth testing on and texturing off.
+// The lines broken at spaces (or anywhere, in a word longer than a line) so
+// that none has more than `columns` characters; each part keeps its colour.
+std::vector<OverlayLine> wrapLines(const std::vector<OverlayLine>& lines, std::size_t columns);
+
+// Draws the lines from the top left of a window of that size, wrapped to its
+// width. Leaves lighting and depth testing on and texturing off.
 void drawOverlay(const std::vector<OverlayLine>& lines, int width, int height);

@@ -9,6 +9,7 @@
 #include <GL/glut.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace prim;
@@ -53,8 +54,10 @@ void drawShape(GLFrame& frame)
         glEnable(GL_CULL_FACE);
     glFrontFace(e.frontFacesCounterClockwise ? GL_CCW : GL_CW);
     glPushMatrix();
-    glScalef(e.zoom, e.zoom, e.zoom);
+    const float scale = e.zoom * e.fitScale;
+    glScalef(scale, scale, scale);
     dragRotations(frame);
+    glTranslatef(-e.fitCentre[0], -e.fitCentre[1], -e.fitCentre[2]);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, textured ? checkerColour : diffuseColour);
     if (textured)
         glEnable(GL_TEXTURE_2D);
@@ -65,6 +68,42 @@ void drawShape(GLFrame& frame)
     glPopMatrix();
 }
 
+// While the latest values are built beside the window: how many vertices, for how long.
+std::string buildingLine()
+{
+    const Explorer& e = explorer;
+    if (!e.building)
+        return "";
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - e.buildStart).count();
+    char line[128];
+    std::snprintf(line, sizeof line, "building %llu vertices... %.1f s",
+                  static_cast<unsigned long long>(e.requestedVertices),
+                  seconds);
+    return line;
+}
+
+// Every key of a batch of events has been handled when the frame comes, so the
+// mesh is asked for once per frame, whatever the key repeat. A build that does
+// not finish within about a frame goes on beside the window; the idle callback
+// puts it on screen when it is done.
+constexpr std::chrono::milliseconds frameBudget{16};
+
+void idle()
+{
+    static auto lastShown = std::chrono::steady_clock::now();
+    const std::uint64_t before = explorer.meshRequest;
+    updateMesh(frameBudget);
+    const auto now = std::chrono::steady_clock::now();
+    // The new mesh, or every quarter second the time the build has taken.
+    if (explorer.meshRequest != before || !explorer.building || now - lastShown > std::chrono::milliseconds(250)) {
+        lastShown = now;
+        glutPostRedisplay();
+    }
+    if (!explorer.building)
+        glutIdleFunc(nullptr);
+}
+
 // The shape, the overlay and a pending screenshot: the scene of the viewers' frame.
 void drawScene(GLFrame& frame)
 {
@@ -72,7 +111,8 @@ void drawScene(GLFrame& frame)
     Explorer& e = explorer;
     if (e.overlay) {
         OverlayInfo info{currentShape().name, &e.params, e.mesh.vertexCount(), e.mesh.triangleCount(),
-                         e.frameMilliseconds, e.message, e.messageIsWarning, e.help};
+                         e.frameMilliseconds, e.message, e.messageIsWarning, e.help,
+                         e.editing ? &e.editText : nullptr, buildingLine()};
         std::vector<OverlayLine> lines = overlayLines(info);
         lines.insert(lines.begin() + 1, OverlayLine{drawingSummary(), false, false});
         drawOverlay(lines, e.width, e.height);
@@ -124,6 +164,9 @@ void display()
 {
     const auto start = std::chrono::steady_clock::now();
     const bool firstFrame = explorer.frameMilliseconds == 0.0;
+    updateMesh(frameBudget);
+    if (explorer.building)
+        glutIdleFunc(idle);
     drawFrame(drawScene);
     explorer.frameMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -141,8 +184,14 @@ void reshape(int w, int h)
 
 void keyboard(unsigned char key, int, int)
 {
+    if (explorer.editing) {
+        editKey(key);
+        glutPostRedisplay();
+        return;
+    }
     switch (key) {
     case 'q': std::exit(0);
+    case '\r': startEditing(); break;
     case 'h': explorer.help = !explorer.help; break;
     case 'o': explorer.overlay = !explorer.overlay; break;
     case 'r': resetView(); break;
@@ -160,6 +209,8 @@ void keyboard(unsigned char key, int, int)
 
 void special(int key, int, int)
 {
+    if (explorer.editing)
+        return;  // the field keeps the keys until Enter or Escape
     const int steps = glutGetModifiers() & GLUT_ACTIVE_SHIFT ? 10 : 1;
     switch (key) {
     case GLUT_KEY_UP: selectParam(-1); break;

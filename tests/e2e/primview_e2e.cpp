@@ -197,10 +197,13 @@ TEST_F(PrimviewE2E, StartsWithALitTorusAndTheOverlay)
     const e2e::Geometry g = e2e::windowGeometry(display.x(), window);
     EXPECT_EQ(g.width, width);
     EXPECT_EQ(g.height, height);
-    // A thin ring of radius 1.8 tilted towards the viewer: green left and right
-    // of the centre, the hole black, the light's highlight on the near side.
-    EXPECT_GT(greenPixels(first, 220, 280, 260, 340), 100) << "no ring on the left";
-    EXPECT_GT(greenPixels(first, 540, 280, 580, 340), 100) << "no ring on the right";
+    // A thin ring tilted towards the viewer, fitted to the view (its outer edge
+    // 1.9 units out drawn at 1.5): green left and right of the centre, the hole
+    // black, the light's highlight on the near side.
+    EXPECT_GT(greenPixels(first, 265, 280, 300, 340), 100) << "no ring on the left";
+    EXPECT_GT(greenPixels(first, 500, 280, 535, 340), 100) << "no ring on the right";
+    EXPECT_EQ(greenPixels(first, 0, 0, 250, height) - greenPixels(first, 0, 0, 250, 150), 0)
+        << "the ring reaches past its fitted size";
     EXPECT_EQ(first.litPixels(330, 270, 470, 330), 0) << "the hole is not empty";
     EXPECT_EQ(first.litPixels(0, 450, width, height), 0) << "something below the ring";
     // Text in the top left, the selected parameter (line 2) in yellow.
@@ -234,11 +237,11 @@ TEST_F(PrimviewE2E, TheMenuSwitchesToASphereAndToWireframe)
 {
     chooseFromMenu(0, 8, 1);  // Shape, sphere
     const e2e::Image sphere = settled();
-    // A unit sphere 6 away: a disc of about 88 pixels' radius round the middle.
-    const int filled = sphere.litPixels(300, 200, 500, 400);
-    EXPECT_GT(filled, 20000) << "no sphere over the middle";
-    EXPECT_EQ(sphere.litPixels(300, 200, 500, 400), sphere.litPixels(150, 150, 650, 450))
-        << "something outside the sphere";
+    // A unit sphere fitted to radius 1.5, 6 away: a disc of about 134 pixels'
+    // radius round the middle.
+    const int filled = sphere.litPixels(250, 150, 550, 450);
+    EXPECT_GT(filled, 50000) << "no sphere over the middle";
+    EXPECT_EQ(filled, sphere.litPixels(150, 150, 650, 500)) << "something outside the sphere";
     EXPECT_EQ(sphere.litPixels(380, 280, 420, 320), 1600) << "the middle is not covered";
     EXPECT_GT(lineChanged(first, sphere, 0), 0) << "the overlay still names the torus";
 
@@ -249,19 +252,80 @@ TEST_F(PrimviewE2E, TheMenuSwitchesToASphereAndToWireframe)
     for (int k = 0; k < 9; k++)
         key(XK_Left, true);
     const e2e::Image coarse = settled();
-    EXPECT_GT(coarse.litPixels(300, 200, 500, 400), filled * 9 / 10);
+    EXPECT_GT(coarse.litPixels(250, 150, 550, 450), filled * 9 / 10);
     chooseFromMenu(1, 8, 1);  // Draw style, wireframe
     const e2e::Image wire = settled();
-    const int lines = wire.litPixels(300, 200, 500, 400);
+    const int lines = wire.litPixels(250, 150, 550, 450);
     EXPECT_LT(lines, filled * 3 / 4) << "wireframe covers as much as the filled sphere";
     EXPECT_GT(lines, filled / 10) << "no lines drawn";
     // Lines all over the disc (the front half's: back faces are culled), with
     // black between them.
-    for (auto [x, y] : {std::pair{360, 260}, {440, 260}, {360, 340}, {440, 340}, {400, 300}}) {
-        const int lit = wire.litPixels(x - 10, y - 10, x + 10, y + 10);
-        EXPECT_GT(lit, 20) << x << "," << y;
-        EXPECT_LT(lit, 300) << x << "," << y;
+    for (auto [x, y] : {std::pair{340, 240}, {460, 240}, {340, 360}, {460, 360}, {400, 300}}) {
+        const int lit = wire.litPixels(x - 20, y - 20, x + 20, y + 20);
+        EXPECT_GT(lit, 40) << x << "," << y;
+        EXPECT_LT(lit, 1200) << x << "," << y;
     }
+}
+
+// X sends Shift-Tab as ISO_Left_Tab; it selects the previous row, round to the last.
+TEST_F(PrimviewE2E, ShiftTabSelectsThePreviousParameter)
+{
+    const auto yellowIn = [](const e2e::Image& img, int line) {
+        int n = 0;
+        for (int y = 4 + line * lineHeight; y < 4 + (line + 1) * lineHeight; y++)
+            for (int x = 0; x < 300; x++) {
+                const e2e::Rgb c = img.at(x, y);
+                n += c.r > 200 && c.g > 200 && c.b < 120;
+            }
+        return n;
+    };
+    // The torus's rows: wraps (line 2) ... translate x, y, z (line 6), scale x, y, z (line 7).
+    ASSERT_GT(yellowIn(first, 2), 30);
+    key(XK_Tab, true);
+    const e2e::Image last = settled();
+    EXPECT_EQ(yellowIn(last, 2), 0) << "wraps is still selected";
+    EXPECT_GT(yellowIn(last, 7), 30) << "scale z, the last row, is not selected";
+    for (int k = 0; k < 3; k++)
+        key(XK_Tab, true);
+    const e2e::Image back = settled();
+    EXPECT_GT(yellowIn(back, 6), 30) << "three more Shift-Tabs did not reach translate z";
+    EXPECT_LT(yellowIn(back, 7), 20) << "scale is still selected";  // the brackets above reach into it
+    key(XK_Tab);  // and forward again
+    const e2e::Image forward = settled();
+    EXPECT_GT(yellowIn(forward, 7), 30) << "Tab did not go forward to scale x";
+    EXPECT_EQ(yellowIn(forward, 6), 0);
+}
+
+// A value typed into the field: Enter, the digits, Enter; the ring grows to it.
+TEST_F(PrimviewE2E, ATypedValueIsAppliedAndARefusalShown)
+{
+    key(XK_Down);
+    key(XK_Down);  // minor-radius
+    key(XK_Return);
+    for (KeySym k : {XK_0, XK_period, XK_3})
+        key(k);
+    const e2e::Image typing = settled();
+    EXPECT_GT(lineChanged(first, typing, 4), 0) << "the field does not show";
+    key(XK_Return);
+    const e2e::Image thick = settled();
+    EXPECT_GT(greenPixels(thick, 0, 150, width, height), greenPixels(first, 0, 150, width, height) * 2)
+        << "the tube did not grow to 0.3";
+    key(XK_Return);
+    for (KeySym k : {XK_minus, XK_1})
+        key(k);
+    key(XK_Return);  // -1 is out of range: refused, the field stays open
+    const e2e::Image refused = settled();
+    int red = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < width; x++) {
+            const e2e::Rgb c = refused.at(x, y);
+            red += c.r > 200 && c.g < 150 && c.b < 150;
+        }
+    EXPECT_GT(red, 30) << "no refusal in the overlay";
+    EXPECT_EQ(differing(thick, refused, 0, 150, width, height) - differing(thick, refused, 0, 150, width, 200), 0)
+        << "the shape changed";
+    key(XK_Escape);
+    EXPECT_TRUE(app->running());
 }
 
 TEST_F(PrimviewE2E, ExportWritesTheFilePrimgenWritesForTheSameValues)
@@ -367,8 +431,60 @@ TEST(PrimviewStart, AShapeNamedOnTheCommandLineIsShownFirstAndAnUnknownOneRefuse
                 dark += img.at(x, y).g < 40;
         EXPECT_EQ(dark, 0) << "dark specks on the sphere";
     }
+    {
+        // The cone, small in itself, fills the view: about two thirds of its
+        // height, as any shape's bounding sphere does.
+        e2e::App app(display, PRIMVIEW_PATH, {"cone"});
+        const Window w = app.waitForWindow(title);
+        ASSERT_NE(w, 0u) << app.errors();
+        const e2e::Image img = e2e::waitForImage(display.x(), w, [](const e2e::Image& i) {
+            return i.width > 0 && greenPixels(i, 0, 150, width, height) > 1000;
+        });
+        int top = height, bottom = -1;
+        for (int y = 150; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if (green(img.at(x, y))) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(bottom - top, 200) << "the cone is not fitted to the view";
+        EXPECT_NEAR((top + bottom) / 2.0, 300.0, 20.0) << "the cone is not centred";
+    }
     e2e::App refused(display, PRIMVIEW_PATH, {"no-such-shape"});
     EXPECT_EQ(refused.waitExit(10), std::optional<int>(2));
+}
+
+// Without a display: help, the version and every argument error are settled
+// before it is opened; the bad word is named, with its control characters escaped.
+TEST(PrimviewCommandLine, HelpVersionAndErrorsNeedNoDisplay)
+{
+    struct Case {
+        std::string args;
+        int status;
+        std::string output;  // the start of what it prints, both streams
+    };
+    const std::vector<Case> cases = {
+        {"--help", 0, "Usage: primview"},
+        {"--version", 0, "primview "},
+        {"no-such-shape", 2, "primview: unknown shape 'no-such-shape'"},
+        {"\"$(printf 'x\\033[31m')\"", 2, "primview: unknown shape 'x\\x1b[31m'"},
+        {"--radius 2", 2, "primview: unknown option '--radius'"},
+        {"sphere cone", 2, "primview: unexpected argument 'cone'"},
+        {"sphere", 1, "freeglut"},  // a good command line goes on to open the display
+    };
+    for (const Case& c : cases) {
+        const std::string command = "env -u DISPLAY " + std::string(PRIMVIEW_PATH) + " " + c.args + " 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        const int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.args << "\n" << out;
+        EXPECT_EQ(out.rfind(c.output, 0), 0u) << c.args << "\n" << out;
+        EXPECT_EQ(out.find("failed to open display") != std::string::npos, c.status == 1) << c.args << "\n" << out;
+    }
 }
 
 } // namespace

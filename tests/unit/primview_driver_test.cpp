@@ -1,6 +1,8 @@
 // primview's callbacks and menu actions through the GL recorder: what each
 // choice draws, the overlay's text, export and screenshot files, quitting.
+#include "background_build.h"
 #include "explorer.h"
+#include "overlay.h"
 #include "glrecorder.h"
 #include "primview_driver.h"
 #include "shape_params.h"
@@ -101,9 +103,10 @@ protected:
         std::filesystem::current_path(before);
         std::filesystem::remove_all(dir);
     }
-    // One frame, recorded alone.
+    // One frame, recorded alone, once the mesh of the current values is there.
     void frame()
     {
+        finishBuilding();
         glrec::setModifiers(0);
         const std::size_t mark = glrec::calls().size();
         glrec::callbacks().display();
@@ -366,12 +369,14 @@ TEST_F(PrimviewDriver, WheelZoomsRResetsTheView)
     glrec::callbacks().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 100);
     glrec::callbacks().motion(110, 95);
     frame();
-    EXPECT_GE(indexOf(glrec::C("glScalef", {glrec::F(1.1f), glrec::F(1.1f), glrec::F(1.1f)})), 0);
+    const float zoomed = 1.1f * explorer.fitScale;
+    EXPECT_GE(indexOf(glrec::C("glScalef", {glrec::F(zoomed), glrec::F(zoomed), glrec::F(zoomed)})), 0);
     EXPECT_GE(indexOf(glrec::C("glRotatef", {glrec::F(startTilt - 5.0f), glrec::F(1), glrec::F(0), glrec::F(0)})), 0);
     EXPECT_GE(indexOf(glrec::C("glRotatef", {glrec::F(10.0f), glrec::F(0), glrec::F(1), glrec::F(0)})), 0);
     glrec::callbacks().keyboard('r', 0, 0);
     frame();
-    EXPECT_GE(indexOf(glrec::C("glScalef", {glrec::F(1), glrec::F(1), glrec::F(1)})), 0);
+    const float fitted = explorer.fitScale;
+    EXPECT_GE(indexOf(glrec::C("glScalef", {glrec::F(fitted), glrec::F(fitted), glrec::F(fitted)})), 0);
     EXPECT_GE(indexOf(glrec::C("glRotatef", {glrec::F(startTilt), glrec::F(1), glrec::F(0), glrec::F(0)})), 0);
     EXPECT_GE(indexOf(glrec::C("glRotatef", {glrec::F(0), glrec::F(0), glrec::F(1), glrec::F(0)})), 0);
 }
@@ -380,6 +385,234 @@ TEST_F(PrimviewDriver, QuitFromTheMenuOrQEndsWithStatusZero)
 {
     EXPECT_EXIT(choose(menuQuit), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(glrec::callbacks().keyboard('q', 0, 0), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+// The row of parameter `name`'s component `component`.
+std::size_t rowOf(const char* name, int component = 0)
+{
+    const ParamState& p = explorer.params;
+    for (std::size_t k = 0; k < p.rows.size(); k++)
+        if (p.rows[k].name == name && p.rows[k].component == component)
+            return k;
+    ADD_FAILURE() << "no row " << name;
+    return 0;
+}
+
+void selectRow(const char* name, int component = 0) { explorer.params.selected = rowOf(name, component); }
+
+void type(const std::string& keys)
+{
+    for (char k : keys)
+        glrec::callbacks().keyboard(static_cast<unsigned char>(k), 0, 0);
+}
+
+std::string overlayLineStartingWith(const std::string& start)
+{
+    for (const DrawnLine& l : overlayText())
+        if (l.text.rfind(start, 0) == 0)
+            return l.text;
+    return "";
+}
+
+TEST_F(PrimviewDriver, KeyRepeatsMakeOneBuildAndALongOneRunsBesideTheWindow)
+{
+    choose(menuShapeBase + int(shapeIndex("sphere")));
+    selectRow("density");
+    frame();
+    const std::uint64_t builds = buildsDone();
+    glrec::setModifiers(GLUT_ACTIVE_SHIFT);
+    for (int k = 0; k < 30; k++)  // a held Shift+Right: thirty repeats before the next frame
+        glrec::callbacks().special(GLUT_KEY_RIGHT, 0, 0);
+    frame();
+    EXPECT_EQ(explorer.params.values[explorer.params.selected], 400);
+    EXPECT_EQ(buildsDone(), builds + 1) << "the repeats were built one by one";
+    EXPECT_EQ(explorer.meshValues, explorer.params.values);
+
+    // Density 2000: eight million vertices, far more than a frame's work. The
+    // frame comes at once with the old mesh, says it is building, and the idle
+    // callback brings the new mesh in when it is done.
+    const std::size_t before = explorer.mesh.vertexCount();
+    type("\r2000\r");
+    EXPECT_FALSE(explorer.editing);
+    glrec::setModifiers(0);
+    const std::size_t mark = glrec::calls().size();
+    glrec::callbacks().display();
+    recent.assign(glrec::calls().begin() + long(mark), glrec::calls().end());
+    EXPECT_TRUE(explorer.building);
+    EXPECT_EQ(explorer.mesh.vertexCount(), before) << "the frame waited for the build";
+    EXPECT_EQ(named("glDrawElements").size(), 1u) << "the old mesh is not drawn meanwhile";
+    const std::uint64_t predicted = shapeFacts(shapeValues(currentShape(), explorer.params)).vertices;
+    EXPECT_EQ(overlayLineStartingWith("building ").rfind("building " + std::to_string(predicted) + " vertices", 0), 0u)
+        << overlayLineStartingWith("building ");
+    ASSERT_NE(glrec::callbacks().idle, nullptr) << "nothing polls for the finished mesh";
+    while (explorer.building)
+        glrec::callbacks().idle();
+    EXPECT_EQ(glrec::callbacks().idle, nullptr) << "the idle callback stays on after the build";
+    EXPECT_EQ(explorer.mesh.vertexCount(), predicted);
+    EXPECT_EQ(explorer.meshValues, explorer.params.values);
+    EXPECT_EQ(glrec::named("glutPostRedisplay").empty(), false);
+}
+
+TEST_F(PrimviewDriver, ATypedValueIsReadAsPrimgenReadsItAndCheckedBeforeAnythingIsBuilt)
+{
+    choose(menuShapeBase + int(shapeIndex("sphere")));
+    struct Case {
+        const char* param;
+        int component;
+        std::string keys;                  // after Enter, before the closing Enter
+        std::vector<double> centre;        // the centre afterwards
+        double radius;                     // the radius afterwards
+        std::string refusal;               // "" when taken
+    };
+    const std::vector<Case> cases = {
+        {"radius", 0, "2.5", {0, 0, 0}, 2.5, ""},
+        {"radius", 0, "+.5", {0, 0, 0}, 0.5, ""},
+        {"radius", 0, "1x,5", {0, 0, 0}, 15, ""},       // no letters, and no comma in a single value
+        {"radius", 0, "33\b", {0, 0, 0}, 3, ""},        // Backspace
+        {"radius", 0, "-1", {0, 0, 0}, 1, "radius must be"},
+        {"radius", 0, "1..5", {0, 0, 0}, 1, "radius must be a number, not '1..5'"},
+        {"radius", 0, "", {0, 0, 0}, 1, "radius has an empty value"},
+        {"center", 1, "0.5", {0, 0.5, 0}, 1, ""},       // the selected component alone
+        {"center", 2, "1,2,3", {1, 2, 3}, 1, ""},       // with commas, every component
+        {"center", 0, "1,2", {0, 0, 0}, 1, "center takes 3 numbers"},
+        {"density", 0, "1000000", {0, 0, 0}, 1, "density must be a whole number from 4 to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.param) + " '" + c.keys + "'");
+        explorer.params.values = defaultParams(paramRows(currentShape())).values;
+        frame();
+        explorer.message.clear();
+        const std::uint64_t requests = lastRequest();
+        selectRow(c.param, c.component);
+        type("\r" + c.keys);
+        ASSERT_TRUE(explorer.editing);
+        frame();
+        EXPECT_NE(overlayLineStartingWith("> " + std::string(c.param)).find("_]"), std::string::npos)
+            << "the field is not shown";
+        type("\r");
+        EXPECT_EQ(explorer.editing, !c.refusal.empty()) << "a refusal keeps the field open, a value closes it";
+        const std::size_t centre = rowOf("center");
+        const std::size_t radius = rowOf("radius");
+        EXPECT_EQ(std::vector<double>(explorer.params.values.begin() + long(centre),
+                                      explorer.params.values.begin() + long(centre) + 3),
+                  c.centre);
+        EXPECT_EQ(explorer.params.values[radius], c.radius);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(explorer.message, "");
+        } else {
+            EXPECT_TRUE(explorer.messageIsWarning);
+            EXPECT_NE(explorer.message.find(c.refusal), std::string::npos) << explorer.message;
+            frame();
+            EXPECT_EQ(lastRequest(), requests) << "a refused value was built";
+            type("\x1b");  // Escape
+            EXPECT_FALSE(explorer.editing);
+        }
+    }
+    // Each count of a torus within its range, both at 5000 past the vertex
+    // limit (2 x 5000 x 5000 + 2): refused by the shape's facts before anything is built.
+    choose(menuShapeBase + int(shapeIndex("torus")));
+    selectRow("wraps");
+    type("\r5000\r");
+    EXPECT_EQ(explorer.params.values[rowOf("wraps")], 5000) << explorer.message;
+    const std::uint64_t requests = lastRequest();
+    selectRow("segments");
+    type("\r5000\r");
+    EXPECT_TRUE(explorer.editing);
+    EXPECT_EQ(explorer.message, "segments 5000 refused: 50000002 vertices, over the limit of 50000000");
+    frame();
+    EXPECT_EQ(lastRequest(), requests + 1) << "only the wraps were built";
+    type("\x1b");
+    choose(menuShapeBase + int(shapeIndex("sphere")));
+    // Escape leaves the value as it was; keys other than the field's go nowhere while it is open.
+    selectRow("radius");
+    type("\r7");
+    EXPECT_EXIT((type("qe"), std::exit(7)), ::testing::ExitedWithCode(7), "");
+    type("\x1b");
+    EXPECT_EQ(explorer.params.values[std::size_t(explorer.params.selected)], 1);
+    // A choice is not typed.
+    choose(menuShapeBase + int(shapeIndex("wedge")));
+    selectRow("method");
+    type("\r");
+    EXPECT_FALSE(explorer.editing);
+    EXPECT_EQ(explorer.message, "method is a choice: left and right change it");
+}
+
+TEST_F(PrimviewDriver, AFailedWriteIsSaidOnceWrappedToTheWindowAndClearedWithTheShape)
+{
+    std::filesystem::remove_all(dir);
+    testing::internal::CaptureStderr();
+    glrec::callbacks().keyboard('e', 0, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string head = "cannot write " + exportName() + ":";
+    EXPECT_EQ(err.rfind("primview: " + head, 0), 0u) << err;
+    EXPECT_EQ(err.find(head, head.size()), std::string::npos) << "said twice: " << err;
+    EXPECT_EQ(explorer.message.find(head, 1), std::string::npos) << "said twice: " << explorer.message;
+    std::filesystem::create_directories(dir);
+
+    for (int w : {800, 200, 60}) {
+        SCOPED_TRACE(w);
+        primview::reshape(w, 600);
+        frame();
+        const std::size_t columns = std::size_t((w - 16) / 9);
+        const auto withoutSpaces = [](std::string t) { return std::erase(t, ' '), t; };
+        std::string joined;
+        for (const DrawnLine& l : overlayText()) {
+            EXPECT_LE(l.text.size(), columns) << l.text;
+            joined += withoutSpaces(l.text);
+        }
+        // Every character of the message shown, in order, once wrapped.
+        EXPECT_NE(joined.find(withoutSpaces(explorer.message)), std::string::npos) << joined;
+    }
+    EXPECT_EQ(wrapLines({{"one two three", false, true}}, 7),
+              (std::vector<OverlayLine>{{"one two", false, true}, {"three", false, true}}));
+    EXPECT_EQ(wrapLines({{"abcdefgh ij", true, false}}, 3),
+              (std::vector<OverlayLine>{{"abc", true, false}, {"def", true, false}, {"gh", true, false},
+                                        {"ij", true, false}}));
+
+    choose(menuShapeBase + int(shapeIndex("cone")));
+    EXPECT_EQ(explorer.message, "");
+    frame();
+    EXPECT_EQ(overlayLineStartingWith("cannot"), "");
+}
+
+TEST_F(PrimviewDriver, TheViewFitsTheShapeAtStartAndOnR)
+{
+    for (const char* name : {"cone", "sphere", "torus", "sq-star"}) {
+        SCOPED_TRACE(name);
+        choose(menuShapeBase + int(shapeIndex(name)));
+        const BoundingSphere b = boundingSphere(explorer.mesh);
+        ASSERT_GT(b.radius, 0.0f);
+        EXPECT_FLOAT_EQ(explorer.fitScale * b.radius, fitRadius);
+        frame();
+        const float s = explorer.fitScale;
+        EXPECT_GE(indexOf(glrec::C("glScalef", {glrec::F(s), glrec::F(s), glrec::F(s)})), 0);
+        EXPECT_GE(indexOf(glrec::C("glTranslatef", {glrec::F(-b.centre[0]), glrec::F(-b.centre[1]),
+                                                     glrec::F(-b.centre[2])})), 0);
+    }
+    // A cone moved away from the middle is fitted again on "r", about its new centre.
+    choose(menuShapeBase + int(shapeIndex("cone")));
+    selectRow("top", 0);
+    type("\r3\r");
+    selectRow("bottom", 0);
+    type("\r3\r");
+    frame();
+    const float before = explorer.fitScale;
+    glrec::callbacks().keyboard('r', 0, 0);
+    EXPECT_FLOAT_EQ(explorer.fitCentre[0], 3.0f);
+    EXPECT_FLOAT_EQ(explorer.fitScale, before) << "same size, only moved";
+    // The bounding sphere holds every vertex, and its centre is the box's middle.
+    const Mesh& m = explorer.mesh;
+    const BoundingSphere b = boundingSphere(m);
+    for (std::size_t v = 0; v < m.vertexCount(); v++) {
+        double d2 = 0;
+        for (int k = 0; k < 3; k++)
+            d2 += std::pow(double(m.positions[3 * v + k]) - b.centre[k], 2);
+        ASSERT_LE(std::sqrt(d2), double(b.radius) * (1 + 1e-6));
+    }
 }
 
 } // namespace

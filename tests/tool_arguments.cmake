@@ -28,7 +28,7 @@ foreach(script run test reliability bench gallery install)
   expect(${script} 0 "" --help)
   expect(${script} 2 "unknown (option|argument) '--no-such-option'" --no-such-option)
 endforeach()
-expect(run 2 "there is no program 'conicveiw'; the seven are: conicview globeview luneview bandview ringview superquadric primview"
+expect(run 2 "there is no program 'conicveiw'; the eight are: conicview globeview luneview bandview ringview superquadric primview primgen"
        conicveiw -display :1)
 expect(reliability 2 "--duration needs a value" --duration)
 expect(reliability 2 "--seed takes a whole number from 0 up, not 'x'" --seed x)

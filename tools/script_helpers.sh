@@ -1,4 +1,4 @@
-# Sourced by the tools: their usage and argument errors, the six programs, and
+# Sourced by the tools: their usage and argument errors, the six viewers, and
 # configuring a build tree.
 VIEWERS_PROGRAMS=(conicview globeview luneview bandview ringview superquadric)
 # Every program with a window: the six and the parameter explorer.
@@ -45,7 +45,7 @@ viewers_is_windowed() {
 
 viewers_program_path() {
   case "$1" in
-    superquadric|primview) echo "build/$1/$1" ;;
+    superquadric|primview|primgen) echo "build/$1/$1" ;;
     *) echo "build/viewers/$1" ;;
   esac
 }

@@ -8,8 +8,8 @@ execute_process(COMMAND env -u DISPLAY "${SOURCE_DIR}/tools/run" primgen sphere 
 if(NOT rc EQUAL 0 OR NOT EXISTS "${SCRATCH}/sphere.ply")
   message(FATAL_ERROR "tools/run primgen sphere -o sphere.ply: status ${rc}, no sphere.ply in the caller's folder\n${out}${err}")
 endif()
-file(READ "${SCRATCH}/sphere.ply" head LIMIT 3)
-if(NOT head STREQUAL "ply")
+file(READ "${SCRATCH}/sphere.ply" head LIMIT 3 HEX)
+if(NOT head STREQUAL "706c79")  # "ply"
   message(FATAL_ERROR "sphere.ply is not a PLY file")
 endif()
 execute_process(COMMAND "${SOURCE_DIR}/tools/run" primgen no-such-shape -o x.ply

@@ -2,7 +2,8 @@
 # mesh writers, as the package PrimitiveGeometry (imported targets
 # PrimitiveGeometry::geometry, PrimitiveGeometry::superquadric and
 # PrimitiveGeometry::meshio) and the pkg-config module primitive-geometry.
-# Headers go to include/primitive_geometry/ and are included by that path.
+# Headers go to include/primitive_geometry/ and are included by that path. All of
+# it is the install component "dev" (the -dev Debian package).
 include(CMakePackageConfigHelpers)
 
 set(PRIMITIVE_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/primitive_geometry)
@@ -20,13 +21,13 @@ function(primitive_library target)
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${target} INTERFACE $<INSTALL_INTERFACE:OpenGL::GL>)
   install(TARGETS ${target} EXPORT PrimitiveGeometryTargets
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          PUBLIC_HEADER DESTINATION ${PRIMITIVE_INCLUDE_DIR})
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+          PUBLIC_HEADER DESTINATION ${PRIMITIVE_INCLUDE_DIR} COMPONENT dev)
 endfunction()
 
 function(install_primitive_package)
   install(EXPORT PrimitiveGeometryTargets NAMESPACE PrimitiveGeometry::
-          DESTINATION ${PRIMITIVE_CMAKE_DIR})
+          DESTINATION ${PRIMITIVE_CMAKE_DIR} COMPONENT dev)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/PrimitiveGeometryConfig.cmake.in
                                 ${PROJECT_BINARY_DIR}/PrimitiveGeometryConfig.cmake
                                 INSTALL_DESTINATION ${PRIMITIVE_CMAKE_DIR})
@@ -34,11 +35,11 @@ function(install_primitive_package)
                                    COMPATIBILITY SameMajorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/PrimitiveGeometryConfig.cmake
                 ${PROJECT_BINARY_DIR}/PrimitiveGeometryConfigVersion.cmake
-          DESTINATION ${PRIMITIVE_CMAKE_DIR})
+          DESTINATION ${PRIMITIVE_CMAKE_DIR} COMPONENT dev)
   # The .pc file finds its prefix from where it lies, so `cmake --install --prefix` anywhere works.
   file(RELATIVE_PATH PC_RELATIVE_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/primitive-geometry.pc.in
                  ${PROJECT_BINARY_DIR}/primitive-geometry.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/primitive-geometry.pc
-          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 endfunction()

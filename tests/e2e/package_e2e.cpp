@@ -1,6 +1,8 @@
-// The Debian package of the build tree: cpack makes it, its control fields are
-// filled in, dpkg-deb unpacks it into a scratch folder, every program in it has
-// a manual page that groff reads without a warning, the README's pictures are
+// The Debian packages of the build tree: cpack makes the runtime and the -dev
+// package, their control fields and copyright files are filled in, each holds
+// its own kind of file and between them everything the tree installs, dpkg-deb
+// unpacks the runtime one into a scratch folder, every program in it has a
+// manual page that groff reads without a warning, the README's pictures are
 // there, and a program from it runs on Xvfb.
 #include "installed_program.h"
 #include "xharness.h"
@@ -11,10 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,7 +65,33 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-TEST(Package, UnpacksWithManPagesAndPicturesAndItsProgramsRun)
+// The field's value in dpkg-deb -f output ("Depends: a, b" gives "a, b").
+std::string field(const std::string& fields, const std::string& name)
+{
+    const std::size_t at = fields.find(name + ": ");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + name.size() + 2;
+    return fields.substr(from, fields.find('\n', from) - from);
+}
+
+// The files (not folders) a package holds, as "usr/..." paths.
+std::vector<std::string> contents(const std::string& deb)
+{
+    std::vector<std::string> files;
+    std::istringstream lines(shell("dpkg-deb -c \"" + deb + "\"").output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t dot = line.find("./");
+        if (dot != std::string::npos && line.back() != '/')
+            files.push_back(line.substr(dot + 2, line.find(" -> ") == std::string::npos ? std::string::npos
+                                                                                          : line.find(" -> ") - dot - 2));
+    }
+    return files;
+}
+
+bool startsWith(const std::string& s, const std::string& start) { return s.rfind(start, 0) == 0; }
+
+TEST(Package, ARuntimeAndADevPackageWithCopyrightsManPagesAndPicturesAndItsProgramsRun)
 {
     E2E_REQUIRE_XVFB();
     const e2e::ScratchDir scratch;
@@ -72,26 +100,77 @@ TEST(Package, UnpacksWithManPagesAndPicturesAndItsProgramsRun)
     const CommandResult made = shell("cd \"" + dir + "\" && \"" + CPACK_COMMAND + "\" -G DEB --config \"" + BUILD_DIR +
                          "/CPackConfig.cmake\"");
     ASSERT_EQ(made.status, 0) << made.output;
-    const std::vector<std::string> debs = entries(dir, ".deb");
-    ASSERT_EQ(debs.size(), 1u) << made.output;
-    const std::string deb = dir + "/" + debs[0];
+    std::vector<std::string> debs = entries(dir, ".deb");
+    std::sort(debs.begin(), debs.end());
+    ASSERT_EQ(debs.size(), 2u) << made.output;
+    const std::string dev = dir + "/" + debs[0];      // primitive-viewers-dev_...
+    const std::string runtime = dir + "/" + debs[1];  // primitive-viewers_...
 
-    const CommandResult fields = shell("dpkg-deb -f \"" + deb + "\" Package Version Architecture Maintainer Depends Description");
-    ASSERT_EQ(fields.status, 0) << fields.output;
-    for (const char* field : {"Package: primitive-viewers\n", "Version: ", "Architecture: ", "Maintainer: ",
-                              "Description: "})
-        EXPECT_NE(fields.output.find(field), std::string::npos) << field << "missing in\n" << fields.output;
-    // Depends comes from the programs' shared libraries: GLUT, GLU, GL and the C library.
-    for (const char* library : {"libglut", "libglu1", "libgl1", "libc6"})
-        EXPECT_TRUE(std::regex_search(fields.output, std::regex("Depends: .*" + std::string(library))))
-            << library << " is not among the Depends:\n" << fields.output;
+    struct Expected {
+        std::string deb;
+        std::string package;
+        std::vector<std::string> depends;  // each a part of the Depends field
+    };
+    for (const Expected& e : {Expected{runtime, "primitive-viewers", {"libglut", "libglu1", "libgl1", "libc6", "libpng16"}},
+                              Expected{dev, "primitive-viewers-dev", {"libgl-dev | libgl1-mesa-dev", "libtinygltf-dev"}}}) {
+        const CommandResult fields =
+            shell("dpkg-deb -f \"" + e.deb + "\" Package Version Architecture Maintainer Depends Description");
+        ASSERT_EQ(fields.status, 0) << fields.output;
+        EXPECT_EQ(field(fields.output, "Package"), e.package);
+        for (const char* f : {"Version", "Architecture", "Maintainer", "Description"})
+            EXPECT_NE(field(fields.output, f), "") << f << " missing in\n" << fields.output;
+        for (const std::string& d : e.depends)
+            EXPECT_NE(field(fields.output, "Depends").find(d), std::string::npos)
+                << d << " is not among the Depends of " << e.package << ":\n" << fields.output;
+        // Debian's copyright file, in the machine-readable format.
+        const CommandResult copyright = shell("dpkg-deb --fsys-tarfile \"" + e.deb +
+                                              "\" | tar -xO ./usr/share/doc/" + e.package + "/copyright");
+        EXPECT_EQ(copyright.status, 0) << e.package << " has no /usr/share/doc/" << e.package << "/copyright";
+        EXPECT_TRUE(startsWith(copyright.output, "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"))
+            << copyright.output;
+        EXPECT_NE(copyright.output.find("\nCopyright: "), std::string::npos) << copyright.output;
+        EXPECT_NE(copyright.output.find("\nLicense: "), std::string::npos) << copyright.output;
+    }
+
+    // What goes where: the runtime package holds no headers, archives or
+    // package files; the -dev package holds nothing but those and its copyright.
+    const std::vector<std::string> run = contents(runtime), devFiles = contents(dev);
+    for (const std::string& f : run)
+        EXPECT_TRUE(startsWith(f, "usr/bin/") || startsWith(f, "usr/share/man/") || startsWith(f, "usr/share/doc/"))
+            << f << " is in the runtime package";
+    const auto developmentFile = [](const std::string& f) {
+        return startsWith(f, "usr/include/primitive_geometry/") || startsWith(f, "usr/lib/cmake/PrimitiveGeometry/") ||
+               (startsWith(f, "usr/lib/") && f.size() > 2 && f.compare(f.size() - 2, 2, ".a") == 0) ||
+               f == "usr/lib/pkgconfig/primitive-geometry.pc" || f == "usr/share/doc/primitive-viewers-dev/copyright";
+    };
+    for (const std::string& f : devFiles)
+        EXPECT_TRUE(developmentFile(f)) << f << " is in the -dev package";
+    for (const char* f : {"usr/include/primitive_geometry/primitives.h", "usr/include/primitive_geometry/mesh_builder.h",
+                          "usr/lib/libprimitive_geometry.a", "usr/lib/libprimitive_superquadric.a",
+                          "usr/lib/cmake/PrimitiveGeometry/PrimitiveGeometryConfig.cmake",
+                          "usr/lib/pkgconfig/primitive-geometry.pc"})
+        EXPECT_NE(std::find(devFiles.begin(), devFiles.end(), f), devFiles.end()) << f << " is not in the -dev package";
+    // Everything the tree installs is in one of the two (nothing lost to a component without a package).
+    const std::string all = dir + "/all";
+    const CommandResult installed =
+        shell("DESTDIR=\"" + all + "\" \"" + CMAKE_COMMAND + "\" --install \"" + BUILD_DIR + "\" --prefix /usr >/dev/null && "
+              "cd \"" + all + "\" && find . -type f -o -type l | sed 's|^\\./||' | sort");
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    std::istringstream installedFiles(installed.output);
+    int count = 0;
+    for (std::string f; std::getline(installedFiles, f); count++)
+        EXPECT_TRUE(std::find(run.begin(), run.end(), f) != run.end() ||
+                    std::find(devFiles.begin(), devFiles.end(), f) != devFiles.end())
+            << f << " is installed but in neither package";
+    EXPECT_EQ(std::size_t(count), run.size() + devFiles.size());
 
     const std::string root = dir + "/root";
-    const CommandResult unpacked = shell("dpkg-deb -x \"" + deb + "\" \"" + root + "\"");
+    const CommandResult unpacked = shell("dpkg-deb -x \"" + runtime + "\" \"" + root + "\"");
     ASSERT_EQ(unpacked.status, 0) << unpacked.output;
 
     const std::vector<std::string> programs = entries(root + "/usr/bin");
-    for (const char* program : {"conicview", "globeview", "luneview", "bandview", "ringview", "superquadric"})
+    for (const char* program :
+         {"conicview", "globeview", "luneview", "bandview", "ringview", "superquadric", "primgen", "primview"})
         EXPECT_EQ(access((root + "/usr/bin/" + program).c_str(), X_OK), 0) << program << " is not in the package";
     for (const std::string& program : programs) {
         const std::string page = root + "/usr/share/man/man1/" + program + ".1.gz";
@@ -108,10 +187,11 @@ TEST(Package, UnpacksWithManPagesAndPicturesAndItsProgramsRun)
     std::stringstream text;
     text << readme.rdbuf();
     const std::string s = text.str();
-    const std::regex link(R"(\]\((docs/[^)]+)\))");
     int links = 0;
-    for (std::sregex_iterator m(s.begin(), s.end(), link), end; m != end; ++m, ++links)
-        EXPECT_TRUE(exists(doc + "/" + (*m)[1].str())) << (*m)[1] << " is linked but not installed";
+    for (std::size_t at = s.find("](docs/"); at != std::string::npos; at = s.find("](docs/", at + 1), ++links) {
+        const std::string target = s.substr(at + 2, s.find(')', at) - at - 2);
+        EXPECT_TRUE(exists(doc + "/" + target)) << target << " is linked but not installed";
+    }
     EXPECT_GE(links, 6) << "the README links to its six pictures";
 
     e2e::expectDrawsAndQuits(root + "/usr/bin/globeview", "Sphere");

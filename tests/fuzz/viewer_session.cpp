@@ -3,6 +3,8 @@
 //   viewer_session script --title T [--keys K] [--report-key P --report-lines 6] [--wait S] -- CMD...
 //     drags with the left, middle and right buttons and the wheel, types the keys
 //     K one by one, resizes the window (small, 1 x 1, back), then quits with "q".
+//     In K a key is a character, or an X key name in angle brackets, with
+//     "shift-" for Shift held: "<Right>", "<shift-Tab>", "<Return>".
 //   viewer_session soak --title T --duration S [--seed N] --keys K --report-key P
 //                  --report-lines 6 -- CMD...
 //     random keys out of K and random drags for S seconds; every second the
@@ -14,6 +16,8 @@
 #include "xharness.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,6 +87,52 @@ bool parse(int argc, char** argv, Options& o)
     for (k++; k < argc; k++)
         o.command.push_back(argv[k]);
     return (o.mode == "script" || o.mode == "soak") && !o.title.empty() && !o.command.empty();
+}
+
+// One key of --keys: an X key symbol, and whether Shift is held.
+struct Key {
+    KeySym sym;
+    bool shift;
+};
+
+// The keys of a --keys text; an unknown key name gives none.
+std::vector<Key> parseKeys(const std::string& text, bool& ok)
+{
+    std::vector<Key> keys;
+    ok = true;
+    for (std::size_t k = 0; k < text.size(); k++) {
+        const char c = text[k];
+        const std::size_t close = c == '<' ? text.find('>', k) : std::string::npos;
+        if (close == std::string::npos) {
+            const bool upper = c >= 'A' && c <= 'Z';
+            const std::string name(1, upper ? char(c - 'A' + 'a') : c);
+            keys.push_back({XStringToKeysym(name.c_str()), upper});
+        } else {
+            std::string name = text.substr(k + 1, close - k - 1);
+            const bool shift = name.rfind("shift-", 0) == 0;
+            if (shift)
+                name.erase(0, 6);
+            keys.push_back({XStringToKeysym(name.c_str()), shift});
+            k = close;
+        }
+        if (keys.back().sym == NoSymbol)
+            ok = false;
+    }
+    return keys;
+}
+
+void typeKey(Display* x, Window w, const Key& key)
+{
+    XSetInputFocus(x, w, RevertToParent, CurrentTime);
+    const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+    const KeyCode code = XKeysymToKeycode(x, key.sym);
+    if (key.shift)
+        XTestFakeKeyEvent(x, shift, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, False, CurrentTime);
+    if (key.shift)
+        XTestFakeKeyEvent(x, shift, False, CurrentTime);
+    XSync(x, False);
 }
 
 bool flat(const e2e::Image& img)
@@ -180,8 +230,12 @@ public:
         }
         if (!alive("mouse input"))
             return false;
-        for (char key : o_.keys) {
-            e2e::typeKey(x(), window_, key);
+        bool known = true;
+        const std::vector<Key> keys = parseKeys(o_.keys, known);
+        if (!known)
+            return fail("an unknown key name in --keys " + o_.keys);
+        for (const Key& key : keys) {
+            typeKey(x(), window_, key);
             pause(30);
         }
         if (!alive("the keys"))

@@ -9,7 +9,7 @@
 #include <GL/gl.h>
 
 struct ViewerSettings {
-    const char* program;
+    const char* program;  // the five viewers': their scene's (ViewerScene::program)
     const char* title;
     int windowX;
     int windowY;
@@ -18,7 +18,7 @@ struct ViewerSettings {
     // The depth test is on either way. true: both sides lit, nothing culled;
     // false: one-sided lighting, back faces culled.
     bool twoSidedLighting;
-    GLenum materialFace;
+    GLenum materialFace;  // of the specular material, and of the scene's colours
     bool resetModelView;  // load the identity at the start of every frame
     // The instances of one frame, drawn under shellView().
     void (*drawScene)(prim::GLFrame&);

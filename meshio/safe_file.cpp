@@ -95,13 +95,10 @@ struct SignalsHeld {
 };
 
 // The handler takes over only signals left at their default: one the caller
-// ignores (nohup) or handles stays so.
+// ignores (nohup) or handles stays so. Asked each time a name is made, as the
+// program may have set a signal back to its default since.
 void installCleanup()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     for (int sig : cleanupSignals) {
         struct sigaction old {};
         if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO))
@@ -384,6 +381,13 @@ bool openOutput(OutputFile& out, const std::string& path, bool unnamed)
 {
     out = OutputFile{};
     out.path = path;
+    // What the links end at, when they end at something: a link whose text is
+    // no path (/dev/stdout to a pipe) is judged by that.
+    struct stat end;
+    if (::stat(path.c_str(), &end) == 0 && !S_ISREG(end.st_mode)) {
+        failWith(out, S_ISDIR(end.st_mode) ? "it is a folder" : "it is not a regular file");
+        return false;
+    }
     std::string target = path;
     if (const int err = followLinks(target)) {
         fail(out, err);

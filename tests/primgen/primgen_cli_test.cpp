@@ -381,6 +381,7 @@ TEST(PrimgenCli, AFailedWriteSaysWhyWithStatusOneAndLeavesNoPartialFile)
     Scratch s;
     std::ofstream(s.dir / "plain") << "a file";
     fs::create_directory(s.dir / "folder.ply");
+    fs::create_symlink("/dev/null", s.dir / "null.ply");
     const struct {
         std::string path;
         std::string reason;
@@ -388,6 +389,7 @@ TEST(PrimgenCli, AFailedWriteSaysWhyWithStatusOneAndLeavesNoPartialFile)
         {(s.dir / "no/such/folder/x.ply").string(), "No such file or directory"},
         {(s.dir / "plain/x.ply").string(), "Not a directory"},
         {(s.dir / "folder.ply").string(), "it is a folder"},
+        {(s.dir / "null.ply").string(), "it is not a regular file"},  // a link to /dev/null
         // procfs takes no new files; permission bits would not stop root.
         {"/proc/primgen_test.ply", ""},
     };
@@ -398,7 +400,7 @@ TEST(PrimgenCli, AFailedWriteSaysWhyWithStatusOneAndLeavesNoPartialFile)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_FALSE(fs::exists("/proc/primgen_test.ply"));
-    EXPECT_EQ(listing(s.dir), (std::vector<std::string>{"folder.ply", "plain"}));
+    EXPECT_EQ(listing(s.dir), (std::vector<std::string>{"folder.ply", "null.ply", "plain"}));
     EXPECT_TRUE(fs::is_empty(s.dir / "folder.ply"));
 }
 

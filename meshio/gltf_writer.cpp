@@ -1,6 +1,8 @@
 // glTF 2.0 through tinygltf: the model is filled in and tinygltf writes it.
 #include "mesh_writers.h"
 
+#include "solid.h"
+
 #include <tiny_gltf.h>
 
 #include <array>
@@ -156,7 +158,9 @@ bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& er
     model.buffers.resize(1);
     tinygltf::Scene root;
     for (const SceneObject& o : scene.objects) {
-        const Mesh& m = o.mesh;
+        // A solid one vertex a position, so that readers see it welded.
+        Mesh welded;
+        const Mesh& m = o.mesh.positionIds.empty() ? o.mesh : (welded = positionsOnly(o.mesh));
         if (m.triangles.empty())
             continue;
         tinygltf::Primitive primitive;

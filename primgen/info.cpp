@@ -44,6 +44,8 @@ std::string infoText(const Scene& scene)
         s += line("volume", number(r.volume));
         s += line("area", number(r.area));
         s += line("bounds", point(r.min) + " to " + point(r.max));
+        s += line("colour", shortest(o.diffuse[0]) + " " + shortest(o.diffuse[1]) + " " + shortest(o.diffuse[2]) +
+                                " " + shortest(o.diffuse[3]));
     }
     s += "objects left out (no faces): " + std::to_string(scene.emptyObjects.size());
     for (const std::string& name : scene.emptyObjects)
@@ -70,6 +72,7 @@ std::string infoHelp()
            "  volume                signed: positive when the faces face outward\n"
            "  area\n"
            "  bounds                the smallest and largest x y z\n"
+           "  colour                the diffuse colour, red green blue alpha\n"
            "then how many objects were left out for having no faces, and their names.\n"
            "Writes no file.\n";
 }

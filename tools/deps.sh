@@ -15,6 +15,7 @@ VIEWERS_TEST_PACKAGES=(
   libgtest-dev valgrind
   dpkg-dev groff-base
   libassimp-dev nodejs
+  prusa-slicer admesh blender python3-numpy
 )
 
 # viewers_install_deps PACKAGE...

@@ -1,0 +1,165 @@
+"""Blender's importers on primgen's solids, in one Blender process:
+
+  blender -b --factory-startup --python blender_check.py -- PRIMGEN WORKDIR
+
+Every shape (at its defaults) and every viewer's scene is written as OBJ, PLY,
+STL and glTF (.glb) and imported. For each object `primgen info` reports, the
+imported mesh must have its vertex and face counts and, where it is closed, no
+edge that is not on exactly two faces wound opposite ways; a scene's objects
+keep their names (OBJ, glTF) and diffuse colours (OBJ, glTF, PLY's vertex
+colours). Counts: every format holds one vertex a position (STL by the
+importer's weld of equal corners). PLY and STL hold a
+scene as one mesh: their counts are the objects' sums (STL, which has no
+vertices of its own, is counted for single shapes only).
+"""
+
+import os
+import subprocess
+import sys
+
+import numpy
+
+numpy.bool = bool  # Debian 12's glTF importer still asks numpy for numpy.bool
+
+import bmesh
+import bpy
+
+argv = sys.argv[sys.argv.index("--") + 1:]
+PRIMGEN, WORK = argv[0], argv[1]
+os.makedirs(WORK, exist_ok=True)
+faults = []
+
+
+def fault(text):
+    faults.append(text)
+    print("FAULT " + text, flush=True)
+
+
+def info(target):
+    out = subprocess.run([PRIMGEN, "info"] + target, capture_output=True, text=True, check=True).stdout
+    objects = []
+    for line in out.splitlines():
+        if line.startswith("object "):
+            objects.append({"name": line[7:]})
+        elif line.startswith("  "):
+            key, value = line.strip().split(": ", 1)
+            objects[-1][key] = value
+    return objects
+
+
+def clear():
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+
+
+def meshes():
+    return sorted((o for o in bpy.context.scene.objects if o.type == "MESH"), key=lambda o: o.name)
+
+
+def edge_faults(obj):
+    """Edges not on exactly two faces, or on two that run them the same way."""
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    bad = sum(1 for e in bm.edges if not e.is_manifold or not e.is_contiguous)
+    bm.free()
+    return bad
+
+
+def material_colour(obj):
+    for slot in obj.material_slots:
+        m = slot.material
+        if m is None:
+            continue
+        if m.use_nodes:
+            for node in m.node_tree.nodes:
+                if node.type == "BSDF_PRINCIPLED":
+                    return list(node.inputs["Base Color"].default_value)
+        return list(m.diffuse_color)
+    return None
+
+
+def near(a, b, tolerance):
+    return a is not None and all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def importer(fmt, path):
+    if fmt == "obj":
+        bpy.ops.wm.obj_import(filepath=path)
+    elif fmt == "ply":
+        bpy.ops.import_mesh.ply(filepath=path)
+    elif fmt == "stl":
+        bpy.ops.import_mesh.stl(filepath=path)
+    else:
+        bpy.ops.import_scene.gltf(filepath=path)
+
+
+def check(label, target, expected):
+    for fmt in ("obj", "glb", "ply", "stl"):
+        ext = fmt.split("-")[0]
+        path = os.path.join(WORK, label.replace(":", "_") + "." + ext)
+        if not os.path.exists(path):
+            subprocess.run([PRIMGEN] + target + ["-o", path], check=True, capture_output=True)
+        clear()
+        importer(ext, path)
+        got = meshes()
+        where = "%s (%s)" % (label, fmt)
+        if fmt in ("obj", "glb"):
+            # One Blender object per primgen object, by name.
+            by_name = {o.name: o for o in got}
+            if sorted(by_name) != sorted(e["name"] for e in expected):
+                fault("%s: objects %s, primgen info %s" % (where, sorted(by_name), [e["name"] for e in expected]))
+                continue
+            for e in expected:
+                o = by_name[e["name"]]
+                vertices = e["vertices"]
+                if len(o.data.vertices) != int(vertices) or len(o.data.polygons) != int(e["triangles"]):
+                    fault("%s %s: %d vertices %d faces, primgen info %s and %s" %
+                          (where, e["name"], len(o.data.vertices), len(o.data.polygons), vertices, e["triangles"]))
+                if e["closed"] == "yes" and edge_faults(o) != 0:
+                    fault("%s %s: %d non-manifold or misoriented edges" % (where, e["name"], edge_faults(o)))
+                colour = [float(x) for x in e["colour"].split()]
+                if not near(material_colour(o), colour[:3], 1e-6):
+                    fault("%s %s: colour %s, primgen info %s" % (where, e["name"], material_colour(o), colour))
+        else:
+            if len(got) != 1:
+                fault("%s: %d meshes" % (where, len(got)))
+                continue
+            o = got[0]
+            faces = sum(int(e["triangles"]) for e in expected)
+            vertices = sum(int(e["vertices"]) for e in expected)
+            counts_vertices = fmt == "ply" or len(expected) == 1
+            if len(o.data.polygons) != faces or (counts_vertices and len(o.data.vertices) != vertices):
+                fault("%s: %d vertices %d faces, primgen info %d and %d" %
+                      (where, len(o.data.vertices), len(o.data.polygons), vertices, faces))
+            if all(e["closed"] == "yes" for e in expected) and (fmt == "ply" or len(expected) == 1):
+                if edge_faults(o) != 0:
+                    fault("%s: %d non-manifold or misoriented edges" % (where, edge_faults(o)))
+            if fmt == "ply" and len(expected) > 1:
+                # Each object's vertices, in order, carry its colour as bytes.
+                layer = o.data.vertex_colors.active or (o.data.color_attributes[0] if o.data.color_attributes else None)
+                if layer is None:
+                    fault(where + ": no vertex colours")
+                    continue
+                first_loop = {}
+                for loop in o.data.loops:
+                    first_loop.setdefault(loop.vertex_index, loop.index)
+                start = 0
+                for e in expected:
+                    colour = [float(x) for x in e["colour"].split()[:3]]
+                    v = start  # the object's first vertex
+                    seen = list(layer.data[first_loop[v]].color)[:3] if v in first_loop else None
+                    if not near(seen, colour, 0.51 / 255):  # a byte's rounding
+                        fault("%s %s: vertex colour %s, primgen info %s" % (where, e["name"], seen, colour))
+                    start += int(e["vertices"])
+
+
+shapes = [line.split()[0] for line in
+          subprocess.run([PRIMGEN, "list"], capture_output=True, text=True, check=True).stdout.splitlines()
+          if line.startswith("  ") and not line.strip().startswith("scene")]
+viewers = ["conicview", "globeview", "luneview", "bandview", "ringview", "superquadric"]
+for shape in shapes:
+    check(shape, [shape], info([shape]))
+for viewer in viewers:
+    check("scene:" + viewer, ["scene", viewer], info(["scene", viewer]))
+
+print("%d shapes and %d scenes in four formats, %d faults" % (len(shapes), len(viewers), len(faults)), flush=True)
+sys.exit(1 if faults else 0)

@@ -1,0 +1,234 @@
+#!/usr/bin/python3
+"""primgen's solids checked by the outside tools a user would use on them.
+
+  solid_tools.py slicer PRIMGEN WORKDIR NAME   NAME a shape (its defaults),
+                                               shapes (every shape primgen lists)
+                                               or scene:VIEWER (every object)
+  solid_tools.py gcode PRIMGEN WORKDIR SHAPE SCALE [OPTION...]
+
+slicer: the STL primgen writes, split into its objects by the triangle counts
+`primgen info` reports, goes through `prusa-slicer --info` (all objects in one
+run) and `admesh`. A closed object must be manifold with no open edge and
+nothing repaired or reversed, its volume where the shape has a closed form
+within the polyhedral bound of it; admesh must find nothing to fix. An open
+object must have the open edges `primgen info` counts and nothing reversed.
+gcode: the shape, scaled to printable size, sliced to G-code with extrusions.
+
+A missing tool prints SKIPPED (CTest's skip mark) and fails when CI is set.
+"""
+
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+PI = math.pi
+
+
+def skip_or_fail(why):
+    if os.environ.get("CI"):
+        print("MISSING: %s (CI is set: the check must run)" % why)
+        sys.exit(1)
+    print("SKIPPED: " + why)
+    sys.exit(0)
+
+
+def need(*tools):
+    for t in tools:
+        if shutil.which(t) is None:
+            skip_or_fail(t + " is not installed (tools/test installs it)")
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, **kw)
+
+
+def info(primgen, target):
+    """primgen info: a list of (name, {field: value}), and the objects left out."""
+    r = run([primgen, "info"] + target)
+    if r.returncode != 0:
+        raise SystemExit("primgen info failed: " + r.stderr)
+    objects, left_out = [], None
+    for line in r.stdout.splitlines():
+        if line.startswith("object "):
+            objects.append((line[7:], {}))
+        elif line.startswith("  "):
+            key, value = line.strip().split(": ", 1)
+            objects[-1][1][key] = value
+        elif line.startswith("objects left out"):
+            left_out = int(line.split(": ")[1].split()[0])
+    return objects, left_out
+
+
+def split_stl(path, counts, folder, names):
+    """The binary STL at path as one file per object, by triangle counts."""
+    data = open(path, "rb").read()
+    total = struct.unpack_from("<I", data, 80)[0]
+    if total != sum(counts) or len(data) != 84 + 50 * total:
+        raise SystemExit("%s: %d facets, primgen info counts %d" % (path, total, sum(counts)))
+    files, at = [], 84
+    for name, n in zip(names, counts):
+        f = os.path.join(folder, name + ".stl")
+        with open(f, "wb") as out:
+            out.write(b"primgen object".ljust(80, b" ") + struct.pack("<I", n) + data[at:at + 50 * n])
+        files.append(f)
+        at += 50 * n
+    return files
+
+
+def prusa_info(files):
+    """prusa-slicer --info on every file at once: {file name: {key: value}}."""
+    r = run(["prusa-slicer", "--info"] + files)
+    if r.returncode != 0:
+        raise SystemExit("prusa-slicer --info failed: " + r.stderr[-2000:])
+    result, current = {}, None
+    for line in r.stdout.splitlines():
+        m = re.match(r"^\[(.*)\]$", line)
+        if m:
+            current = result.setdefault(m.group(1), {})
+        elif current is not None and re.match(r"^[a-z_]+ = ", line):
+            key, value = line.split(" = ", 1)
+            current[key] = value.strip()
+    return result
+
+
+def admesh_stats(path):
+    r = run(["admesh", path])
+    if r.returncode != 0:
+        raise SystemExit("admesh failed on " + path + ": " + r.stderr)
+    stats = {}
+    for line in r.stdout.splitlines():
+        m = re.match(r"^(Number of parts|Degenerate facets|Edges fixed|Facets removed|Facets added|"
+                     r"Facets reversed|Backwards edges)\s*:\s*(\d+)", line)
+        if m:
+            stats[m.group(1)] = int(m.group(2))
+    return stats
+
+
+def exact_volumes():
+    """Closed forms with the polyhedral bound of each default shape: (exact, lower)."""
+    def inscribed(exact, step, power):
+        return exact, exact * math.cos(step) ** power
+    sphere = 4.0 / 3.0 * PI
+    cone_m = 100
+    cone = PI * 0.2 * 0.2 * 1.2 / 3.0 * cone_m / (2 * PI) * math.sin(2 * PI / cone_m)
+    table = {
+        "sphere": inscribed(sphere, 2 * PI / 100, 3),
+        "torus": inscribed(2 * PI * PI * 1.8 * 0.1 * 0.1, 2 * PI / 50, 3),
+        # The polygonal cone's volume is exact: its round one times m sin(2 pi/m) / (2 pi).
+        "cone": (cone, cone * (1 - 1e-5)),
+        "superellipsoid": inscribed(sphere, 2 * PI / 8, 3),
+        "sq-sphere": inscribed(sphere, 2 * PI / 8, 3),
+    }
+    # globeview's four spheres, radii 0.9, 1, 0.6 and 1.1 at density 100.
+    for k, r in enumerate([0.9, 1.0, 0.6, 1.1]):
+        table["globeview_%d" % (k + 1)] = inscribed(sphere * r ** 3, 2 * PI / 100, 3)
+    return table
+
+
+def slicer(primgen, work, name):
+    need("prusa-slicer", "admesh")
+    target = ["scene", name[6:]] if name.startswith("scene:") else [name]
+    folder = os.path.join(work, name.replace(":", "_"))
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    objects, left_out = info(primgen, target)
+    whole = os.path.join(folder, "whole.stl")
+    r = run([primgen] + target + ["-o", whole])
+    if r.returncode != 0:
+        raise SystemExit("primgen failed: " + r.stderr)
+    names = [o[0] for o in objects]
+    files = split_stl(whole, [int(o[1]["triangles"]) for o in objects], folder, names)
+    report = prusa_info(files)
+    volumes = exact_volumes()
+    faults = []
+    closed_count = 0
+    for (oname, fields), path in zip(objects, files):
+        p = report.get(os.path.basename(path))
+        if p is None:
+            faults.append(oname + ": prusa-slicer gave no report")
+            continue
+        if fields["closed"] == "yes":
+            closed_count += 1
+            for key in ("open_edges", "edges_fixed", "facets_removed", "facets_added", "facets_reversed",
+                        "backwards_edges", "degenerate_facets"):
+                if p.get(key, "0") != "0":
+                    faults.append("%s: prusa-slicer %s = %s" % (oname, key, p[key]))
+            if p.get("manifold") != "yes":
+                faults.append("%s: prusa-slicer manifold = %s" % (oname, p.get("manifold")))
+            if p.get("number_of_facets") != fields["triangles"]:
+                faults.append("%s: prusa-slicer %s facets, primgen info %s" % (oname, p.get("number_of_facets"),
+                                                                                fields["triangles"]))
+            volume = float(p.get("volume", "nan"))
+            # prusa-slicer sums in single precision.
+            if not abs(volume - float(fields["volume"])) <= 2e-6 + 1e-5 * abs(volume):
+                faults.append("%s: prusa-slicer volume %s, primgen info %s" % (oname, volume, fields["volume"]))
+            if oname in volumes:
+                exact, lower = volumes[oname]
+                if not (lower - 1e-6 <= volume <= exact + 1e-6):
+                    faults.append("%s: volume %.6f outside [%.6f, %.6f]" % (oname, volume, lower, exact))
+            a = admesh_stats(path)
+            for key in ("Degenerate facets", "Edges fixed", "Facets removed", "Facets added", "Facets reversed",
+                        "Backwards edges"):
+                if a.get(key) != 0:
+                    faults.append("%s: admesh %s: %s" % (oname, key, a.get(key)))
+            if a.get("Number of parts") != 1:
+                faults.append("%s: admesh finds %s parts" % (oname, a.get("Number of parts")))
+        else:
+            if p.get("open_edges") != fields["boundary edges"]:
+                faults.append("%s: prusa-slicer open_edges = %s, primgen info boundary edges %s" %
+                              (oname, p.get("open_edges"), fields["boundary edges"]))
+            if p.get("facets_reversed", "0") != "0":
+                faults.append("%s: prusa-slicer facets_reversed = %s" % (oname, p["facets_reversed"]))
+    print("%s: %d objects (%d closed), %d left out" % (name, len(objects), closed_count, left_out))
+    for f in faults:
+        print("FAULT " + f)
+    if not objects:
+        faults.append("no objects")
+    return 1 if faults else 0
+
+
+def gcode(primgen, work, shape, scale, options):
+    need("prusa-slicer")
+    os.makedirs(work, exist_ok=True)
+    stl = os.path.join(work, shape + "_print.stl")
+    out = os.path.join(work, shape + ".gcode")
+    r = run([primgen, shape] + options + ["-o", stl])
+    if r.returncode != 0:
+        raise SystemExit("primgen failed: " + r.stderr)
+    if os.path.exists(out):
+        os.remove(out)
+    r = run(["prusa-slicer", "--export-gcode", "--scale", scale, "--center", "100,100", "-o", out, stl])
+    if r.returncode != 0 or not os.path.exists(out):
+        print("FAULT prusa-slicer could not slice %s: %s" % (shape, (r.stdout + r.stderr)[-2000:]))
+        return 1
+    extrusions = sum(1 for line in open(out) if re.match(r"^G1 .*X.*E[0-9.]+", line))
+    layers = sum(1 for line in open(out) if line.startswith(";LAYER_CHANGE"))
+    print("%s: %d layers, %d extruding moves" % (shape, layers, extrusions))
+    if layers < 10 or extrusions < 100:
+        print("FAULT too little G-code for " + shape)
+        return 1
+    return 0
+
+
+def shape_names(primgen):
+    out = run([primgen, "list"]).stdout
+    return [line.split()[0] for line in out.splitlines() if line.startswith("  ") and line.split()[0] != "scene"]
+
+
+def main(argv):
+    if len(argv) >= 4 and argv[0] == "slicer":
+        names = shape_names(argv[1]) if argv[3] == "shapes" else [argv[3]]
+        results = [slicer(argv[1], argv[2], name) for name in names]
+        return 1 if any(results) or not names else 0
+    if len(argv) >= 5 and argv[0] == "gcode":
+        return gcode(argv[1], argv[2], argv[3], argv[4], argv[5:])
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -159,16 +159,21 @@ struct Faces {
 struct EdgeIndex {
     std::vector<std::uint32_t> start;  // per position, into `out`
     std::vector<std::uint32_t> out;    // half-edges by the position they leave
+    std::vector<std::uint32_t> outTo;  // the position each of them goes to, beside it
 
-    EdgeIndex(const Faces& f, std::size_t positions) : start(positions + 1, 0), out(f.corners.size())
+    EdgeIndex(const Faces& f, std::size_t positions)
+        : start(positions + 1, 0), out(f.corners.size()), outTo(f.corners.size())
     {
         for (std::size_t h = 0; h < f.corners.size(); h++)
             start[f.from(h) + 1]++;
         for (std::size_t p = 0; p < positions; p++)
             start[p + 1] += start[p];
         std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-        for (std::size_t h = 0; h < f.corners.size(); h++)
-            out[fill[f.from(h)]++] = std::uint32_t(h);
+        for (std::size_t h = 0; h < f.corners.size(); h++) {
+            const std::uint32_t k = fill[f.from(h)]++;
+            out[k] = std::uint32_t(h);
+            outTo[k] = f.to(h);
+        }
     }
 };
 
@@ -189,7 +194,7 @@ EdgeFaces edgeFaces(const Faces& f, const EdgeIndex& e, std::uint32_t h)
     r.first = h;
     for (std::uint32_t k = e.start[a]; k < e.start[a + 1]; k++) {
         const std::uint32_t g = e.out[k];
-        if (f.to(g) == b) {
+        if (e.outTo[k] == b) {
             r.same++;
             r.first = std::min(r.first, g);
             if (g != h)
@@ -198,7 +203,7 @@ EdgeFaces edgeFaces(const Faces& f, const EdgeIndex& e, std::uint32_t h)
     }
     for (std::uint32_t k = e.start[b]; k < e.start[b + 1]; k++) {
         const std::uint32_t g = e.out[k];
-        if (f.to(g) == a) {
+        if (e.outTo[k] == a) {
             r.opposite++;
             r.first = std::min(r.first, g);
             r.twin = g;

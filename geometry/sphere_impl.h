@@ -32,7 +32,7 @@ inline double step(double from, double to, long long k, int n)
 // comes out of the trigonometry, normal from the same direction evened out to
 // unit length.
 template <class Sink>
-void sphereVertex(Sink& sink, CVector3 c, double r, SinCos<double> a, SinCos<double> b)
+[[gnu::always_inline]] inline void sphereVertex(Sink& sink, CVector3 c, double r, SinCos<double> a, SinCos<double> b)
 {
     CVector3 e;
     e.x = static_cast<float>(a.cos * b.cos);

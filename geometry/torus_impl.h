@@ -36,7 +36,7 @@ inline float mobiusRingAngle(int i, int j, int wraps, int numPerWrap, float twis
 // The point of the tube at ring angle theta and tube angle phi, with the unit
 // normal from the centre line of the tube.
 template <class Sink>
-void tubeVertex(Sink& sink, SinCos<float> theta, SinCos<float> phi, float minorRadius, float majorRadius)
+[[gnu::always_inline]] inline void tubeVertex(Sink& sink, SinCos<float> theta, SinCos<float> phi, float minorRadius, float majorRadius)
 {
     CVector3 n = {theta.sin * phi.cos, phi.sin, theta.cos * phi.cos};
     n = Normalize(n);

@@ -84,7 +84,7 @@ inline auto toroidShape(const SuperQuadric& sq)
 }
 
 template <class Sink>
-void emitCorner(Sink& sink, const Corner& c, float s, float t, int textured)
+[[gnu::always_inline]] inline void emitCorner(Sink& sink, const Corner& c, float s, float t, int textured)
 {
     sink.normal(c.nx, c.ny, c.nz);
     if (textured)

@@ -1,13 +1,15 @@
-// mesh_generation SHAPE VERTICES REPEATS: the project's indexed mesh of a shape
-// (sphere, torus or superellipsoid) of about VERTICES vertices, made through the
-// catalog as primgen makes it, REPEATS times in this process; the median time,
-// and the peak memory above what the process held before.
+// mesh_generation SHAPE VERTICES REPEATS [solid]: the project's indexed mesh of
+// a shape (sphere, torus or superellipsoid) drawn with about VERTICES vertices,
+// made through the catalog as drawn (or, with "solid", welded by the solid
+// stage, as primgen writes it by default), REPEATS times in this process; the
+// median time, and the peak memory above what the process held before.
 // mesh_generation memcpy BYTES REPEATS: the floor, as many bytes copied into
-// freshly allocated memory (as it comes, and asked for on huge pages), and again
-// into the same memory once it is warm; the median of each.
+// freshly allocated memory (as it comes, and made resident in one call first),
+// and again into the same memory once it is warm; the median of each.
 // Prints "key<TAB>value" lines.
 #include "bench_stats.h"
 #include "shape_catalog.h"
+#include "solid.h"
 
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -70,43 +72,45 @@ ShapeValues sized(const ShapeInfo& shape, double vertices)
     return v;
 }
 
-// Fresh memory, as malloc gives it or (hugePages) on 2 MiB pages where the
-// system gives them on request, as the mesh builder asks for its arrays.
-char* freshMemory(std::size_t bytes, bool hugePages)
+// Memory fresh from the system (a mapping of its own, so no freed heap is
+// reused), or (resident) with its pages made resident in one call first, as
+// the mesh builder makes the room it reserves.
+char* freshMemory(std::size_t bytes, bool resident)
 {
-    const std::size_t huge = std::size_t(2) << 20;
-    if (!hugePages)
-        return static_cast<char*>(std::malloc(bytes));
-    char* p = static_cast<char*>(std::aligned_alloc(huge, (bytes + huge - 1) / huge * huge));
-    if (p)
-        madvise(p, (bytes + huge - 1) / huge * huge, MADV_HUGEPAGE);
-    return p;
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+#ifdef MADV_POPULATE_WRITE
+    if (resident)
+        madvise(p, bytes, MADV_POPULATE_WRITE);
+#endif
+    return static_cast<char*>(p);
 }
 
 int memcpyFloor(std::size_t bytes, int repeats)
 {
     std::vector<char> source(bytes, 1);
-    std::vector<double> fresh, freshHuge, warm;
+    std::vector<double> fresh, resident, warm;
     int check = 0;
     for (int r = 0; r < repeats; r++) {
-        for (const bool huge : {false, true}) {
+        for (const bool madeResident : {false, true}) {
             const double t = now();
-            char* to = freshMemory(bytes, huge);
+            char* to = freshMemory(bytes, madeResident);
             if (!to)
                 return 1;
             std::memcpy(to, source.data(), bytes);
-            (huge ? freshHuge : fresh).push_back(now() - t);
-            if (!huge) {
+            (madeResident ? resident : fresh).push_back(now() - t);
+            if (!madeResident) {
                 const double w = now();
                 std::memcpy(to, source.data(), bytes);
                 warm.push_back(now() - w);
             }
             check += to[bytes / 2];
-            std::free(to);
+            munmap(to, bytes);
         }
     }
-    std::printf("fresh\t%.6f\nfresh_huge\t%.6f\nwarm\t%.6f\ncheck\t%d\n", median(fresh),
-                median(freshHuge), median(warm), check);
+    std::printf("fresh\t%.6f\nfresh_resident\t%.6f\nwarm\t%.6f\ncheck\t%d\n", median(fresh),
+                median(resident), median(warm), check);
     return 0;
 }
 
@@ -114,8 +118,9 @@ int memcpyFloor(std::size_t bytes, int repeats)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: mesh_generation sphere|torus|superellipsoid VERTICES REPEATS\n"
+    const bool solid = argc == 5 && std::string(argv[4]) == "solid";
+    if (argc != 4 && !solid) {
+        std::fprintf(stderr, "usage: mesh_generation sphere|torus|superellipsoid VERTICES REPEATS [solid]\n"
                              "       mesh_generation memcpy BYTES REPEATS\n");
         return 2;
     }
@@ -138,12 +143,12 @@ int main(int argc, char** argv)
     double bytes = 0;
     for (int r = 0; r < repeats; r++) {
         const double t = now();
-        const Mesh mesh = shapeMesh(values);
+        const Mesh mesh = solid ? solidMesh(shapeMesh(values)) : shapeMesh(values);
         seconds.push_back(now() - t);
         vertices = mesh.vertexCount();
         triangles = mesh.triangleCount();
         bytes = double(mesh.positions.size() + mesh.normals.size() + mesh.texCoords.size()) * 4 +
-                double(mesh.triangles.size()) * 4;
+                double(mesh.triangles.size() + mesh.positionIds.size()) * 4;
     }
     std::printf("seconds\t%.6f\nvertices\t%zu\ntriangles\t%zu\nbytes\t%.0f\nrss_before_kib\t%ld\n"
                 "rss_peak_kib\t%ld\n",

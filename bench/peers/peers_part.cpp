@@ -26,12 +26,17 @@ struct Generator {
     bool project;
 };
 
+// The project's two forms: the mesh as drawn (the GL stream) and the solid.
+const char* const asDrawn = "project, as drawn";
+const char* const solidForm = "project, solid";
+
 std::vector<Generator> generators()
 {
     const std::string gen = MESH_GENERATION_PATH, script = PEER_GENERATION_SCRIPT;
     std::vector<Generator> all;
     for (const char* shape : {"sphere", "torus", "superellipsoid"}) {
-        all.push_back({shape, "project", {gen, shape}, {}, true});
+        all.push_back({shape, asDrawn, {gen, shape}, {}, true});
+        all.push_back({shape, solidForm, {gen, shape}, {"solid"}, true});
         if (std::string(shape) != "superellipsoid") {
             all.push_back({shape, "open3d", {python, script, "open3d", shape}, {}, false});
             all.push_back({shape, "open3d with vertex normals", {python, script, "open3d", shape}, {"normals"}, false});
@@ -46,7 +51,7 @@ struct Size {
     int repeats;  // generations a process, the median kept: small meshes take many
     const char* label;
 };
-const Size sizes[] = {{1e4, 21, "10k"}, {1e6, 3, "1M"}, {1e7, 1, "10M"}};
+const Size sizes[] = {{1e4, 21, "10k"}, {1e6, 1, "1M"}, {1e7, 1, "10M"}};
 
 // key<TAB>value lines as numbers.
 std::map<std::string, double> fieldsOf(const std::string& out)
@@ -141,14 +146,14 @@ bool drawPlot(const std::vector<Generator>& gens, const Samples& s, const std::s
     const std::string floor = dir + "/peers_floor.dat";
     std::ofstream out(floor);
     for (int k = 0; k < int(std::size(sizes)); k++) {
-        auto project = s.find({"sphere/project", k});
-        auto copy = s.find({"memcpy sphere", k});
+        auto project = s.find({std::string("sphere/") + asDrawn, k});
+        auto copy = s.find({std::string("memcpy sphere/") + asDrawn, k});
         if (project != s.end() && copy != s.end())
             out << field(project->second, "vertices") << " " << field(copy->second, "fresh") * 1e3 << "\n";
     }
     out.close();
     gp << ", " << gnuplotQuoted(floor)
-       << " using 1:2 with lines lw 2 lc 'black' title 'memcpy of the project sphere''s bytes into fresh memory'\n";
+       << " using 1:2 with lines lw 2 lc 'black' title 'memcpy of the sphere''s bytes (as drawn) into fresh memory'\n";
     gp.close();
     const ChildRun run = runChild({"/usr/bin/env", "gnuplot", script}, {}, 60);
     return run.finished && run.status == 0 && gp;
@@ -180,7 +185,7 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
     std::map<std::pair<std::string, int>, double> meshBytes;
     for (const Generator& g : gens)
         for (int k = 0; g.project && k < int(std::size(sizes)); k++)
-            meshBytes[{g.shape, k}] = runOnce(withSize(g.command, sizes[k].vertices, 1, g.tail), ran)["bytes"];
+            meshBytes[{key(g), k}] = runOnce(withSize(g.command, sizes[k].vertices, 1, g.tail), ran)["bytes"];
 
     // Every run of a round, the order turned by one each round and reversed every other one.
     struct Job {
@@ -193,8 +198,8 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
         for (int k = 0; k < int(std::size(sizes)); k++) {
             jobs.push_back({key(g), k, withSize(g.command, sizes[k].vertices, sizes[k].repeats, g.tail)});
             if (g.project)
-                jobs.push_back({"memcpy " + g.shape, k,
-                                withSize({MESH_GENERATION_PATH, "memcpy"}, meshBytes[{g.shape, k}],
+                jobs.push_back({"memcpy " + key(g), k,
+                                withSize({MESH_GENERATION_PATH, "memcpy"}, meshBytes[{key(g), k}],
                                          sizes[k].repeats, {})});
         }
     for (int r = 0; r < rounds && ran; r++) {
@@ -217,85 +222,102 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
     }
 
     md << "Each generator makes an indexed triangle mesh in memory: the project's shapes through the "
-          "catalog, as primgen makes them (`bench/peers/mesh_generation`: positions, normals, triangles; the "
-          "superellipsoid untextured), open3d's `TriangleMesh.create_sphere` and `create_torus` (without and with "
+          "catalog (`bench/peers/mesh_generation`: positions, normals, triangles; the superellipsoid untextured), "
+          "as drawn (the GL stream, as `primgen --as-drawn` writes it) and as the solid (welded by the solid "
+          "stage, as primgen writes it by default), open3d's `TriangleMesh.create_sphere` and `create_torus` (without and with "
           "`compute_vertex_normals`) and VTK's `vtkSphereSource` and `vtkParametricTorus` and "
           "`vtkParametricSuperEllipsoid` through `vtkParametricFunctionSource` (normals included), from Debian's "
           "python3-open3d and python3-vtk9 on `/usr/bin/python3` (`bench/peers/peer_generation.py`), the import "
           "not timed. Each run is a process of its own; "
        << rounds
-       << " rounds, every run once a round, the order turned each round. Small meshes are made many times a "
-          "process (21 at 10k vertices, 3 at 1M) and the median kept. A time is the median over rounds; a ratio "
+       << " rounds, every run once a round, the order turned each round. At 10k vertices a process makes the "
+          "mesh 21 times and keeps the median (its memory is then the heap's, as a program making many small "
+          "meshes has it); at 1M and 10M it makes it once, in fresh memory. A time is the median over rounds; a ratio "
           "is the median over rounds of the project's time per vertex (or per triangle) over the other's in "
-          "the same round, so below 1 the project is ahead. The project sends one triangle per vertex (its "
-          "strips repeat each ring, and the sphere covers itself twice), the peers about two, so per triangle "
-          "it has half the triangles to amortise each vertex over.\n\n";
+          "the same round, so below 1 the project is ahead. As drawn, the project has one triangle per vertex "
+          "(its strips repeat each ring, and the sphere covers itself twice), the peers about two; the solid "
+          "has about two, as they do, the sphere's one cover only (half the triangles of the peers' sphere at "
+          "the same drawn size).\n\n";
 
     md << "![mesh generation time against vertices](" << plotName << ")\n\n";
     md << "| shape | size | generator | vertices | triangles | time | ns per vertex | ns per triangle | "
-          "project ÷ this, per vertex | project ÷ this, per triangle |\n"
-       << "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
-    int rows = 0, aheadPerVertex = 0, aheadPerTriangle = 0;
-    std::string behind;
+          "as drawn ÷ this, per vertex | per triangle | solid ÷ this, per vertex | per triangle |\n"
+       << "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
+    struct Tally {
+        int aheadPerVertex = 0, aheadPerTriangle = 0;
+        std::string behind;
+    };
+    std::map<std::string, Tally> tally;  // by the project's form
+    int rows = 0;
     for (const Generator& g : gens)
         for (int k = 0; k < int(std::size(sizes)); k++) {
-            const auto& mine = s[{g.shape + "/project", k}];
             const auto& these = s[{key(g), k}];
             const double t = field(these, "seconds"), v = field(these, "vertices"), tri = field(these, "triangles");
             md << "| " << g.shape << " | " << sizes[k].label << " | " << g.name << " | " << fixed(v, 0) << " | "
-               << fixed(tri, 0) << " | " << ms(t) << " | " << ns(t, v) << " | " << ns(t, tri) << " | ";
+               << fixed(tri, 0) << " | " << ms(t) << " | " << ns(t, v) << " | " << ns(t, tri) << " |";
             if (g.project) {
-                md << " | |\n";
+                md << " | | | |\n";
                 continue;
             }
-            const double pv = perRatio(mine, these, "vertices"), pt = perRatio(mine, these, "triangles");
-            md << fixed(pv, 3) << " | " << fixed(pt, 3) << " |\n";
             rows++;
-            aheadPerVertex += pv < 1;
-            aheadPerTriangle += pt < 1;
-            if (pv >= 1 || pt >= 1)
-                behind += std::string(behind.empty() ? "" : "; ") + g.shape + " " + sizes[k].label + " against " +
-                          g.name + (pv >= 1 ? " per vertex" : "") + (pv >= 1 && pt >= 1 ? " and" : "") +
-                          (pt >= 1 ? " per triangle" : "");
+            for (const char* form : {asDrawn, solidForm}) {
+                const auto& mine = s[{g.shape + "/" + form, k}];
+                const double pv = perRatio(mine, these, "vertices"), pt = perRatio(mine, these, "triangles");
+                md << " " << fixed(pv, 3) << " | " << fixed(pt, 3) << " |";
+                Tally& c = tally[form];
+                c.aheadPerVertex += pv < 1;
+                c.aheadPerTriangle += pt < 1;
+                if (pv >= 1 || pt >= 1)
+                    c.behind += std::string(c.behind.empty() ? "" : "; ") + g.shape + " " + sizes[k].label +
+                                " against " + g.name + (pv >= 1 ? " per vertex" : "") +
+                                (pv >= 1 && pt >= 1 ? " and" : "") + (pt >= 1 ? " per triangle" : "");
+            }
+            md << "\n";
         }
 
-    md << "\nThe floor: the project's mesh bytes copied into memory freshly allocated (as malloc gives it, "
-          "and asked for on 2 MiB pages as the mesh builder asks for its large arrays), and again into the "
-          "same memory once warm. Peak memory is the generating process's peak resident set above what it "
-          "held before it started on the mesh.\n\n"
-       << "| shape | size | mesh bytes | project | memcpy, fresh | fresh, huge pages | warm | project ÷ fresh | "
-          "project ÷ fresh, huge pages | peak memory above start ÷ mesh bytes |\n"
-       << "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
-    double worstFloor = 0, worstMemory = 0;
+    md << "\nThe floor: each form's mesh bytes copied into memory fresh from the system (a mapping of its own, "
+          "as it comes and made resident in one call first, as the mesh builder makes the room it reserves), and again into "
+          "the same memory once warm. Peak memory is the generating process's peak resident set above what it "
+          "held before it started on the mesh (at 10k vertices below the resident set's grain).\n\n"
+       << "| shape | size | form | mesh bytes | time | memcpy, fresh | fresh, made resident | warm | "
+          "time ÷ fresh | time ÷ fresh, made resident | peak memory above start ÷ mesh bytes |\n"
+       << "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
+    std::map<std::string, double> worstFloor, worstMemory;  // by form, at 1M and 10M vertices
     for (const char* shape : {"sphere", "torus", "superellipsoid"})
-        for (int k = 0; k < int(std::size(sizes)); k++) {
-            const auto& mine = s[{std::string(shape) + "/project", k}];
-            const auto& copy = s[{std::string("memcpy ") + shape, k}];
-            const double t = field(mine, "seconds"), bytes = field(mine, "bytes");
-            const double fresh = field(copy, "fresh"), huge = field(copy, "fresh_huge"), warm = field(copy, "warm");
-            const double memory =
-                (field(mine, "rss_peak_kib") - field(mine, "rss_before_kib")) * 1024 / std::max(bytes, 1.0);
-            md << "| " << shape << " | " << sizes[k].label << " | " << fixed(bytes / 1048576, 1) << " MiB | "
-               << ms(t) << " | " << ms(fresh) << " | " << ms(huge) << " | " << ms(warm) << " | "
-               << fixed(t / fresh, 2) << " | " << fixed(t / huge, 2) << " | "
-               << (k == 0 ? fixed(memory, 2) + " (below the resident set's grain)" : fixed(memory, 3)) << " |\n";
-            worstFloor = std::max(worstFloor, t / fresh);
-            if (k > 0)
-                worstMemory = std::max(worstMemory, memory);
-        }
+        for (const char* form : {asDrawn, solidForm})
+            for (int k = 0; k < int(std::size(sizes)); k++) {
+                const std::string gen = std::string(shape) + "/" + form;
+                const auto& mine = s[{gen, k}];
+                const auto& copy = s[{"memcpy " + gen, k}];
+                const double t = field(mine, "seconds"), bytes = field(mine, "bytes");
+                const double fresh = field(copy, "fresh"), resident = field(copy, "fresh_resident"),
+                             warm = field(copy, "warm");
+                const double memory =
+                    (field(mine, "rss_peak_kib") - field(mine, "rss_before_kib")) * 1024 / std::max(bytes, 1.0);
+                md << "| " << shape << " | " << sizes[k].label << " | " << form << " | "
+                   << fixed(bytes / 1048576, 1) << " MiB | " << ms(t) << " | " << ms(fresh) << " | "
+                   << ms(resident) << " | " << ms(warm) << " | " << fixed(t / fresh, 2) << " | "
+                   << fixed(t / resident, 2) << " | " << fixed(memory, 3) << " |\n";
+                if (k > 0) {
+                    worstFloor[form] = std::max(worstFloor[form], t / fresh);
+                    worstMemory[form] = std::max(worstMemory[form], memory);
+                }
+            }
 
-    const auto torusAt = [&](int k) {
-        return perRatio(s[{"torus/project", k}], s[{"torus/open3d", k}], "vertices");
+    const auto torusAt = [&](const char* form, int k) {
+        return fixed(perRatio(s[{std::string("torus/") + form, k}], s[{"torus/open3d", k}], "vertices"), 3) + "×";
     };
-    md << "\nGoals:\n\n"
-       << "- ahead of every peer in every row: per vertex in " << aheadPerVertex << " of " << rows
-       << " rows, per triangle in " << aheadPerTriangle << " of " << rows << (behind.empty() ? "" : "; behind: " + behind)
-       << ";\n"
-       << "- below open3d's torus without normals, per vertex: " << fixed(torusAt(0), 3) << "×, "
-       << fixed(torusAt(1), 3) << "×, " << fixed(torusAt(2), 3) << "× at 10k, 1M, 10M vertices;\n"
-       << "- within 2× a memcpy of the mesh's bytes into fresh memory: at most " << fixed(worstFloor, 2) << "×;\n"
-       << "- peak memory at most the mesh's bytes + 10%: at most " << fixed(worstMemory, 3)
-       << "× the mesh's bytes at 1M and 10M vertices.\n";
+    md << "\nGoals:\n\n";
+    for (const char* form : {asDrawn, solidForm}) {
+        const Tally& c = tally[form];
+        md << "- " << form << ": ahead of every peer in every row per vertex in " << c.aheadPerVertex << " of "
+           << rows << " rows, per triangle in " << c.aheadPerTriangle << " of " << rows
+           << (c.behind.empty() ? "" : " (behind: " + c.behind + ")") << "; against open3d's torus without "
+           << "normals, per vertex, " << torusAt(form, 0) << ", " << torusAt(form, 1) << ", " << torusAt(form, 2)
+           << " at 10k, 1M, 10M vertices; at most " << fixed(worstFloor[form], 2)
+           << "× a memcpy of its bytes into fresh memory and a peak memory of at most "
+           << fixed(worstMemory[form], 3) << "× its bytes, at 1M and 10M vertices.\n";
+    }
     if (!drawPlot(gens, s, dir, png)) {
         ok = false;
         md << "\nThe plot was not drawn: gnuplot failed.\n";

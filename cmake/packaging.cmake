@@ -4,6 +4,9 @@
 #   primitive-viewers-dev  (dev): the library's headers, static archives, CMake
 #                          package and pkg-config file; Depends on the GL and
 #                          tinygltf development packages its users compile against.
+#   python3-primitive-geometry (python, where the module is built): the Python
+#                          package and the Blender add-on; Depends on the Python
+#                          it was built for, numpy and its shared libraries.
 # Each has its copyright file in /usr/share/doc/PACKAGE/copyright. A new package
 # is one more viewers_deb_component() call and the COMPONENT on its install()s.
 set(CPACK_GENERATOR DEB)
@@ -47,4 +50,11 @@ viewers_deb_component(dev primitive-viewers-dev libdevel
   "parametric surface primitives as GL calls or triangle meshes (development files)"
   "The geometry library of the primitive viewers: every tessellator through one vertex sink, as immediate-mode OpenGL or as an indexed triangle mesh, and the mesh writers (OBJ, PLY, STL, glTF). Headers, static libraries, the CMake package PrimitiveGeometry and the pkg-config module primitive-geometry."
   DEPENDS "libgl-dev | libgl1-mesa-dev" libtinygltf-dev)
+if(TARGET primitive_geometry_core)
+  viewers_deb_component(python python3-primitive-geometry python
+    "parametric surface primitives as numpy arrays, and a Blender add-on"
+    "The Python package primitive_geometry: every shape of the primitive viewers as a function whose keywords are primgen's options, each viewer's start-up scene, meshes as numpy arrays (welded solids or the OpenGL stream as drawn) and written as OBJ, PLY, STL or glTF. With it the Blender add-on parametric_primitives, in Add > Mesh > Parametric primitives."
+    SHLIBDEPS
+    DEPENDS ${PRIMITIVE_PYTHON_DEPENDS})
+endif()
 include(CPack)

@@ -1,5 +1,5 @@
 # cmake -DSOURCE_DIR=... -DSCRATCH=... -P configure_without_test_libraries.cmake
-# Without GoogleTest, X11 or libpng a configure succeeds with one message naming
+# Without GoogleTest, X11, libpng or Python's headers a configure succeeds with one message naming
 # what is missing and what is left out, and the programs build; with CI set it fails.
 
 function(configure name expect_ok expect_text)
@@ -32,9 +32,13 @@ configure(no_x11 TRUE "Not found: the X11 and XTest headers .*Left out: the end-
           -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON)
 configure(no_png TRUE "Not found: libpng .*Left out: the end-to-end tests, the screenshot tool"
           -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON)
+configure(no_python TRUE "Not found: Python 3 .*Left out: the Python module primitive_geometry, the Blender add-on"
+          -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON)
 set(ENV{CI} 1)
 configure(no_gtest_under_ci FALSE "Not found: GoogleTest .*With CI set no test may be left out"
           -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
+configure(no_python_under_ci FALSE "Not found: Python 3 .*With CI set no test may be left out"
+          -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON)
 unset(ENV{CI})
 
 # The programs still build where the tests are left out.

@@ -5,6 +5,7 @@ VIEWERS_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
   libtinygltf-dev nlohmann-json3-dev libpng-dev
+  python3-dev python3-numpy pybind11-dev
 )
 # The screenshot tool: running a program without a display (tools/run, tools/gallery).
 VIEWERS_SCREENSHOT_PACKAGES=(
@@ -16,6 +17,7 @@ VIEWERS_TEST_PACKAGES=(
   dpkg-dev groff-base
   libassimp-dev nodejs
   prusa-slicer admesh blender python3-numpy
+  python3-pytest
 )
 
 # viewers_install_deps PACKAGE...

@@ -1,5 +1,5 @@
 // The Debian packages of the build tree: cpack makes the runtime and the -dev
-// package, their control fields and copyright files are filled in, each holds
+// package (and the Python one where the module is built), their control fields and copyright files are filled in, each holds
 // its own kind of file and between them everything the tree installs, dpkg-deb
 // unpacks the runtime one into a scratch folder, every program in it has a
 // manual page that groff reads without a warning, the README's pictures are
@@ -102,7 +102,12 @@ TEST(Package, ARuntimeAndADevPackageWithCopyrightsManPagesAndPicturesAndItsProgr
     ASSERT_EQ(made.status, 0) << made.output;
     std::vector<std::string> debs = entries(dir, ".deb");
     std::sort(debs.begin(), debs.end());
+#ifdef PYTHON_MODULE_DIR
+    ASSERT_EQ(debs.size(), 3u) << made.output;
+    const std::string python = dir + "/" + debs[2];   // python3-primitive-geometry_...
+#else
     ASSERT_EQ(debs.size(), 2u) << made.output;
+#endif
     const std::string dev = dir + "/" + debs[0];      // primitive-viewers-dev_...
     const std::string runtime = dir + "/" + debs[1];  // primitive-viewers_...
 
@@ -111,8 +116,13 @@ TEST(Package, ARuntimeAndADevPackageWithCopyrightsManPagesAndPicturesAndItsProgr
         std::string package;
         std::vector<std::string> depends;  // each a part of the Depends field
     };
-    for (const Expected& e : {Expected{runtime, "primitive-viewers", {"libglut", "libglu1", "libgl1", "libc6", "libpng16"}},
-                              Expected{dev, "primitive-viewers-dev", {"libgl-dev | libgl1-mesa-dev", "libtinygltf-dev"}}}) {
+    std::vector<Expected> expected = {
+        Expected{runtime, "primitive-viewers", {"libglut", "libglu1", "libgl1", "libc6", "libpng16"}},
+        Expected{dev, "primitive-viewers-dev", {"libgl-dev | libgl1-mesa-dev", "libtinygltf-dev"}}};
+#ifdef PYTHON_MODULE_DIR
+    expected.push_back({python, "python3-primitive-geometry", {"python3 (>= 3.", "python3-numpy", "libtinygltf"}});
+#endif
+    for (const Expected& e : expected) {
         const CommandResult fields =
             shell("dpkg-deb -f \"" + e.deb + "\" Package Version Architecture Maintainer Depends Description");
         ASSERT_EQ(fields.status, 0) << fields.output;
@@ -150,7 +160,20 @@ TEST(Package, ARuntimeAndADevPackageWithCopyrightsManPagesAndPicturesAndItsProgr
                           "usr/lib/cmake/PrimitiveGeometry/PrimitiveGeometryConfig.cmake",
                           "usr/lib/pkgconfig/primitive-geometry.pc"})
         EXPECT_NE(std::find(devFiles.begin(), devFiles.end(), f), devFiles.end()) << f << " is not in the -dev package";
-    // Everything the tree installs is in one of the two (nothing lost to a component without a package).
+    std::vector<std::string> pythonFiles;
+#ifdef PYTHON_MODULE_DIR
+    // The Python package holds the module and the Blender add-on.
+    pythonFiles = contents(python);
+    for (const std::string& f : pythonFiles)
+        EXPECT_TRUE(startsWith(f, "usr/" PYTHON_MODULE_DIR) || startsWith(f, "usr/" BLENDER_ADDON_DIR) ||
+                    f == "usr/share/doc/python3-primitive-geometry/copyright")
+            << f << " is in the Python package";
+    for (const char* f : {"usr/" PYTHON_MODULE_DIR "__init__.py", "usr/" PYTHON_MODULE_DIR "__init__.pyi",
+                          "usr/" BLENDER_ADDON_DIR "__init__.py"})
+        EXPECT_NE(std::find(pythonFiles.begin(), pythonFiles.end(), f), pythonFiles.end())
+            << f << " is not in the Python package";
+#endif
+    // Everything the tree installs is in one of the packages (nothing lost to a component without a package).
     const std::string all = dir + "/all";
     const CommandResult installed =
         shell("DESTDIR=\"" + all + "\" \"" + CMAKE_COMMAND + "\" --install \"" + BUILD_DIR + "\" --prefix /usr >/dev/null && "
@@ -160,9 +183,10 @@ TEST(Package, ARuntimeAndADevPackageWithCopyrightsManPagesAndPicturesAndItsProgr
     int count = 0;
     for (std::string f; std::getline(installedFiles, f); count++)
         EXPECT_TRUE(std::find(run.begin(), run.end(), f) != run.end() ||
-                    std::find(devFiles.begin(), devFiles.end(), f) != devFiles.end())
-            << f << " is installed but in neither package";
-    EXPECT_EQ(std::size_t(count), run.size() + devFiles.size());
+                    std::find(devFiles.begin(), devFiles.end(), f) != devFiles.end() ||
+                    std::find(pythonFiles.begin(), pythonFiles.end(), f) != pythonFiles.end())
+            << f << " is installed but in no package";
+    EXPECT_EQ(std::size_t(count), run.size() + devFiles.size() + pythonFiles.size());
 
     const std::string root = dir + "/root";
     const CommandResult unpacked = shell("dpkg-deb -x \"" + runtime + "\" \"" + root + "\"");

@@ -1,0 +1,129 @@
+"""The add-on in a background Blender: enabled by name, every shape added through
+its operator with a parameter changed, its counts against the module's report,
+no non-manifold or boundary edge where the shape is closed, the mesh valid, the
+UV map and the normals as the module has them; a scene with its materials; the
+add-on disabled again.
+blender -b --factory-startup --python blender_addon_check.py -- ADDON_FOLDER MODULE_FOLDER
+(the installed folders: the add-on finds the module itself)"""
+
+import os
+import sys
+
+addons, modules = sys.argv[sys.argv.index("--") + 1:][:2]
+sys.path.insert(0, addons)
+
+import addon_utils  # noqa: E402
+import bmesh  # noqa: E402
+import bpy  # noqa: E402
+import numpy as np  # noqa: E402
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+addon_utils.enable("parametric_primitives", default_set=True, handle_error=None)
+check(addon_utils.check("parametric_primitives")[1], "the add-on is enabled")
+import primitive_geometry as pg  # noqa: E402
+
+check(os.path.samefile(os.path.dirname(pg.__file__), os.path.join(modules, "primitive_geometry")),
+      f"the module found is {pg.__file__}")
+menu = bpy.types.VIEW3D_MT_mesh_parametric_primitives
+check(menu.bl_label == "Parametric primitives", "the menu")
+
+
+def changed(shape):
+    """One changed parameter: the first count a little above its least."""
+    field = next(f for f in pg.fields(shape) if f["kind"] == "count")
+    return {field["keyword"]: int(field["min"]) + 3}
+
+
+def loop_array(data, attribute, width, layer=None):
+    values = np.empty(len(data.loops) * width, np.float32)
+    (layer or data.loops).foreach_get(attribute, values)
+    return values.reshape(-1, width)
+
+
+for shape in pg.shapes():
+    ident = shape.replace("-", "_")
+    kwargs = changed(shape)
+    operator = getattr(bpy.ops.mesh, f"parametric_{ident}_add")
+    check(operator(**kwargs) == {"FINISHED"}, f"{shape}: the operator runs")
+    obj = bpy.context.active_object
+    data = obj.data
+    mesh = getattr(pg, ident)(**kwargs)
+    info = mesh.info()
+    what = f"{shape} {kwargs}"
+    check(obj.name.startswith(shape), f"{what}: object named {obj.name}")
+    check(len(data.vertices) == info["vertices"], f"{what}: {len(data.vertices)} vertices, report {info['vertices']}")
+    check(len(data.polygons) == info["triangles"], f"{what}: {len(data.polygons)} faces, report {info['triangles']}")
+    check(not data.validate(verbose=False), f"{what}: Blender found the mesh invalid")
+    bm = bmesh.new()
+    bm.from_mesh(data)
+    bad = sum(1 for e in bm.edges if not e.is_manifold)
+    boundary = sum(1 for e in bm.edges if e.is_boundary)
+    bm.free()
+    if info["closed"]:
+        check(bad == 0 and boundary == 0, f"{what}: closed, but {bad} non-manifold edges, {boundary} boundary")
+    else:
+        check(boundary == info["boundary_edges"], f"{what}: {boundary} boundary edges, report {info['boundary_edges']}")
+    corners = mesh.triangles.ravel()
+    if mesh.tex_coords is None:
+        check(len(data.uv_layers) == 0, f"{what}: a UV map without texture coordinates")
+    else:
+        check(data.uv_layers.active is not None and data.uv_layers.active.name == "UVMap", f"{what}: no UV map")
+        uv = loop_array(data, "uv", 2, data.uv_layers.active.data)
+        check(np.array_equal(uv, mesh.tex_coords[corners]), f"{what}: the UV map differs from the module's")
+    data.calc_normals_split()
+    normals = loop_array(data, "normal", 3)
+    sent = mesh.normals[corners].astype(np.float64)[:, [0, 2, 1]] * [1, -1, 1]  # turned to z up
+    lengths = np.linalg.norm(sent, axis=1)
+    usable = np.isfinite(lengths) & (lengths > 0)
+    unit = sent[usable] / lengths[usable, None]
+    # Blender keeps custom normals to about 1e-3.
+    worst = np.abs(normals[usable] - unit).max()
+    check(worst < 4e-3, f"{what}: the split normals differ from the module's by {worst}")
+    check(all(p.use_smooth for p in data.polygons), f"{what}: faces not smooth")
+    points = np.empty(len(data.vertices) * 3, np.float32)
+    data.vertices.foreach_get("co", points)
+    held = mesh.positions[:len(data.vertices)]
+    check(np.array_equal(points.reshape(-1, 3), np.stack([held[:, 0], -held[:, 2], held[:, 1]], axis=1)),
+          f"{what}: the vertices are not the module's positions turned to z up")
+
+# The faces exactly as drawn, one vertex per vertex sent.
+bpy.ops.mesh.parametric_torus_add(wraps=6, segments=4, solid=False)
+drawn = pg.torus(wraps=6, segments=4, as_drawn=True)
+check(len(bpy.context.active_object.data.vertices) == drawn.vertex_count, "torus as drawn: its vertices")
+
+# A value the module refuses is reported, and nothing is added.
+before = len(bpy.data.objects)
+try:
+    bpy.ops.mesh.parametric_torus_add(wraps=10000, segments=10000)
+    refused = ""
+except RuntimeError as e:
+    refused = str(e)
+check("more than the limit" in refused and len(bpy.data.objects) == before, "torus over the vertex limit refused")
+
+# A scene: each object under its name, in its colour.
+before = set(bpy.data.objects.keys())
+check(bpy.ops.mesh.parametric_scene_add(viewer="conicview") == {"FINISHED"}, "scene: the operator runs")
+scene = pg.scene("conicview")
+added = sorted(set(bpy.data.objects.keys()) - before)
+check(added == sorted(m.name for m in scene.objects), f"scene: objects {added}")
+for mesh in scene.objects:
+    obj = bpy.data.objects[mesh.name]
+    colour = tuple(obj.data.materials[0].diffuse_color)
+    check(np.allclose(colour, mesh.color), f"scene {mesh.name}: colour {colour}, not {mesh.color}")
+    check(len(obj.data.polygons) == mesh.triangle_count, f"scene {mesh.name}: faces")
+
+addon_utils.disable("parametric_primitives", default_set=True)
+check(not hasattr(bpy.types, "VIEW3D_MT_mesh_parametric_primitives"), "the add-on is disabled")
+
+if failures:
+    print(f"{len(failures)} checks failed")
+    sys.exit(1)
+print(f"parametric_primitives: {len(pg.shapes())} shapes and a scene added and checked")

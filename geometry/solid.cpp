@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace prim {
@@ -12,6 +14,55 @@ namespace prim {
 namespace {
 
 constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+// ---------------------------------------------------------------------------
+// Large meshes: independent work over index ranges on several threads.
+
+// Work over 0 .. n - 1 in blocks of a fixed size, `each(block, begin, end)`,
+// the blocks shared out over the hardware threads (at most 16; one for a
+// small n). A block's number and range never depend on the number of threads,
+// so neither does anything summed block by block.
+constexpr std::size_t blockSize = std::size_t(1) << 18;
+
+std::size_t blocks(std::size_t n, std::size_t size = blockSize) { return (n + size - 1) / size; }
+
+template <class Each>
+void parallelFor(std::size_t n, Each each, std::size_t size = blockSize)
+{
+    const std::size_t b = blocks(n, size);
+    const std::size_t t = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::min<std::size_t>(16, b));
+    const auto run = [&](std::size_t k) {
+        for (std::size_t block = k; block < b; block += t)
+            each(block, block * size, std::min(n, (block + 1) * size));
+    };
+    if (t <= 1) {
+        run(0);
+        return;
+    }
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < t; k++)
+        threads.emplace_back(run, k);
+    run(0);
+    for (std::thread& th : threads)
+        th.join();
+}
+
+// Where each block's items that `keep(i)` holds start among all kept items,
+// and how many there are (the last entry): a count a block, summed in order.
+template <class Keep>
+std::vector<std::size_t> keptStarts(std::size_t n, Keep keep)
+{
+    std::vector<std::size_t> start(blocks(n) + 1, 0);
+    parallelFor(n, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::size_t c = 0;
+        for (std::size_t i = begin; i < end; i++)
+            c += keep(i) ? 1 : 0;
+        start[block + 1] = c;
+    });
+    for (std::size_t b = 1; b < start.size(); b++)
+        start[b] += start[b - 1];
+    return start;
+}
 
 // ---------------------------------------------------------------------------
 // Positions by value: 0.0 and -0.0 are one key.
@@ -40,36 +91,74 @@ std::uint64_t pointHash(const float* p)
     return h;
 }
 
-// Open addressing over ids whose points `at(id)` gives: the id already holding
-// an equal point, or the new one.
-class PointTable {
-public:
-    explicit PointTable(std::size_t n)
-    {
-        std::size_t size = 16;
-        while (size < 2 * n)
-            size *= 2;
-        slots_.assign(size, none);
-        mask_ = size - 1;
-    }
-    template <class At>
-    std::uint32_t findOrAdd(std::uint32_t id, At at)
-    {
-        const float* p = at(id);
-        for (std::size_t s = pointHash(p) & mask_;; s = (s + 1) & mask_) {
-            if (slots_[s] == none) {
-                slots_[s] = id;
-                return id;
-            }
-            if (samePoint(at(slots_[s]), p))
-                return slots_[s];
+// For each of the points 0 .. n - 1 (`at(i)` gives point i), the first point
+// equal to it: points sorted by a hash of their value (a stable radix sort,
+// sequential passes rather than a table's random probes), equal points found
+// within each run of one hash.
+template <class At>
+std::vector<std::uint32_t> firstEqualPoints(std::size_t n, At at)
+{
+    std::vector<std::uint64_t> keys(n), spare(n);
+    parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; i++)
+            keys[i] = (pointHash(at(std::uint32_t(i))) & 0xffffffff00000000ull) | i;
+    });
+    // Into 4096 buckets by the hash's top bits, stably, block by block; then each
+    // bucket sorted: by hash, and for one hash by index.
+    constexpr int bucketBits = 12;
+    constexpr std::size_t buckets = std::size_t(1) << bucketBits;
+    const auto bucketOf = [](std::uint64_t k) { return std::size_t(k >> (64 - bucketBits)); };
+    const std::size_t b = blocks(n);
+    std::vector<std::size_t> at_(b * buckets, 0);  // per block and bucket: its place
+    parallelFor(n, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; i++)
+            at_[block * buckets + bucketOf(keys[i])]++;
+    });
+    std::vector<std::size_t> bucketStart(buckets + 1, 0);
+    std::size_t sum = 0;
+    for (std::size_t u = 0; u < buckets; u++) {
+        bucketStart[u] = sum;
+        for (std::size_t block = 0; block < b; block++) {
+            const std::size_t c = at_[block * buckets + u];
+            at_[block * buckets + u] = sum;
+            sum += c;
         }
     }
-
-private:
-    std::vector<std::uint32_t> slots_;
-    std::size_t mask_ = 0;
-};
+    bucketStart[buckets] = sum;
+    parallelFor(n, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; i++)
+            spare[at_[block * buckets + bucketOf(keys[i])]++] = keys[i];
+    });
+    keys.swap(spare);
+    spare = std::vector<std::uint64_t>();
+    // Each bucket sorted, and its runs of one hash searched for equal points
+    // (a run never spans two buckets).
+    std::vector<std::uint32_t> first(n);
+    parallelFor(buckets, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t u = begin; u < end; u++) {
+            const std::size_t from = bucketStart[u], to = bucketStart[u + 1];
+            std::sort(keys.begin() + std::ptrdiff_t(from), keys.begin() + std::ptrdiff_t(to));
+            for (std::size_t r = from; r < to;) {
+                std::size_t last = r + 1;
+                while (last < to && (keys[last] >> 32) == (keys[r] >> 32))
+                    last++;
+                for (std::size_t k = r; k < last; k++) {
+                    const std::uint32_t i = std::uint32_t(keys[k]);
+                    first[i] = i;
+                    for (std::size_t e = r; e < k; e++) {
+                        const std::uint32_t j = std::uint32_t(keys[e]);
+                        if (first[j] == j && samePoint(at(j), at(i))) {
+                            first[i] = j;
+                            break;
+                        }
+                    }
+                }
+                r = last;
+            }
+        }
+    }, n < (std::size_t(1) << 20) ? buckets : 64);
+    return first;
+}
 
 // ---------------------------------------------------------------------------
 // Grids: which node of its grid a vertex is.
@@ -264,17 +353,28 @@ double diagonal(const std::vector<float>& p, std::size_t n)
 {
     if (n == 0)
         return 0.0;
-    double lo[3], hi[3];
-    for (int k = 0; k < 3; k++)
-        lo[k] = hi[k] = p[k];
-    for (std::size_t v = 0; v < n; v++)
-        for (int k = 0; k < 3; k++) {
-            const double x = p[3 * v + k];
-            if (std::isfinite(x)) {
-                lo[k] = std::min(lo[k], x);
-                hi[k] = std::max(hi[k], x);
+    // Each block's bounds, then theirs (min and max are exact in any order).
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<std::array<double, 6>> part(blocks(n), {inf, inf, inf, -inf, -inf, -inf});
+    parallelFor(n, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::array<double, 6>& b = part[block];
+        for (std::size_t v = begin; v < end; v++)
+            for (int k = 0; k < 3; k++) {
+                const double x = p[3 * v + k];
+                if (std::isfinite(x)) {
+                    b[k] = std::min(b[k], x);
+                    b[3 + k] = std::max(b[3 + k], x);
+                }
             }
+    });
+    double lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
+    for (const auto& b : part)
+        for (int k = 0; k < 3; k++) {
+            lo[k] = std::min(lo[k], b[k]);
+            hi[k] = std::max(hi[k], b[3 + k]);
         }
+    if (!(lo[0] <= hi[0]))
+        return 0.0;
     const double d = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
     return std::isfinite(d) ? d : 0.0;
 }
@@ -294,6 +394,7 @@ struct Work {
     std::vector<float> points;              // per position id
     std::vector<std::uint32_t> firstVertex; // per position id: the vertex that gave it
     bool closedShape = false;
+    std::size_t valueMerges = 0;            // nodes joined to another by an equal point
 };
 
 struct Pole {
@@ -310,7 +411,11 @@ void weldByGridAndValue(Work& w)
     const std::size_t n = m.vertexCount();
     std::vector<std::uint32_t>& node = w.positionOf;
     node.assign(n, none);
-    std::vector<unsigned char> dropped(n, 0);  // vertex outside its grid's kept cover
+    // Vertices outside their grid's kept cover, where a grid keeps one.
+    const bool covers = std::any_of(m.grids.begin(), m.grids.end(), [](const GridSpan& s) {
+        return s.topology.keepFirstRow > 0 || s.topology.keepLastRow >= 0;
+    });
+    std::vector<unsigned char> dropped(covers ? n : 0, 0);
     std::vector<Pole> poles;
     std::size_t nodes = 0;
     for (const GridSpan& span : m.grids) {
@@ -319,13 +424,22 @@ void weldByGridAndValue(Work& w)
             span.first + span.count > n)
             continue;
         w.closedShape = w.closedShape || g.closed;
-        for (std::size_t k = 0; k < span.count; k++) {
-            const Cell c = gridCell(g, (long long)k);
-            const std::size_t v = span.first + k;
-            node[v] = std::uint32_t(nodes + std::size_t(c.node));
-            dropped[v] = !keptRow(g, c.row);
-            const long long r = c.node / g.columnLines;
-            if (r == g.poleRows[0] || r == g.poleRows[1]) {
+        // Nodes on all threads; the poles' vertices gathered in order.
+        std::vector<std::vector<std::size_t>> onPoles(blocks(span.count));
+        parallelFor(span.count, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; k++) {
+                const Cell c = gridCell(g, (long long)k);
+                const std::size_t v = span.first + k;
+                node[v] = std::uint32_t(nodes + std::size_t(c.node));
+                if (covers)
+                    dropped[v] = !keptRow(g, c.row);
+                const long long r = c.node / g.columnLines;
+                if (r == g.poleRows[0] || r == g.poleRows[1])
+                    onPoles[chunk].push_back(v);
+            }
+        });
+        for (const std::vector<std::size_t>& part : onPoles)
+            for (const std::size_t v : part) {
                 auto it = std::find_if(poles.begin(), poles.end(),
                                        [&](const Pole& p) { return p.node == (long long)node[v]; });
                 if (it == poles.end()) {
@@ -342,18 +456,29 @@ void weldByGridAndValue(Work& w)
                 }
                 it->count++;
             }
-        }
         nodes += std::size_t(g.rowLines * g.columnLines);
     }
-    for (std::size_t v = 0; v < n; v++)
-        if (node[v] == none)
-            node[v] = std::uint32_t(nodes++);
+    std::size_t onGrids = 0;
+    for (const GridSpan& span : m.grids)
+        if (span.topology.layout != GridLayout::None && layoutVertices(span.topology) == (long long)span.count &&
+            span.first + span.count <= n)
+            onGrids += span.count;
+    if (onGrids < n)  // the vertices on no grid: a node each
+        for (std::size_t v = 0; v < n; v++)
+            if (node[v] == none)
+                node[v] = std::uint32_t(nodes++);
 
     // Each node's point: its first vertex's, or a wide pole's mean.
+    // A node's first vertex: the least of its vertices, found on all threads.
     std::vector<std::uint32_t> nodeFirst(nodes, none);
-    for (std::size_t v = 0; v < n; v++)
-        if (nodeFirst[node[v]] == none)
-            nodeFirst[node[v]] = std::uint32_t(v);
+    parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; v++) {
+            std::atomic_ref<std::uint32_t> first(nodeFirst[node[v]]);
+            std::uint32_t seen = first.load(std::memory_order_relaxed);
+            while (v < seen && !first.compare_exchange_weak(seen, std::uint32_t(v), std::memory_order_relaxed)) {
+            }
+        }
+    });
     const double tolerance = solidWeldTolerance * diagonal(m.positions, n);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> newPoints;  // node, index in `poles`
     for (std::size_t k = 0; k < poles.size(); k++) {
@@ -364,47 +489,92 @@ void weldByGridAndValue(Work& w)
             newPoints.push_back({std::uint32_t(p.node), std::uint32_t(k)});
     }
 
-    // Position ids in the order of the nodes' first vertices.
+    // Each used node's point, in the order of the nodes' first vertices.
     std::vector<std::uint32_t> nodePosition(nodes, none);
-    PointTable table(nodes);
-    w.points.reserve(3 * nodes);
-    for (std::size_t v = 0; v < n; v++) {
-        const std::uint32_t nd = node[v];
-        if (nodeFirst[nd] != v)
-            continue;
-        const std::uint32_t id = std::uint32_t(w.points.size() / 3);
-        const auto wide = std::find_if(newPoints.begin(), newPoints.end(),
-                                       [&](const auto& q) { return q.first == nd; });
-        if (wide != newPoints.end()) {
-            const Pole& p = poles[wide->second];
-            for (int a = 0; a < 3; a++)
-                w.points.push_back(float(p.sum[a] / double(p.count)));
-            w.stats.newVertices++;
-        } else {
-            w.points.insert(w.points.end(), &m.positions[3 * v], &m.positions[3 * v] + 3);
+    const auto firstOfNode = [&](std::size_t v) { return nodeFirst[node[v]] == v; };
+    const std::vector<std::size_t> candidateStart = keptStarts(n, firstOfNode);
+    // A candidate's point is its first vertex's, but for a wide pole's mean.
+    std::vector<std::uint32_t> candidateVertex(candidateStart.back());
+    std::vector<std::pair<std::uint32_t, std::array<float, 3>>> means;  // candidate, point
+    parallelFor(n, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::size_t c = candidateStart[block];
+        for (std::size_t v = begin; v < end; v++) {
+            if (!firstOfNode(v))
+                continue;
+            const std::uint32_t nd = node[v];
+            nodePosition[nd] = std::uint32_t(c);
+            candidateVertex[c] = std::uint32_t(v);
+            c++;
         }
-        const std::uint32_t found =
-            table.findOrAdd(id, [&](std::uint32_t i) { return &w.points[3 * std::size_t(i)]; });
-        if (found != id)
-            w.points.resize(3 * std::size_t(id));
-        else
-            w.firstVertex.push_back(std::uint32_t(v));
-        nodePosition[nd] = found;
+    });
+    for (const auto& [nd, k] : newPoints) {
+        const Pole& p = poles[k];
+        means.push_back({nodePosition[nd], {float(p.sum[0] / double(p.count)), float(p.sum[1] / double(p.count)),
+                                            float(p.sum[2] / double(p.count))}});
     }
-    for (std::size_t v = 0; v < n; v++)
-        node[v] = nodePosition[node[v]];  // now the vertex's position id
+    std::sort(means.begin(), means.end());
+    const auto candidatePoint = [&](std::uint32_t c) -> const float* {
+        if (!means.empty()) {
+            const auto it = std::lower_bound(means.begin(), means.end(), c,
+                                             [](const auto& e, std::uint32_t key) { return e.first < key; });
+            if (it != means.end() && it->first == c)
+                return it->second.data();
+        }
+        return &m.positions[3 * std::size_t(candidateVertex[c])];
+    };
+    w.stats.newVertices += newPoints.size();
+    nodeFirst = std::vector<std::uint32_t>();
+    // Equal points are one position, numbered in the same order.
+    const std::size_t count = candidateVertex.size();
+    std::vector<std::uint32_t> first =
+        firstEqualPoints(count, candidatePoint);
+    // The candidates first of their point are the positions, in order; the
+    // others take the position of the one they equal.
+    const auto own = [&](std::size_t c) { return first[c] == c; };
+    const std::vector<std::size_t> positionStart = keptStarts(count, own);
+    w.valueMerges = count - positionStart.back();
+    w.points.resize(3 * positionStart.back());
+    w.firstVertex.resize(positionStart.back());
+    std::vector<std::uint32_t> positionOfCandidate(count);
+    parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::size_t id = positionStart[block];
+        for (std::size_t c = begin; c < end; c++)
+            if (own(c)) {
+                positionOfCandidate[c] = std::uint32_t(id);
+                w.firstVertex[id] = candidateVertex[c];
+                std::copy_n(candidatePoint(std::uint32_t(c)), 3, &w.points[3 * id]);
+                id++;
+            }
+    });
+    parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t c = begin; c < end; c++)
+            if (!own(c))
+                positionOfCandidate[c] = positionOfCandidate[first[c]];
+    });
+    first = std::move(positionOfCandidate);
+    parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; v++)
+            node[v] = first[nodePosition[node[v]]];  // now the vertex's position id
+    });
 
     // Faces: the kept cover, without those degenerate after welding.
     std::vector<std::uint32_t>& t = m.triangles;
-    std::size_t kept = 0;
-    for (std::size_t f = 0; f < t.size() / 3; f++) {
+    const auto keep = [&](std::size_t f) {
         const std::uint32_t a = t[3 * f], b = t[3 * f + 1], c = t[3 * f + 2];
         const std::uint32_t pa = node[a], pb = node[b], pc = node[c];
-        if (dropped[a] || dropped[b] || dropped[c] || pa == pb || pb == pc || pa == pc) {
+        return !(covers && (dropped[a] || dropped[b] || dropped[c])) && pa != pb && pb != pc && pa != pc;
+    };
+    const std::size_t faces = t.size() / 3;
+    const std::size_t keeps = keptStarts(faces, keep).back();
+    if (keeps == faces)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t f = 0; f < faces; f++) {
+        if (!keep(f)) {
             w.stats.droppedFaces++;
             continue;
         }
-        t[3 * kept] = a, t[3 * kept + 1] = b, t[3 * kept + 2] = c;
+        std::copy_n(&t[3 * f], 3, &t[3 * kept]);
         kept++;
     }
     t.resize(3 * kept);
@@ -668,68 +838,131 @@ Mesh records(Work& w)
 {
     Mesh& in = w.in;
     const bool textured = !in.texCoords.empty();
-    const std::size_t positions = w.points.size() / 3;
+    const std::size_t positions = w.points.size() / 3, vertices = w.positionOf.size();
+    // The vertices the faces use, then the positions they lie at, numbered in order.
+    // (Threads may mark one item at once, with the same value: atomically.)
+    const auto mark = [](std::uint32_t& x) { std::atomic_ref<std::uint32_t>(x).store(0, std::memory_order_relaxed); };
+    std::vector<std::uint32_t> recordOf(vertices, none);  // per input vertex
+    parallelFor(in.triangles.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; k++)
+            mark(recordOf[in.triangles[k]]);
+    });
     std::vector<std::uint32_t> dense(positions, none);
-    std::uint32_t count = 0;
-    for (std::uint32_t v : in.triangles)
-        dense[w.positionOf[v]] = 0;
-    for (std::size_t p = 0; p < positions; p++)
-        if (dense[p] != none)
-            dense[p] = count++;
+    parallelFor(vertices, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; v++)
+            if (recordOf[v] == 0)
+                mark(dense[w.positionOf[v]]);
+    });
+    const std::vector<std::size_t> denseStart = keptStarts(positions, [&](std::size_t p) { return dense[p] != none; });
+    const std::uint32_t count = std::uint32_t(denseStart.back());
+    parallelFor(positions, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::uint32_t d = std::uint32_t(denseStart[block]);
+        for (std::size_t p = begin; p < end; p++)
+            if (dense[p] != none)
+                dense[p] = d++;
+    });
     Mesh out;
-    out.positions.resize(3 * std::size_t(count));
+    if (count == positions) {
+        out.positions = std::move(w.points);  // every position is used: they are in order already
+    } else {
+        out.positions.resize(3 * std::size_t(count));
+        for (std::size_t p = 0; p < positions; p++)
+            if (dense[p] != none)
+                std::copy_n(&w.points[3 * p], 3, &out.positions[3 * std::size_t(dense[p])]);
+    }
     out.normals.resize(3 * std::size_t(count));
     if (textured)
         out.texCoords.resize(2 * std::size_t(count));
     std::vector<std::uint32_t> source(count);  // the input vertex of each record
-    for (std::size_t p = 0; p < positions; p++) {
-        const std::uint32_t d = dense[p];
-        if (d == none)
-            continue;
-        const std::uint32_t v = w.firstVertex[p];
-        source[d] = v;
-        std::copy_n(&w.points[3 * p], 3, &out.positions[3 * std::size_t(d)]);
-        std::copy_n(&in.normals[3 * std::size_t(v)], 3, &out.normals[3 * std::size_t(d)]);
-        if (textured)
-            std::copy_n(&in.texCoords[2 * std::size_t(v)], 2, &out.texCoords[2 * std::size_t(d)]);
-    }
     out.positionIds.resize(count);
-    for (std::uint32_t d = 0; d < count; d++)
-        out.positionIds[d] = d;
+    parallelFor(positions, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; p++) {
+            const std::uint32_t d = dense[p];
+            if (d == none)
+                continue;
+            const std::uint32_t v = w.firstVertex[p];
+            source[d] = v;
+            out.positionIds[d] = d;
+            std::copy_n(&in.normals[3 * std::size_t(v)], 3, &out.normals[3 * std::size_t(d)]);
+            if (textured)
+                std::copy_n(&in.texCoords[2 * std::size_t(v)], 2, &out.texCoords[2 * std::size_t(d)]);
+        }
+    });
     std::vector<std::uint32_t> nextRecord(count, none);  // more records of the same position
-    std::vector<std::uint32_t> recordOf(in.vertexCount(), none);
     const auto matches = [&](std::uint32_t v, std::uint32_t r) {
         const std::uint32_t s = source[r];
         return sameValues(&in.normals[3 * std::size_t(v)], &in.normals[3 * std::size_t(s)], 3) &&
                (!textured || sameValues(&in.texCoords[2 * std::size_t(v)], &in.texCoords[2 * std::size_t(s)], 2));
     };
-    for (std::uint32_t& v : in.triangles) {
-        if (recordOf[v] == none) {
-            std::uint32_t r = dense[w.positionOf[v]];
-            while (!matches(v, r) && nextRecord[r] != none)
-                r = nextRecord[r];
-            if (!matches(v, r)) {
-                const std::uint32_t added = std::uint32_t(out.positionIds.size());
-                nextRecord[r] = added;
-                nextRecord.push_back(none);
-                source.push_back(v);
-                out.positionIds.push_back(out.positionIds[r]);
-                const float* p = &out.positions[3 * std::size_t(out.positionIds[r])];
-                out.positions.insert(out.positions.end(), p, p + 3);
-                out.normals.insert(out.normals.end(), &in.normals[3 * std::size_t(v)], &in.normals[3 * std::size_t(v)] + 3);
-                if (textured)
-                    out.texCoords.insert(out.texCoords.end(), &in.texCoords[2 * std::size_t(v)],
-                                         &in.texCoords[2 * std::size_t(v)] + 2);
-                r = added;
+    // Most vertices are their position's first record: found on all threads;
+    // the others, in order, after.
+    std::vector<std::size_t> others(blocks(vertices), 0);
+    parallelFor(vertices, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; v++)
+            if (recordOf[v] != none) {
+                const std::uint32_t r = dense[w.positionOf[v]];
+                const bool first = matches(std::uint32_t(v), r);
+                recordOf[v] = first ? r : none - 1;
+                others[block] += !first;
             }
-            recordOf[v] = r;
+    });
+    const bool anyOthers = std::any_of(others.begin(), others.end(), [](std::size_t c) { return c > 0; });
+    for (std::uint32_t v = 0; anyOthers && v < vertices; v++) {
+        if (recordOf[v] != none - 1)
+            continue;
+        std::uint32_t r = dense[w.positionOf[v]];
+        while (!matches(v, r) && nextRecord[r] != none)
+            r = nextRecord[r];
+        if (!matches(v, r)) {
+            const std::uint32_t added = std::uint32_t(out.positionIds.size());
+            nextRecord[r] = added;
+            nextRecord.push_back(none);
+            source.push_back(v);
+            const std::uint32_t at = out.positionIds[r];
+            out.positionIds.push_back(at);
+            for (int k = 0; k < 3; k++)
+                out.positions.push_back(out.positions[3 * std::size_t(at) + k]);
+            out.normals.insert(out.normals.end(), &in.normals[3 * std::size_t(v)], &in.normals[3 * std::size_t(v)] + 3);
+            if (textured)
+                out.texCoords.insert(out.texCoords.end(), &in.texCoords[2 * std::size_t(v)],
+                                     &in.texCoords[2 * std::size_t(v)] + 2);
+            r = added;
         }
-        v = recordOf[v];
+        recordOf[v] = r;
     }
+    parallelFor(in.triangles.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; k++)
+            in.triangles[k] = recordOf[in.triangles[k]];
+    });
     out.triangles = std::move(in.triangles);
     out.unfacedBatches = in.unfacedBatches;
     out.degenerateBatches = in.degenerateBatches;
     out.degenerateTriangles = in.degenerateTriangles;
+    return out;
+}
+
+// Whether the mesh is one closed grid, every vertex on it, whose welded nodes
+// all lie apart and which leaves no hole to close: then its faces need no
+// edge-by-edge look.
+bool wholeGrid(const Work& w)
+{
+    const std::vector<GridSpan>& grids = w.in.grids;
+    if (grids.size() != 1 || w.valueMerges != 0)
+        return false;
+    const GridSpan& span = grids[0];
+    const GridTopology& g = span.topology;
+    const bool holes = g.covers > 1 && g.poleRows[0] < 0;
+    return g.layout != GridLayout::None && g.closed && !holes && span.first == 0 &&
+           span.count == w.positionOf.size() && layoutVertices(g) == (long long)span.count;
+}
+
+Mesh finish(Work& w, SolidStats* statsOut)
+{
+    Mesh out = records(w);
+    w.stats.positions = positionCount(out);
+    if (statsOut)
+        *statsOut = w.stats;
+    w.in = Mesh{};
     return out;
 }
 
@@ -739,9 +972,31 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
 {
     SolidStats stats;
     stats.verticesIn = mesh.vertexCount();
-    Work w{mesh, stats, {}, {}, {}, false};
+    Work w{mesh, stats, {}, {}, {}, false, 0};
     weldByGridAndValue(w);
+    // The positions are all in w.points now.
+    mesh.positions = std::vector<float>();
     Faces f{mesh.triangles, w.positionOf};
+    if (wholeGrid(w)) {
+        // One closed grid whose nodes all lie apart: its faces make a closed,
+        // consistently wound surface by the grid's own layout; only the side
+        // they face is left to find.
+        std::vector<double> part(blocks(f.count()), 0.0);
+        parallelFor(f.count(), [&](std::size_t block, std::size_t begin, std::size_t end) {
+            for (std::size_t face = begin; face < end; face++)
+                part[block] += faceVolume6(f, w.points, face);
+        });
+        double volume6 = 0.0;
+        for (double v : part)
+            volume6 += v;
+        if (volume6 < 0.0)
+            parallelFor(f.count(), [&](std::size_t, std::size_t begin, std::size_t end) {
+                for (std::size_t face = begin; face < end; face++)
+                    turn(f.corners, face);
+            });
+        stats.turnedFaces = volume6 < 0.0 ? f.count() : 0;
+        return finish(w, statsOut);
+    }
     const auto index = [&] { return EdgeIndex(f, w.points.size() / 3); };
     EdgeCounts c;
     {
@@ -759,12 +1014,7 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
     if (c.boundary > 0 && w.closedShape)
         closeHoles(w, f, index());
     orient(w, f, index());
-    Mesh out = records(w);
-    stats.positions = positionCount(out);
-    if (statsOut)
-        *statsOut = stats;
-    mesh = Mesh{};
-    return out;
+    return finish(w, statsOut);
 }
 
 Scene solidScene(Scene&& scene)
@@ -793,12 +1043,8 @@ std::vector<std::uint32_t> positionIdsOf(const Mesh& mesh)
 {
     if (!mesh.positionIds.empty())
         return mesh.positionIds;
-    const std::size_t n = mesh.vertexCount();
-    std::vector<std::uint32_t> ids(n);
-    PointTable table(n);
-    for (std::size_t v = 0; v < n; v++)
-        ids[v] = table.findOrAdd(std::uint32_t(v), [&](std::uint32_t i) { return &mesh.positions[3 * std::size_t(i)]; });
-    return ids;
+    return firstEqualPoints(mesh.vertexCount(),
+                            [&](std::uint32_t i) { return &mesh.positions[3 * std::size_t(i)]; });
 }
 
 } // namespace

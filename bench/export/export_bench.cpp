@@ -2,10 +2,16 @@
 // mesh against one buffered write of the same number of bytes, both synced to
 // disk, in DIR (default the current folder), and the process's peak memory
 // against the size of the mesh. Best of three runs each; then the STL and OBJ
-// writers once each, with the peak memory after each.
+// writers once each, with the peak memory after each. Last, measured first in a
+// process of its own (so that its peak memory is its own): the solid stage on
+// the same mesh against the as-drawn PLY export, and the solid's PLY export
+// (primgen's default), with the stage's peak memory against the mesh's size.
 #include "mesh_writers.h"
 #include "scene_catalog.h"
 #include "shape_catalog.h"
+#include "solid.h"
+
+#include <sys/wait.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -15,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace prim;
@@ -33,6 +40,89 @@ double peakMiB()
     return u.ru_maxrss / 1024.0;
 }
 
+// A torus of 5000 x 1000 steps: 10,000,002 vertices.
+prim::ShapeValues benchTorus()
+{
+    prim::ShapeValues values = prim::findShape("torus")->defaults;
+    std::get<prim::TorusShape>(values.record).wraps = 5000;
+    std::get<prim::TorusShape>(values.record).segments = 1000;
+    return values;
+}
+
+double meshMiBOf(const Mesh& m)
+{
+    return (m.positions.size() + m.normals.size() + m.texCoords.size() + m.triangles.size()) * 4.0 / (1 << 20);
+}
+
+// The solid stage, best of three, each on a mesh of its own, and the solid's PLY
+// write, best of three; the lines to report, or "" when a write failed.
+std::string solidStage(const std::string& dir)
+{
+    const prim::ShapeInfo& torus = *prim::findShape("torus");
+    const double before = peakMiB();
+    double stageBest = 1e9, meshMiB = 0.0, afterMesh = 0.0, afterStage = 0.0;
+    Scene solid;
+    SolidStats stats;
+    for (int run = 0; run < 3; run++) {
+        Scene drawn = prim::shapeScene(torus, benchTorus());
+        meshMiB = meshMiBOf(drawn.objects[0].mesh);
+        if (run == 0)
+            afterMesh = peakMiB();
+        const auto t = std::chrono::steady_clock::now();
+        drawn.objects[0].mesh = solidMesh(std::move(drawn.objects[0].mesh), &stats);
+        stageBest = std::min(stageBest, seconds(t));
+        if (run == 0)
+            afterStage = peakMiB();
+        solid = std::move(drawn);
+    }
+    const std::string ply = dir + "/export_bench_solid.ply";
+    double write = 1e9;
+    for (int run = 0; run < 3; run++) {
+        const auto t = std::chrono::steady_clock::now();
+        if (!writeSceneFile(solid, ply, MeshFormat::Ply).empty())
+            return "";
+        write = std::min(write, seconds(t));
+    }
+    const std::uintmax_t bytes = std::filesystem::file_size(ply);
+    std::filesystem::remove(ply);
+    char text[768];
+    std::snprintf(text, sizeof text,
+                  "solid stage: %.3f s on the %zu-vertex mesh, to %zu positions and %zu triangles (best of "
+                  "three; %u threads)\n"
+                  "solid PLY export (primgen's default): %.3f s for the stage and %.3f s to write %ju bytes (best of three)\n"
+                  "solid stage peak memory: %.1f MiB with the mesh, %.1f MiB after the stage (%.2f meshes above "
+                  "the start of %.1f MiB; goal about 2)\n",
+                  stageBest, stats.verticesIn, stats.positions, solid.objects[0].mesh.triangleCount(),
+                  std::thread::hardware_concurrency(), stageBest, write, bytes, afterMesh, afterStage,
+                  (afterStage - before) / meshMiB, before);
+    return text;
+}
+
+// solidStage in a child process; its lines, or "" when it failed.
+std::string solidStageApart(const std::string& dir)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string text = solidStage(dir);
+        const bool ok = !text.empty() && write(fds[1], text.data(), text.size()) == ssize_t(text.size());
+        _exit(ok ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+    close(fds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "";
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,18 +130,19 @@ int main(int argc, char** argv)
     const std::string dir = argc > 1 ? argv[1] : ".";
     const std::string ply = dir + "/export_bench.ply", raw = dir + "/export_bench.raw";
 
-    // A torus of 5000 x 1000 steps: 10,000,002 vertices.
+    const std::string solidLines = solidStageApart(dir);
+    if (solidLines.empty()) {
+        std::fprintf(stderr, "export_bench: the solid stage's run failed\n");
+        return 1;
+    }
     const prim::ShapeInfo& torus = *prim::findShape("torus");
-    prim::ShapeValues values = torus.defaults;
-    std::get<prim::TorusShape>(values.record).wraps = 5000;
-    std::get<prim::TorusShape>(values.record).segments = 1000;
+    const prim::ShapeValues values = benchTorus();
     const double before = peakMiB();
     auto t = std::chrono::steady_clock::now();
     const Scene scene = prim::shapeScene(torus, values);
     const double tessellation = seconds(t);
     const Mesh& m = scene.objects[0].mesh;
-    const double meshMiB = (m.positions.size() + m.normals.size() + m.texCoords.size()) * 4.0 / (1 << 20) +
-                           m.triangles.size() * 4.0 / (1 << 20);
+    const double meshMiB = meshMiBOf(m);
     const double afterMesh = peakMiB();
 
     double exportBest = 1e9, writeBest = 1e9;
@@ -114,5 +205,10 @@ int main(int argc, char** argv)
     std::printf("mesh %.1f MiB; peak memory %.1f MiB at start, %.1f MiB with the mesh, %.1f MiB after the exports "
                 "(%.2f meshes above the start; goal about 2)\n",
                 meshMiB, before, afterMesh, afterExport, (afterExport - before) / meshMiB);
+    // The stage against the as-drawn export: primgen's default export costs both.
+    double stage = 0.0;
+    std::sscanf(solidLines.c_str(), "solid stage: %lf", &stage);
+    std::fputs(solidLines.c_str(), stdout);
+    std::printf("solid stage against the as-drawn PLY export: %.2f (goal <= 1)\n", stage / exportBest);
     return 0;
 }

@@ -839,100 +839,121 @@ Mesh records(Work& w)
     Mesh& in = w.in;
     const bool textured = !in.texCoords.empty();
     const std::size_t positions = w.points.size() / 3, vertices = w.positionOf.size();
-    // The vertices the faces use, then the positions they lie at, numbered in order.
-    // (Threads may mark one item at once, with the same value: atomically.)
-    const auto mark = [](std::uint32_t& x) { std::atomic_ref<std::uint32_t>(x).store(0, std::memory_order_relaxed); };
-    std::vector<std::uint32_t> recordOf(vertices, none);  // per input vertex
+    // The vertices the faces use (1), then the positions they lie at. Threads may
+    // mark one item at once, with the same value: atomically.
+    const auto mark = [](unsigned char& x, unsigned char value) {
+        std::atomic_ref<unsigned char>(x).store(value, std::memory_order_relaxed);
+    };
+    std::vector<unsigned char> usedVertex(vertices, 0);
     parallelFor(in.triangles.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; k++)
-            mark(recordOf[in.triangles[k]]);
+            mark(usedVertex[in.triangles[k]], 1);
     });
-    std::vector<std::uint32_t> dense(positions, none);
+    std::vector<unsigned char> usedPosition(positions, 0);
     parallelFor(vertices, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; v++)
-            if (recordOf[v] == 0)
-                mark(dense[w.positionOf[v]]);
+            if (usedVertex[v])
+                mark(usedPosition[w.positionOf[v]], 1);
     });
-    const std::vector<std::size_t> denseStart = keptStarts(positions, [&](std::size_t p) { return dense[p] != none; });
+    // The used positions numbered in order: all of them, as a rule, numbered as they are.
+    const std::vector<std::size_t> denseStart = keptStarts(positions, [&](std::size_t p) { return usedPosition[p] != 0; });
     const std::uint32_t count = std::uint32_t(denseStart.back());
-    parallelFor(positions, [&](std::size_t block, std::size_t begin, std::size_t end) {
-        std::uint32_t d = std::uint32_t(denseStart[block]);
-        for (std::size_t p = begin; p < end; p++)
-            if (dense[p] != none)
-                dense[p] = d++;
-    });
+    const bool all = count == positions;
+    std::vector<std::uint32_t> denseIds;
+    if (!all) {
+        denseIds.assign(positions, none);
+        parallelFor(positions, [&](std::size_t block, std::size_t begin, std::size_t end) {
+            std::uint32_t d = std::uint32_t(denseStart[block]);
+            for (std::size_t p = begin; p < end; p++)
+                if (usedPosition[p])
+                    denseIds[p] = d++;
+        });
+    }
+    const auto dense = [&](std::uint32_t p) { return all ? p : denseIds[p]; };
+    usedPosition = std::vector<unsigned char>();
+
+    // Record d < count: position d, with the normal and texture coordinate of the
+    // vertex that gave it; the records after: `others`.
     Mesh out;
-    if (count == positions) {
-        out.positions = std::move(w.points);  // every position is used: they are in order already
+    std::vector<std::uint32_t> firstOfRecord;  // the vertex of each record, where not all positions are used
+    if (all) {
+        out.positions = std::move(w.points);
     } else {
         out.positions.resize(3 * std::size_t(count));
+        firstOfRecord.resize(count);
         for (std::size_t p = 0; p < positions; p++)
-            if (dense[p] != none)
-                std::copy_n(&w.points[3 * p], 3, &out.positions[3 * std::size_t(dense[p])]);
+            if (denseIds[p] != none) {
+                std::copy_n(&w.points[3 * p], 3, &out.positions[3 * std::size_t(denseIds[p])]);
+                firstOfRecord[denseIds[p]] = w.firstVertex[p];
+            }
     }
+    const std::vector<std::uint32_t>& firstOf = all ? w.firstVertex : firstOfRecord;
     out.normals.resize(3 * std::size_t(count));
     if (textured)
         out.texCoords.resize(2 * std::size_t(count));
-    std::vector<std::uint32_t> source(count);  // the input vertex of each record
     out.positionIds.resize(count);
-    parallelFor(positions, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t p = begin; p < end; p++) {
-            const std::uint32_t d = dense[p];
-            if (d == none)
-                continue;
-            const std::uint32_t v = w.firstVertex[p];
-            source[d] = v;
-            out.positionIds[d] = d;
-            std::copy_n(&in.normals[3 * std::size_t(v)], 3, &out.normals[3 * std::size_t(d)]);
+    parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t d = begin; d < end; d++) {
+            const std::uint32_t v = firstOf[d];
+            out.positionIds[d] = std::uint32_t(d);
+            std::copy_n(&in.normals[3 * std::size_t(v)], 3, &out.normals[3 * d]);
             if (textured)
-                std::copy_n(&in.texCoords[2 * std::size_t(v)], 2, &out.texCoords[2 * std::size_t(d)]);
+                std::copy_n(&in.texCoords[2 * std::size_t(v)], 2, &out.texCoords[2 * d]);
         }
     });
-    std::vector<std::uint32_t> nextRecord(count, none);  // more records of the same position
+    std::vector<std::uint32_t> otherSource;  // the vertex of each record after the first `count`
+    const auto sourceOf = [&](std::uint32_t r) { return r < count ? firstOf[r] : otherSource[r - count]; };
     const auto matches = [&](std::uint32_t v, std::uint32_t r) {
-        const std::uint32_t s = source[r];
+        const std::uint32_t s = sourceOf(r);
         return sameValues(&in.normals[3 * std::size_t(v)], &in.normals[3 * std::size_t(s)], 3) &&
                (!textured || sameValues(&in.texCoords[2 * std::size_t(v)], &in.texCoords[2 * std::size_t(s)], 2));
     };
-    // Most vertices are their position's first record: found on all threads;
-    // the others, in order, after.
+    // Most vertices match their position's first record: found on all threads
+    // (the others marked 2), then the others' records, in order.
     std::vector<std::size_t> others(blocks(vertices), 0);
     parallelFor(vertices, [&](std::size_t block, std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; v++)
-            if (recordOf[v] != none) {
-                const std::uint32_t r = dense[w.positionOf[v]];
-                const bool first = matches(std::uint32_t(v), r);
-                recordOf[v] = first ? r : none - 1;
-                others[block] += !first;
+            if (usedVertex[v] && !matches(std::uint32_t(v), dense(w.positionOf[v]))) {
+                usedVertex[v] = 2;
+                others[block]++;
             }
     });
-    const bool anyOthers = std::any_of(others.begin(), others.end(), [](std::size_t c) { return c > 0; });
-    for (std::uint32_t v = 0; anyOthers && v < vertices; v++) {
-        if (recordOf[v] != none - 1)
-            continue;
-        std::uint32_t r = dense[w.positionOf[v]];
-        while (!matches(v, r) && nextRecord[r] != none)
-            r = nextRecord[r];
-        if (!matches(v, r)) {
-            const std::uint32_t added = std::uint32_t(out.positionIds.size());
-            nextRecord[r] = added;
-            nextRecord.push_back(none);
-            source.push_back(v);
-            const std::uint32_t at = out.positionIds[r];
-            out.positionIds.push_back(at);
-            for (int k = 0; k < 3; k++)
-                out.positions.push_back(out.positions[3 * std::size_t(at) + k]);
-            out.normals.insert(out.normals.end(), &in.normals[3 * std::size_t(v)], &in.normals[3 * std::size_t(v)] + 3);
-            if (textured)
-                out.texCoords.insert(out.texCoords.end(), &in.texCoords[2 * std::size_t(v)],
-                                     &in.texCoords[2 * std::size_t(v)] + 2);
-            r = added;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> otherRecord;  // vertex, record, by vertex
+    if (std::any_of(others.begin(), others.end(), [](std::size_t c) { return c > 0; })) {
+        std::vector<std::uint32_t> nextRecord(count, none);  // more records of the same position
+        for (std::uint32_t v = 0; v < vertices; v++) {
+            if (usedVertex[v] != 2)
+                continue;
+            std::uint32_t r = dense(w.positionOf[v]);
+            while (!matches(v, r) && nextRecord[r] != none)
+                r = nextRecord[r];
+            if (!matches(v, r)) {
+                const std::uint32_t added = std::uint32_t(out.positionIds.size());
+                nextRecord[r] = added;
+                nextRecord.push_back(none);
+                otherSource.push_back(v);
+                const std::uint32_t at = out.positionIds[r];
+                out.positionIds.push_back(at);
+                for (int k = 0; k < 3; k++)
+                    out.positions.push_back(out.positions[3 * std::size_t(at) + k]);
+                out.normals.insert(out.normals.end(), &in.normals[3 * std::size_t(v)],
+                                   &in.normals[3 * std::size_t(v)] + 3);
+                if (textured)
+                    out.texCoords.insert(out.texCoords.end(), &in.texCoords[2 * std::size_t(v)],
+                                         &in.texCoords[2 * std::size_t(v)] + 2);
+                r = added;
+            }
+            otherRecord.push_back({v, r});
         }
-        recordOf[v] = r;
     }
     parallelFor(in.triangles.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; k++)
-            in.triangles[k] = recordOf[in.triangles[k]];
+        for (std::size_t k = begin; k < end; k++) {
+            const std::uint32_t v = in.triangles[k];
+            if (usedVertex[v] == 2)
+                in.triangles[k] = std::lower_bound(otherRecord.begin(), otherRecord.end(), std::make_pair(v, 0u))->second;
+            else
+                in.triangles[k] = dense(w.positionOf[v]);
+        }
     });
     out.triangles = std::move(in.triangles);
     out.unfacedBatches = in.unfacedBatches;

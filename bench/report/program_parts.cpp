@@ -88,7 +88,9 @@ std::string primgenSection(const RunInfo& run, const std::string& dir, bool& ok)
     }
     md << "primgen's PLY writer on a torus of about 10 million vertices, against one buffered write of "
           "as many bytes, both synced to disk, best of three (`export_bench`); the goals are at most "
-          "1.5× the plain write and a peak memory of about two copies of the mesh.\n\n";
+          "1.5× the plain write and a peak memory of about two copies of the mesh. The solid stage (primgen's "
+          "default export runs it before the write) on the same torus, in a process of its own, against the "
+          "as-drawn PLY export: the goals are at most as much again and a peak of about two copies of the mesh.\n\n";
     std::stringstream lines(r.out);
     std::string line;
     while (std::getline(lines, line))

@@ -40,7 +40,11 @@ const SceneInfo* findScene(std::string_view name)
 Scene shapeScene(const ShapeInfo& shape, const ShapeValues& values)
 {
     Scene scene;
-    SceneObject object{shape.name, {0.8f, 0.8f, 0.8f, 1.0f}, shapeMesh(values)};
+    SceneObject object{shape.name, {0.8f, 0.8f, 0.8f, 1.0f}, shapeMesh(values), nullptr};
+    // Only the superquadrics send texture coordinates, and the superquadric
+    // program draws them with its texture.
+    if (!object.mesh.texCoords.empty())
+        object.texture = startupTexture();
     scene.objects.push_back(std::move(object));
     return scene;
 }

@@ -19,7 +19,9 @@ struct SceneInfo {
 const std::vector<SceneInfo>& sceneCatalog();
 const SceneInfo* findScene(std::string_view name);
 
-// One object named after the shape, in GL's default diffuse colour.
+// One object named after the shape, in GL's default diffuse colour; a shape
+// with texture coordinates (the superquadrics) carries the superquadric
+// program's texture.
 Scene shapeScene(const ShapeInfo& shape, const ShapeValues& values);
 
 } // namespace prim

@@ -119,6 +119,9 @@ struct Mesh {
     // positions (positionIds[v] == v), the later ones repeat one of them with
     // another normal or texture coordinate.
     std::vector<std::uint32_t> positionIds;
+    // A solid all of whose pieces are closed, so wound outward (solid.h); false
+    // for a mesh as drawn.
+    bool closed = false;
 
     std::size_t vertexCount() const { return positions.size() / 3; }
     std::size_t triangleCount() const { return triangles.size() / 3; }

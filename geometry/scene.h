@@ -9,15 +9,32 @@
 
 #include <GL/gl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace prim {
 
+// An RGB image as GL was given it, 8 bits a channel: row 0 is at texture
+// coordinate t = 0, and each row starts at s = 0. The filters and wraps are the
+// texture's GL parameters (GL's defaults unless the program set others).
+struct SceneTexture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // width * height * 3
+    GLenum minFilter = GL_NEAREST_MIPMAP_LINEAR;
+    GLenum magFilter = GL_LINEAR;
+    GLenum wrapS = GL_REPEAT;
+    GLenum wrapT = GL_REPEAT;
+};
+
 struct SceneObject {
     std::string name;
     GLfloat diffuse[4];  // the front faces' diffuse colour
     Mesh mesh;           // in the scene's coordinates
+    // The image its texture coordinates look up, modulating the lit colour as
+    // GL's default texture environment does; null for none.
+    std::shared_ptr<const SceneTexture> texture;
 };
 
 struct Scene {

@@ -762,8 +762,9 @@ void closeHoles(Work& w, const Faces& f, const EdgeIndex& e)
     dropDegenerate(w);
 }
 
-// Neighbours agree, then each piece is turned as a whole.
-void orient(Work& w, const Faces& f, const EdgeIndex& e)
+// Neighbours agree, then each piece is turned as a whole. True when there are
+// faces and every piece is closed.
+bool orient(Work& w, const Faces& f, const EdgeIndex& e)
 {
     const std::size_t faces = f.count();
     std::vector<std::uint32_t> piece(faces, none);
@@ -818,6 +819,7 @@ void orient(Work& w, const Faces& f, const EdgeIndex& e)
             turn(f.corners, face);
             w.stats.turnedFaces++;
         }
+    return faces > 0 && std::find(pieceClosed.begin(), pieceClosed.end(), false) == pieceClosed.end();
 }
 
 bool sameValues(const float* a, const float* b, int n)
@@ -1016,7 +1018,9 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
                     turn(f.corners, face);
             });
         stats.turnedFaces = volume6 < 0.0 ? f.count() : 0;
-        return finish(w, statsOut);
+        Mesh out = finish(w, statsOut);
+        out.closed = out.triangleCount() > 0;
+        return out;
     }
     const auto index = [&] { return EdgeIndex(f, w.points.size() / 3); };
     EdgeCounts c;
@@ -1034,8 +1038,10 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
     }
     if (c.boundary > 0 && w.closedShape)
         closeHoles(w, f, index());
-    orient(w, f, index());
-    return finish(w, statsOut);
+    const bool closed = orient(w, f, index());
+    Mesh out = finish(w, statsOut);
+    out.closed = closed;
+    return out;
 }
 
 Scene solidScene(Scene&& scene)

@@ -29,6 +29,7 @@
 //   piece is turned as a whole: a closed piece to a positive signed volume
 //   (counter-clockwise seen from outside), an open one to agree with its
 //   normals on the whole.
+//   The solid's `closed` is true when every piece is closed.
 // - Records: the first vertex sent for a position gives its normal and texture
 //   coordinate; a vertex whose normal or texture coordinate differs from it by
 //   more than 1e-6 (a crease, a texture seam) keeps a record of its own at the

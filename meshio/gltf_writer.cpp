@@ -1,80 +1,67 @@
-// glTF 2.0 through tinygltf: the model is filled in and tinygltf writes it.
+// glTF 2.0. tinygltf writes the JSON of a model whose one buffer holds no data;
+// the buffer's bytes then go straight from the meshes into the file, a block at
+// a time: raw as GLB's binary chunk, or base64 inside the .gltf's data URI. So
+// no copy of the mesh is made, whatever its size. A solid is written one vertex
+// a position (each position's first record), as its readers weld by vertex:
+// its first records' data, and its triangles through positionIds.
 #include "mesh_writers.h"
 
+#include "normals.h"
+#include "png_encode.h"
+#include "printable.h"
 #include "solid.h"
 
 #include <tiny_gltf.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <sstream>
+#include <thread>
 
 namespace prim {
 
 namespace {
 
-// How far from 1 a normal's length may be before it is scaled. The Khronos
-// validator rejects beyond 0.00769; the margin keeps rounding on either side
-// from mattering.
-constexpr double unitTolerance = 0.0075;
+// One stretch of the buffer and what fills it.
+struct Piece {
+    enum Kind { Bytes, Normals, Indices } kind;
+    const void* data;   // Bytes: the bytes
+    const Mesh* mesh;   // Normals: the mesh whose normals, as glTF takes them;
+                        // Indices: the solid whose triangles, by position
+    std::size_t size;   // in bytes, before the padding to 4
+};
 
-using Vec = std::array<double, 3>;
+struct Layout {
+    std::vector<Piece> pieces;
+    std::size_t size = 0;  // the buffer's byteLength: every piece, each padded to 4
+    std::vector<std::vector<unsigned char>> pngs;
+    std::vector<NormalRepairs> repairs;  // one per Normals piece, in order
+};
 
-Vec vec(const float* p) { return {p[0], p[1], p[2]}; }
+std::size_t padded(std::size_t n) { return (n + 3) & ~std::size_t(3); }
 
-double length(const Vec& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-bool usable(const Vec& v)
+// A view of the next piece of the buffer.
+int addView(tinygltf::Model& model, Layout& layout, Piece piece, int target)
 {
-    const double l = length(v);
-    return std::isfinite(l) && l > 0;
-}
-
-void store(float* p, const Vec& v)
-{
-    const double l = length(v);
-    for (int c = 0; c < 3; c++)
-        p[c] = float(v[c] / l);
-}
-
-void add(Vec& sum, const Vec& v, double scale)
-{
-    for (int c = 0; c < 3; c++)
-        sum[c] += v[c] * scale;
-}
-
-Vec areaVector(const Mesh& m, const std::uint32_t* t)
-{
-    const Vec a = vec(&m.positions[3 * t[0]]), b = vec(&m.positions[3 * t[1]]),
-              c = vec(&m.positions[3 * t[2]]);
-    const Vec u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    return {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
-}
-
-// Appends `size` bytes to the buffer as a view, and an accessor of it.
-int addAccessor(tinygltf::Model& model, const void* data, std::size_t count, int componentType,
-                int type, int target)
-{
-    const std::size_t width = componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
-                                      componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT
-                                  ? 4
-                                  : 0;
-    const int components = tinygltf::GetNumComponentsInType(type);
-    const std::size_t size = count * width * std::size_t(components);
-    std::vector<unsigned char>& bytes = model.buffers[0].data;
     tinygltf::BufferView view;
     view.buffer = 0;
-    view.byteOffset = bytes.size();
-    view.byteLength = size;
+    view.byteOffset = layout.size;
+    view.byteLength = piece.size;
     view.target = target;
-    const auto* p = static_cast<const unsigned char*>(data);
-    bytes.insert(bytes.end(), p, p + size);
     model.bufferViews.push_back(view);
+    layout.pieces.push_back(piece);
+    layout.size += padded(piece.size);
+    return int(model.bufferViews.size() - 1);
+}
 
+int addAccessor(tinygltf::Model& model, int view, std::size_t count, int componentType, int type)
+{
     tinygltf::Accessor accessor;
-    accessor.bufferView = int(model.bufferViews.size() - 1);
+    accessor.bufferView = view;
     accessor.componentType = componentType;
     accessor.type = type;
     accessor.count = count;
@@ -82,11 +69,22 @@ int addAccessor(tinygltf::Model& model, const void* data, std::size_t count, int
     return int(model.accessors.size() - 1);
 }
 
-// The least and greatest of each component, which glTF requires of positions.
-bool setBounds(tinygltf::Accessor& accessor, const std::vector<float>& values)
+// The first `count` vertices' values.
+int addFloats(tinygltf::Model& model, Layout& layout, const std::vector<float>& values, std::size_t count,
+              int type)
+{
+    const std::size_t size = count * std::size_t(tinygltf::GetNumComponentsInType(type)) * sizeof(float);
+    const int view = addView(model, layout, {Piece::Bytes, values.data(), nullptr, size},
+                             TINYGLTF_TARGET_ARRAY_BUFFER);
+    return addAccessor(model, view, count, TINYGLTF_COMPONENT_TYPE_FLOAT, type);
+}
+
+// The least and greatest of each component of the first `count` positions,
+// which glTF requires of positions.
+bool setBounds(tinygltf::Accessor& accessor, const std::vector<float>& values, std::size_t count)
 {
     std::vector<double> lo(3, std::numeric_limits<double>::infinity()), hi(3, -lo[0]);
-    for (std::size_t k = 0; k < values.size(); k++) {
+    for (std::size_t k = 0; k < 3 * count; k++) {
         if (!std::isfinite(values[k]))
             return false;
         lo[k % 3] = std::min(lo[k % 3], double(values[k]));
@@ -97,57 +95,187 @@ bool setBounds(tinygltf::Accessor& accessor, const std::vector<float>& values)
     return true;
 }
 
+// The image, sampler and texture of a scene texture, once per texture however
+// many objects share it; -1 when there is no PNG of it to be had.
+int addTexture(tinygltf::Model& model, Layout& layout, const SceneTexture& texture)
+{
+    layout.pngs.push_back(encodePng(texture, false));
+    const std::vector<unsigned char>& png = layout.pngs.back();
+    if (png.empty())
+        return -1;
+    tinygltf::Image image;
+    image.mimeType = "image/png";
+    image.bufferView = addView(model, layout, {Piece::Bytes, png.data(), nullptr, png.size()}, 0);
+    model.images.push_back(image);
+    tinygltf::Sampler sampler;
+    sampler.minFilter = int(texture.minFilter);
+    sampler.magFilter = int(texture.magFilter);
+    sampler.wrapS = int(texture.wrapS);
+    sampler.wrapT = int(texture.wrapT);
+    model.samplers.push_back(sampler);
+    tinygltf::Texture t;
+    t.sampler = int(model.samplers.size() - 1);
+    t.source = int(model.images.size() - 1);
+    model.textures.push_back(t);
+    return int(model.textures.size() - 1);
+}
+
+// Base64's digits, and every pair of them for 12 bits at once.
+const char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+struct DigitPairs {
+    char pair[4096][2];
+    DigitPairs()
+    {
+        for (int v = 0; v < 4096; v++) {
+            pair[v][0] = base64Digits[v >> 6];
+            pair[v][1] = base64Digits[v & 63];
+        }
+    }
+};
+
+// `size` bytes, a multiple of three, as base64 at `text`.
+void encodeBase64(const unsigned char* p, std::size_t size, char* text)
+{
+    static const DigitPairs digits;
+    for (std::size_t k = 0; k < size; k += 3, text += 4) {
+        const std::uint32_t v = std::uint32_t(p[k]) << 16 | std::uint32_t(p[k + 1]) << 8 | p[k + 2];
+        std::memcpy(text, digits.pair[v >> 12], 2);
+        std::memcpy(text + 2, digits.pair[v & 4095], 2);
+    }
+}
+
+// The buffer's bytes in the file: raw, or as base64 text. Base64 is encoded
+// straight from the bytes given, in slices of 12 MiB that a few threads share,
+// so that it costs little more than its third more bytes on disk.
+struct BufferSink {
+    OutputFile& out;
+    bool base64;
+    unsigned char pending[3] = {};  // base64: fewer than three bytes left over
+    std::size_t pendingCount = 0;
+    std::vector<char> text;
+
+    void put(const void* data, std::size_t size)
+    {
+        if (!base64) {
+            writeBytes(out, data, size);
+            return;
+        }
+        const auto* p = static_cast<const unsigned char*>(data);
+        if (pendingCount > 0) {
+            while (pendingCount < 3 && size > 0) {
+                pending[pendingCount++] = *p++;
+                size--;
+            }
+            if (pendingCount < 3)
+                return;
+            encode(pending, 3);
+            pendingCount = 0;
+        }
+        const std::size_t whole = size / 3 * 3;
+        constexpr std::size_t slice = 12u << 20;  // a multiple of three
+        for (std::size_t k = 0; k < whole; k += slice)
+            encode(p + k, std::min(slice, whole - k));
+        pendingCount = size - whole;
+        std::memcpy(pending, p + whole, pendingCount);
+    }
+
+    // `size` bytes, a multiple of three, encoded and written.
+    void encode(const unsigned char* p, std::size_t size)
+    {
+        text.resize(size / 3 * 4);
+        const std::size_t parts = size >= (1u << 20) ? 4 : 1;
+        const std::size_t part = (size / 3 + parts - 1) / parts * 3;
+        std::vector<std::thread> workers;
+        for (std::size_t first = part; first < size; first += part)
+            workers.emplace_back(encodeBase64, p + first, std::min(part, size - first), text.data() + first / 3 * 4);
+        encodeBase64(p, std::min(part, size), text.data());
+        for (std::thread& w : workers)
+            w.join();
+        writeBytes(out, text.data(), text.size());
+    }
+
+    // The last group, padded.
+    void finish()
+    {
+        if (!base64 || pendingCount == 0)
+            return;
+        for (std::size_t k = pendingCount; k < 3; k++)
+            pending[k] = 0;
+        const std::uint32_t v = std::uint32_t(pending[0]) << 16 | std::uint32_t(pending[1]) << 8 | pending[2];
+        const char t[4] = {base64Digits[v >> 18], base64Digits[(v >> 12) & 63],
+                           pendingCount > 1 ? base64Digits[(v >> 6) & 63] : '=', '='};
+        writeBytes(out, t, 4);
+        pendingCount = 0;
+    }
+};
+
+void writePieces(BufferSink& sink, const Layout& layout)
+{
+    std::size_t normalsPiece = 0;
+    std::vector<float> block;
+    std::vector<std::uint32_t> indices;
+    constexpr std::size_t perBlock = 1 << 20;
+    for (const Piece& piece : layout.pieces) {
+        if (piece.kind == Piece::Bytes) {
+            sink.put(piece.data, piece.size);
+        } else if (piece.kind == Piece::Normals) {
+            const Mesh& m = *piece.mesh;
+            NormalReader reader{m, layout.repairs[normalsPiece++], true};
+            const std::size_t count = piece.size / 12;
+            block.resize(3 * std::min(perBlock, count));
+            for (std::size_t first = 0; first < count; first += perBlock) {
+                const std::size_t n = std::min(perBlock, count - first);
+                for (std::size_t k = 0; k < n; k++)
+                    readNormal(reader, first + k, &block[3 * k]);
+                sink.put(block.data(), 3 * n * sizeof(float));
+            }
+        } else {
+            const Mesh& m = *piece.mesh;
+            indices.resize(std::min(perBlock, m.triangles.size()));
+            for (std::size_t first = 0; first < m.triangles.size(); first += perBlock) {
+                const std::size_t n = std::min(perBlock, m.triangles.size() - first);
+                for (std::size_t k = 0; k < n; k++)
+                    indices[k] = m.positionIds[m.triangles[first + k]];
+                sink.put(indices.data(), 4 * n);
+            }
+        }
+        static const unsigned char zeros[3] = {};
+        sink.put(zeros, padded(piece.size) - piece.size);
+    }
+    sink.finish();
+}
+
+// The model's JSON as tinygltf writes it, without its closing brace, so that the
+// buffer can follow; "" when tinygltf fails.
+std::string modelJson(const tinygltf::Model& model)
+{
+    std::ostringstream text;
+    tinygltf::TinyGLTF gltf;
+    if (!gltf.WriteGltfSceneToStream(&model, text, false, false))
+        return "";
+    std::string json = std::move(text).str();
+    while (!json.empty() && json.back() != '}')
+        json.pop_back();
+    if (json.empty())
+        return "";
+    json.pop_back();
+    return json;
+}
+
+void writeLittleEndian(OutputFile& out, std::uint32_t value)
+{
+    const unsigned char b[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    writeBytes(out, b, 4);
+}
+
 } // namespace
 
-std::vector<float> unitNormals(const Mesh& mesh)
+float srgbToLinear(float c)
 {
-    std::vector<float> n = mesh.normals;
-    const std::size_t count = mesh.vertexCount();
-    std::vector<char> bad(count, 0);
-    bool anyBad = false;
-    for (std::size_t v = 0; v < count; v++) {
-        const Vec normal = vec(&n[3 * v]);
-        if (!usable(normal)) {
-            bad[v] = 1;
-            anyBad = true;
-        } else if (std::fabs(length(normal) - 1.0) > unitTolerance) {
-            store(&n[3 * v], normal);
-        }
-    }
-    if (!anyBad)
-        return n;
-
-    // A bad normal's replacement: its neighbours' usable normals, else the area
-    // vectors of its triangles.
-    std::vector<Vec> fromNeighbours(count, Vec{}), fromFaces(count, Vec{});
-    for (std::size_t t = 0; t + 3 <= mesh.triangles.size(); t += 3) {
-        const std::uint32_t* tri = &mesh.triangles[t];
-        if (!bad[tri[0]] && !bad[tri[1]] && !bad[tri[2]])
-            continue;
-        const Vec area = areaVector(mesh, tri);
-        for (int c = 0; c < 3; c++) {
-            if (!bad[tri[c]])
-                continue;
-            for (int o = 1; o < 3; o++) {
-                const std::uint32_t other = tri[(c + o) % 3];
-                if (!bad[other])
-                    add(fromNeighbours[tri[c]], vec(&n[3 * other]), 1.0 / length(vec(&n[3 * other])));
-            }
-            if (usable(area))
-                add(fromFaces[tri[c]], area, 1.0);
-        }
-    }
-    for (std::size_t v = 0; v < count; v++) {
-        if (!bad[v])
-            continue;
-        if (usable(fromNeighbours[v]))
-            store(&n[3 * v], fromNeighbours[v]);
-        else if (usable(fromFaces[v]))
-            store(&n[3 * v], fromFaces[v]);
-        else
-            store(&n[3 * v], Vec{0, 0, 1});
-    }
-    return n;
+    const double x = std::clamp(double(c), 0.0, 1.0);
+    return float(x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4));
 }
 
 bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& error)
@@ -155,45 +283,58 @@ bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& er
     tinygltf::Model model;
     model.asset.version = "2.0";
     model.asset.generator = "primgen";
-    model.buffers.resize(1);
+    Layout layout;
+    std::map<const SceneTexture*, int> textures;
     tinygltf::Scene root;
     for (const SceneObject& o : scene.objects) {
-        // A solid one vertex a position, so that readers see it welded.
-        Mesh welded;
-        const Mesh& m = o.mesh.positionIds.empty() ? o.mesh : (welded = positionsOnly(o.mesh));
+        const Mesh& m = o.mesh;
         if (m.triangles.empty())
             continue;
+        const bool solid = !m.positionIds.empty();
+        const std::size_t vertices = solid ? positionCount(m) : m.vertexCount();
         tinygltf::Primitive primitive;
         primitive.mode = TINYGLTF_MODE_TRIANGLES;
-        const int position = addAccessor(model, m.positions.data(), m.vertexCount(),
-                                         TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3,
-                                         TINYGLTF_TARGET_ARRAY_BUFFER);
-        if (!setBounds(model.accessors[position], m.positions)) {
-            error = "cannot write " + out.path + ": " + o.name + " has a position that is not finite";
+        const int position = addFloats(model, layout, m.positions, vertices, TINYGLTF_TYPE_VEC3);
+        if (!setBounds(model.accessors[position], m.positions, vertices)) {
+            error = cannotWrite(out.path, printable(o.name) + " has a position that is not finite");
             return false;
         }
         primitive.attributes["POSITION"] = position;
-        const std::vector<float> normals = unitNormals(m);
+        layout.repairs.push_back(repairNormals(m));
+        const int normalView = addView(model, layout, {Piece::Normals, nullptr, &m, vertices * 12},
+                                       TINYGLTF_TARGET_ARRAY_BUFFER);
         primitive.attributes["NORMAL"] =
-            addAccessor(model, normals.data(), m.vertexCount(), TINYGLTF_COMPONENT_TYPE_FLOAT,
-                        TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
+            addAccessor(model, normalView, vertices, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+        // GL's texture coordinates as they are: the image is stored with its
+        // row 0 (t = 0) first, where glTF's v = 0 is.
         if (!m.texCoords.empty())
             primitive.attributes["TEXCOORD_0"] =
-                addAccessor(model, m.texCoords.data(), m.vertexCount(), TINYGLTF_COMPONENT_TYPE_FLOAT,
-                            TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER);
-        primitive.indices = addAccessor(model, m.triangles.data(), m.triangles.size(),
-                                        TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
-                                        TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+                addFloats(model, layout, m.texCoords, vertices, TINYGLTF_TYPE_VEC2);
+        const Piece triangles = solid ? Piece{Piece::Indices, nullptr, &m, m.triangles.size() * 4}
+                                      : Piece{Piece::Bytes, m.triangles.data(), nullptr, m.triangles.size() * 4};
+        const int indexView = addView(model, layout, triangles, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        primitive.indices = addAccessor(model, indexView, m.triangles.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
+                                        TINYGLTF_TYPE_SCALAR);
 
-        // The viewers light these faces from either side (the superquadric winds
-        // its quads clockwise, the sphere is covered twice), so none is culled.
+        // glTF's colour factors are linear; the GL colour is what the screen
+        // shows, sRGB.
         tinygltf::Material material;
         material.name = o.name;
-        material.pbrMetallicRoughness.baseColorFactor = {o.diffuse[0], o.diffuse[1], o.diffuse[2],
-                                                         o.diffuse[3]};
+        material.pbrMetallicRoughness.baseColorFactor = {srgbToLinear(o.diffuse[0]), srgbToLinear(o.diffuse[1]),
+                                                         srgbToLinear(o.diffuse[2]), o.diffuse[3]};
         material.pbrMetallicRoughness.metallicFactor = 0.0;
         material.pbrMetallicRoughness.roughnessFactor = 1.0;
-        material.doubleSided = true;
+        if (o.texture && !m.texCoords.empty()) {
+            auto found = textures.find(o.texture.get());
+            if (found == textures.end())
+                found = textures.emplace(o.texture.get(), addTexture(model, layout, *o.texture)).first;
+            material.pbrMetallicRoughness.baseColorTexture.index = found->second;  // -1: none
+        }
+        // A closed solid is wound outward: its back faces never show, and glTF
+        // culls them. Anything else is lit on both sides, as the viewers light
+        // an open surface; an open solid's front faces agree with its normals,
+        // which glTF turns over for the back faces.
+        material.doubleSided = !m.closed;
         if (o.diffuse[3] < 1.0f)
             material.alphaMode = "BLEND";
         model.materials.push_back(material);
@@ -209,19 +350,47 @@ bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& er
         model.nodes.push_back(node);
         root.nodes.push_back(int(model.nodes.size() - 1));
     }
-    if (model.buffers[0].data.empty())
-        model.buffers.clear();
     model.scenes.push_back(root);
     model.defaultScene = 0;
 
-    std::ostringstream text;
-    tinygltf::TinyGLTF gltf;
-    if (!gltf.WriteGltfSceneToStream(&model, text, !binary, binary)) {
-        error = "cannot write " + out.path + ": the glTF library failed";
+    std::string json = modelJson(model);
+    if (json.empty()) {
+        error = cannotWrite(out.path, "the glTF library failed");
         return false;
     }
-    const std::string bytes = std::move(text).str();
-    writeBytes(out, bytes.data(), bytes.size());
+    const bool hasBuffer = layout.size > 0;
+    const std::string length = std::to_string(layout.size);
+    BufferSink sink{out, !binary, {}, 0, {}};
+    if (!binary) {
+        if (!hasBuffer) {
+            writeText(out, json + "}");
+            return true;
+        }
+        writeText(out, json + ",\"buffers\":[{\"byteLength\":" + length +
+                           ",\"uri\":\"data:application/octet-stream;base64,");
+        writePieces(sink, layout);
+        writeText(out, "\"}]}");
+        return true;
+    }
+    // GLB: a header, the JSON chunk padded with blanks, the binary chunk.
+    json += hasBuffer ? ",\"buffers\":[{\"byteLength\":" + length + "}]}" : "}";
+    json.resize(padded(json.size()), ' ');
+    const std::uint64_t total = 12 + 8 + json.size() + (hasBuffer ? 8 + layout.size : 0);
+    if (total > 0xffffffffu) {
+        error = cannotWrite(out.path, "the mesh is too large for a GLB file (4 GiB); write .gltf");
+        return false;
+    }
+    writeBytes(out, "glTF", 4);
+    writeLittleEndian(out, 2);
+    writeLittleEndian(out, std::uint32_t(total));
+    writeLittleEndian(out, std::uint32_t(json.size()));
+    writeBytes(out, "JSON", 4);
+    writeText(out, json);
+    if (hasBuffer) {
+        writeLittleEndian(out, std::uint32_t(layout.size));
+        writeBytes(out, "BIN\0", 4);
+        writePieces(sink, layout);
+    }
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "mesh_writers.h"
 
+#include "png_encode.h"
 #include "printable.h"
 #include "solid.h"
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -57,13 +59,26 @@ void writeFloats(OutputFile& out, const char* tag, const std::vector<float>& val
 std::size_t heldPositions(const Mesh& m) { return m.positionIds.empty() ? m.vertexCount() : positionCount(m); }
 std::uint32_t heldPosition(const Mesh& m, std::uint32_t v) { return m.positionIds.empty() ? v : m.positionIds[v]; }
 
+void writeNormals(OutputFile& out, const Mesh& m)
+{
+    const NormalRepairs repairs = repairNormals(m);
+    NormalReader reader{m, repairs, false};
+    Line line;
+    for (std::size_t v = 0; v < m.vertexCount(); v++) {
+        float n[3];
+        readNormal(reader, v, n);
+        line.put("vn");
+        for (float x : n)
+            line.put(x);
+        line.send(out);
+    }
+}
+
 bool anyTextured(const Scene& scene)
 {
     return std::any_of(scene.objects.begin(), scene.objects.end(),
                        [](const SceneObject& o) { return !o.mesh.texCoords.empty(); });
 }
-
-std::uint8_t colourByte(float c) { return std::uint8_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
 
 template <class T>
 char* put(char* p, T value)
@@ -101,21 +116,27 @@ void forEachObject(const Scene& scene, Each each)
 
 } // namespace
 
+std::uint8_t colourByte(float c) { return std::uint8_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+
 const std::vector<FormatInfo>& meshFormats()
 {
     static const std::vector<FormatInfo> formats = {
         {MeshFormat::Obj, "obj", "OBJ (.obj)", "Wavefront OBJ, with its materials in FILE's .mtl beside it",
-         [](OutputFile& out, const Scene& scene, std::string&) { return writeObj(out, scene, ""), true; }},
+         [](OutputFile& out, const Scene& scene, const WriteOptions&, std::string&) { return writeObj(out, scene, ""), true; }},
         {MeshFormat::Ply, "ply", "PLY (.ply)", "PLY, binary little-endian",
-         [](OutputFile& out, const Scene& scene, std::string&) { return writePly(out, scene), true; }},
+         [](OutputFile& out, const Scene& scene, const WriteOptions&, std::string&) { return writePly(out, scene), true; }},
         {MeshFormat::Stl, "stl", "STL (.stl)", "STL, binary (each facet's normal is the triangle's own)",
-         [](OutputFile& out, const Scene& scene, std::string&) { return writeStl(out, scene), true; }},
+         [](OutputFile& out, const Scene& scene, const WriteOptions&, std::string&) { return writeStl(out, scene), true; }},
         {MeshFormat::Gltf, "gltf", "glTF (.gltf)", "glTF 2.0, buffers embedded",
-         [](OutputFile& out, const Scene& scene, std::string& error) {
+         [](OutputFile& out, const Scene& scene, const WriteOptions&, std::string& error) {
              return writeGltf(out, scene, false, error);
          }},
         {MeshFormat::Glb, "glb", "glTF binary (.glb)", "glTF 2.0, binary",
-         [](OutputFile& out, const Scene& scene, std::string& error) { return writeGltf(out, scene, true, error); }},
+         [](OutputFile& out, const Scene& scene, const WriteOptions&, std::string& error) { return writeGltf(out, scene, true, error); }},
+        {MeshFormat::ThreeMf, "3mf", "3MF (.3mf)", "3MF, closed solids only, in millimetres unless --unit says",
+         [](OutputFile& out, const Scene& scene, const WriteOptions& options, std::string& error) {
+             return writeThreeMf(out, scene, options.unit, error);
+         }},
     };
     return formats;
 }
@@ -156,14 +177,42 @@ std::filesystem::path mtlPathFor(const std::filesystem::path& objPath)
     return std::filesystem::path(objPath).replace_extension(".mtl");
 }
 
+std::filesystem::path texturePathFor(const std::filesystem::path& objPath)
+{
+    std::filesystem::path p(objPath);
+    // Within the longest name a file may have (an .obj's name may be that long),
+    // the stem cut short at a character's start.
+    const std::string suffix = "_texture.png";
+    std::string stem = p.stem().string();
+    if (stem.size() + suffix.size() > NAME_MAX) {
+        stem.resize(NAME_MAX - suffix.size());
+        while (!stem.empty() && (static_cast<unsigned char>(stem.back()) & 0xC0) == 0x80)
+            stem.pop_back();
+        if (!stem.empty() && static_cast<unsigned char>(stem.back()) >= 0xC0)
+            stem.pop_back();
+    }
+    return p.replace_filename(stem + suffix);
+}
+
 namespace {
 
-std::string mtllibLine(const std::string& mtlFileName)
+// "mtllib NAME", "map_Kd NAME": OBJ and MTL have no quoting; the readers take
+// the rest of the line as the name (assimp, Blender), but skip the blanks
+// before it, which "./" keeps.
+std::string fileLine(const char* keyword, const std::string& fileName)
 {
-    // OBJ has no quoting; the readers take the rest of the line as the name
-    // (assimp, Blender), but skip the blanks before it, which "./" keeps.
-    const bool blankFirst = !mtlFileName.empty() && (mtlFileName[0] == ' ' || mtlFileName[0] == '\t');
-    return "mtllib " + std::string(blankFirst ? "./" : "") + mtlFileName + "\n";
+    const bool blankFirst = !fileName.empty() && (fileName[0] == ' ' || fileName[0] == '\t');
+    return std::string(keyword) + " " + (blankFirst ? "./" : "") + fileName + "\n";
+}
+
+// The texture the OBJ's materials map: the first textured object's. The scenes
+// have one texture at most, the superquadric program's.
+const SceneTexture* objTexture(const Scene& scene)
+{
+    for (const SceneObject& o : scene.objects)
+        if (o.texture && !o.mesh.texCoords.empty())
+            return o.texture.get();
+    return nullptr;
 }
 
 bool sameFolder(const OutputFile& a, const OutputFile& b)
@@ -178,7 +227,7 @@ void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileNam
 {
     writeText(out, "# primgen\n");
     if (!mtlFileName.empty())
-        writeText(out, mtllibLine(mtlFileName));
+        writeText(out, fileLine("mtllib", mtlFileName));
     std::uint64_t first = 1;  // OBJ counts from 1 across the whole file
     std::uint64_t firstPosition = 1;
     for (const SceneObject& o : scene.objects) {
@@ -189,7 +238,7 @@ void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileNam
         // A solid's positions once each; its normals and texture coordinates per record.
         const std::size_t held = heldPositions(m);
         writeFloats(out, "v", m.positions, 3, held);
-        writeFloats(out, "vn", m.normals, 3, m.vertexCount());
+        writeNormals(out, m);
         writeFloats(out, "vt", m.texCoords, 2, m.vertexCount());
         const bool textured = !m.texCoords.empty();
         Line line;
@@ -213,8 +262,9 @@ void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileNam
     }
 }
 
-void writeMtl(OutputFile& out, const Scene& scene)
+void writeMtl(OutputFile& out, const Scene& scene, const std::string& textureFileName)
 {
+    const SceneTexture* texture = objTexture(scene);
     writeText(out, "# primgen\n");
     Line line;
     for (const SceneObject& o : scene.objects) {
@@ -226,6 +276,8 @@ void writeMtl(OutputFile& out, const Scene& scene)
         line.put("d");
         line.put(o.diffuse[3]);
         line.send(out);
+        if (!textureFileName.empty() && o.texture.get() == texture && !o.mesh.texCoords.empty())
+            writeText(out, fileLine("map_Kd", textureFileName));
         writeText(out, "illum 1\n");
     }
 }
@@ -255,10 +307,14 @@ void writePly(OutputFile& out, const Scene& scene)
         const std::uint8_t rgb[3] = {colourByte(o.diffuse[0]), colourByte(o.diffuse[1]),
                                      colourByte(o.diffuse[2])};
         const bool has = !m.texCoords.empty();
+        const NormalRepairs repairs = repairNormals(m);
+        NormalReader normals{m, repairs, false};
         // A solid: one vertex a position, with its first record's normal.
         writeRecords(out, heldPositions(m), vertexSize, [&](char* p, std::size_t v) {
             std::memcpy(p, &m.positions[3 * v], 12);
-            std::memcpy(p + 12, &m.normals[3 * v], 12);
+            float n[3];
+            readNormal(normals, v, n);
+            std::memcpy(p + 12, n, 12);
             p += 24;
             if (textured) {
                 const float st[2] = {has ? m.texCoords[2 * v] : 0.0f, has ? m.texCoords[2 * v + 1] : 0.0f};
@@ -312,9 +368,10 @@ void writeStl(OutputFile& out, const Scene& scene)
     }
 }
 
-std::string writeSceneFile(const Scene& scene, const std::string& path, MeshFormat format)
+std::string writeSceneFile(const Scene& scene, const std::string& path, MeshFormat format,
+                           const WriteOptions& options)
 {
-    OutputFile out, mtl;
+    OutputFile out, mtl, png;
     try {
         if (!openOutput(out, path))
             return out.error;
@@ -333,27 +390,50 @@ std::string writeSceneFile(const Scene& scene, const std::string& path, MeshForm
                 discardOutput(mtl);
                 return cannotWrite(path, "its materials' file " + printable(mtlPath) + " is a link to it");
             }
-            writeMtl(mtl, scene);
+            // The texture as a PNG beside them, stored bottom row first as OBJ's
+            // v runs, so that the texture coordinates stay as GL had them.
+            const SceneTexture* texture = objTexture(scene);
+            const std::vector<unsigned char> image = texture ? encodePng(*texture, true) : std::vector<unsigned char>{};
+            const std::string pngPath = texturePathFor(out.target).string();
+            if (!image.empty()) {
+                if (!openOutput(png, pngPath)) {
+                    discardOutput(out);
+                    discardOutput(mtl);
+                    return png.error;
+                }
+                if (png.folder >= 0 && sameFolder(png, out) && (png.name == out.name || png.name == mtl.name)) {
+                    discardOutput(out);
+                    discardOutput(mtl);
+                    discardOutput(png);
+                    return cannotWrite(path, "its texture's file " + printable(pngPath) + " is a link to it");
+                }
+                writeBytes(png, image.data(), image.size());
+            }
+            writeMtl(mtl, scene, image.empty() ? "" : pngPath.substr(pngPath.rfind('/') + 1));
             writeObj(out, scene, mtlPath.substr(mtlPath.rfind('/') + 1));
             break;
         }
-        default: formatInfo(format).write(out, scene, error); break;
+        default: formatInfo(format).write(out, scene, options, error); break;
         }
-        // Both files are whole on disk before either replaces anything; the .mtl
-        // goes first and comes back if the .obj cannot follow it.
-        std::vector<OutputFile*> outs = {&out};
-        if (!mtl.path.empty())
-            outs.insert(outs.begin(), &mtl);
-        const bool written = error.empty() && finishOutput(out) && (mtl.path.empty() || finishOutput(mtl));
+        // Every file is whole on disk before any replaces anything; the texture
+        // and the .mtl go first and come back if the .obj cannot follow them.
+        std::vector<OutputFile*> outs;
+        for (OutputFile* o : {&png, &mtl, &out})
+            if (!o->path.empty())
+                outs.push_back(o);
+        bool written = error.empty();
+        for (OutputFile* o : outs)
+            written = written && finishOutput(*o);
         if (!written || !replaceTargets(outs)) {
-            discardOutput(out);
-            discardOutput(mtl);
-            return !error.empty() ? error : !out.error.empty() ? out.error : mtl.error;
+            for (OutputFile* o : outs)
+                discardOutput(*o);
+            return !error.empty() ? error : !out.error.empty() ? out.error : !mtl.error.empty() ? mtl.error : png.error;
         }
         return "";
     } catch (const std::bad_alloc&) {
         discardOutput(out);
         discardOutput(mtl);
+        discardOutput(png);
         return cannotWrite(path, "out of memory");
     }
 }

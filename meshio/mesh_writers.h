@@ -1,26 +1,37 @@
 #pragma once
 // Mesh files from scenes: Wavefront OBJ with its MTL, binary PLY, binary STL,
-// and glTF 2.0 as .gltf (buffers embedded) or .glb. Every float is written as
-// the mesh holds it: the binary formats copy the bits, OBJ and MTL print the
-// shortest text that reads back to the same float. glTF alone changes
-// normals, and only those it must (see unitNormals).
+// glTF 2.0 as .gltf (buffers embedded) or .glb, and 3MF. Every float is written
+// as the mesh holds it: the binary formats copy the bits, OBJ and MTL print the
+// shortest text that reads back to the same float. Normals are changed only
+// where they must be (see normals.h); glTF's colour factors are linear.
 //
 // A solid (solid.h: a mesh with positionIds) is written welded: OBJ lists its
 // positions once each and its normals and texture coordinates per vertex record
 // (f v/vt/vn); PLY writes one vertex a position, with its first record's normal
 // and texture coordinate; STL's facets carry positions alone; glTF, like PLY,
-// one vertex a position (positionsOnly), as its readers weld by vertex.
+// one vertex a position, as its readers weld by vertex; 3MF its positions once
+// each.
 
+#include "normals.h"
 #include "safe_file.h"
 #include "scene.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace prim {
 
-enum class MeshFormat { Obj, Ply, Stl, Gltf, Glb };
+enum class MeshFormat { Obj, Ply, Stl, Gltf, Glb, ThreeMf };
+
+// The length unit of a 3MF file's coordinates: one scene unit is one of these.
+enum class LengthUnit { Millimetre, Centimetre, Inch };
+
+// What some formats take besides the scene.
+struct WriteOptions {
+    LengthUnit unit = LengthUnit::Millimetre;  // 3MF
+};
 
 // Every format, in the order menus and help list them: its extension (without
 // the dot, matched in any case), a label for menus, one line for help, and its
@@ -30,7 +41,7 @@ struct FormatInfo {
     const char* extension;
     const char* label;
     const char* help;
-    bool (*write)(OutputFile& out, const Scene& scene, std::string& error);
+    bool (*write)(OutputFile& out, const Scene& scene, const WriteOptions& options, std::string& error);
 };
 const std::vector<FormatInfo>& meshFormats();
 const FormatInfo& formatInfo(MeshFormat format);
@@ -42,12 +53,17 @@ std::string formatExtensions();
 
 // The .mtl beside an .obj: the same folder and stem.
 std::filesystem::path mtlPathFor(const std::filesystem::path& objPath);
+// The texture beside an .obj whose scene has one: STEM_texture.png in the same
+// folder (not STEM.png, which primview's screenshot of the same shape is called),
+// the stem cut short where the name would pass the system's limit.
+std::filesystem::path texturePathFor(const std::filesystem::path& objPath);
 
 // OBJ: per object "o NAME" and, with a material file, "usemtl NAME"; positions,
 // normals, texture coordinates where the object has them, and faces.
 void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileName);
-// MTL: one material per object, named after it, with its diffuse colour.
-void writeMtl(OutputFile& out, const Scene& scene);
+// MTL: one material per object, named after it, with its diffuse colour and,
+// for a textured object when `textureFileName` is given, map_Kd of that file.
+void writeMtl(OutputFile& out, const Scene& scene, const std::string& textureFileName = "");
 // PLY, binary little-endian: every object in one vertex and one face list;
 // float x y z nx ny nz, s t where any object has texture coordinates (0 0 for the
 // others), the object's diffuse colour as uchar red green blue.
@@ -55,20 +71,29 @@ void writePly(OutputFile& out, const Scene& scene);
 // STL, binary: every triangle of every object, with the unit normal of the
 // triangle itself (STL has one normal per facet), zero for one without area.
 void writeStl(OutputFile& out, const Scene& scene);
-// glTF 2.0: one mesh, node and material per object. False, with `error` set,
-// when a position is not finite, which glTF cannot hold.
+// glTF 2.0: one mesh, node and material per object; an object with a texture
+// has it as a PNG image in the buffer, with its GL filters and wraps as the
+// sampler. False, with `error` set, when a position is not finite, which glTF
+// cannot hold.
 bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& error);
+// 3MF: one mesh object and build item per object, its colour as a base
+// material, its coordinates in `unit`. 3MF holds closed, outward meshes only:
+// every object must be a closed solid (solid.h), or nothing is written.
+bool writeThreeMf(OutputFile& out, const Scene& scene, LengthUnit unit, std::string& error);
+// "" when every object with faces is a closed solid, else the line that names
+// those that are not.
+std::string openObjects(const Scene& scene);
 
-// The mesh's normals as glTF takes them: a normal within glTF's tolerance of
-// unit length is kept bit for bit; a longer or shorter one is scaled to unit
-// length; a zero or non-finite one becomes the mean direction of the usable
-// normals at the other corners of its triangles or, failing those, the unit
-// normal of its triangles' summed area vectors, or (0, 0, 1).
-std::vector<float> unitNormals(const Mesh& mesh);
+// A colour channel as a byte, as PLY and 3MF hold it: clamped to 0 ... 1, rounded.
+std::uint8_t colourByte(float c);
+// A colour channel as the screen shows it (sRGB, as GL's colours are taken)
+// in the linear scale of glTF's colour factors.
+float srgbToLinear(float c);
 
 // The scene written at `path` in `format`, replacing the file (and, for OBJ, its
 // .mtl) only whole. Returns "" or the error line.
-std::string writeSceneFile(const Scene& scene, const std::string& path, MeshFormat format);
+std::string writeSceneFile(const Scene& scene, const std::string& path, MeshFormat format,
+                           const WriteOptions& options = {});
 // The scene as OBJ on standard output, without materials.
 std::string writeSceneToStandardOutput(const Scene& scene);
 

@@ -63,12 +63,28 @@ std::string parseOutput(Command& c, const std::string& text)
     return "";
 }
 
+// 3MF's units by their names on the command line.
+const struct {
+    const char* name;
+    LengthUnit unit;
+} unitNames[] = {{"mm", LengthUnit::Millimetre}, {"cm", LengthUnit::Centimetre}, {"in", LengthUnit::Inch}};
+
+std::string parseUnit(Command& c, const std::string& text)
+{
+    for (const auto& u : unitNames)
+        if (text == u.name) {
+            c.options.unit = u.unit;
+            return "";
+        }
+    return "--unit must be mm, cm or in, not " + quotedInput(text);
+}
+
 // The options after SHAPE or after "scene VIEWER".
 std::string parseOptions(Command& c, const std::vector<std::string>& args, std::size_t first)
 {
     const char* owner = c.shape ? c.shape->name : "scene";
     std::vector<bool> given(c.shape ? c.shape->fields.size() : 0, false);
-    bool outputGiven = false;
+    bool outputGiven = false, unitGiven = false;
     for (std::size_t k = first; k < args.size(); k++) {
         const std::string& arg = args[k];
         std::string name = arg, value;
@@ -86,11 +102,11 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
             c.form = MeshForm::AsDrawn;
             continue;
         }
-        const bool isOutput = name == "-o" || name == "--output";
+        const bool isOutput = name == "-o" || name == "--output", isUnit = name == "--unit";
         if (!isOutput && name.rfind("--", 0) != 0)
             return "unexpected argument " + quotedInput(arg);
-        const int f = isOutput || !c.shape ? -1 : findField(*c.shape, name.substr(2));
-        if (!isOutput && f < 0)
+        const int f = isOutput || isUnit || !c.shape ? -1 : findField(*c.shape, name.substr(2));
+        if (!isOutput && !isUnit && f < 0)
             return std::string(owner) + " has no option " + escapedInput(name) + " (see primgen " + owner + " --help)";
         if (!hasInline) {
             if (k + 1 >= args.size())
@@ -108,6 +124,15 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
                 return why;
             continue;
         }
+        if (isUnit) {
+            if (unitGiven)
+                return "--unit is given twice";
+            unitGiven = true;
+            const std::string why = parseUnit(c, value);
+            if (!why.empty())
+                return why;
+            continue;
+        }
         if (given[std::size_t(f)])
             return name + " is given twice";
         given[std::size_t(f)] = true;
@@ -117,6 +142,8 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
     }
     if (!outputGiven && !c.info)
         return "no output file: give -o FILE (" + formatExtensions() + ", or - for OBJ on standard output)";
+    if (unitGiven && (c.output == "-" || c.format != MeshFormat::ThreeMf))
+        return "--unit is for .3mf files only; the other formats hold no unit";
     if (c.shape) {
         const std::uint64_t n = shapeFacts(c.values).vertices;
         if (n > maxVertices)
@@ -253,9 +280,15 @@ int runPrimgen(const std::vector<std::string>& args)
         std::cerr << "primgen: " << noFaces << "\n";
         return 2;
     }
+    // 3MF is for closed solids: an open shape is a wrong request, not a failed write.
+    const std::string open = c.format == MeshFormat::ThreeMf && c.output != "-" ? openObjects(scene) : "";
+    if (!open.empty()) {
+        std::cerr << "primgen: " << escapedInput(c.output) << ": " << open << "; nothing written\n";
+        return 2;
+    }
     std::cout.flush();
     const std::string error = c.output == "-" ? writeSceneToStandardOutput(scene)
-                                              : writeSceneFile(scene, c.output, c.format);
+                                              : writeSceneFile(scene, c.output, c.format, c.options);
     if (!error.empty()) {
         std::cerr << "primgen: " << error << "\n";
         return 1;

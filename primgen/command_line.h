@@ -23,6 +23,7 @@ struct Command {
     MeshFormat format = MeshFormat::Obj;
     bool info = false;                     // primgen info: the report, no file
     MeshForm form = MeshForm::Solid;       // --as-drawn: the GL stream as sent
+    WriteOptions options;                  // --unit (3MF only)
 };
 
 struct ParsedCommand {

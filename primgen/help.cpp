@@ -84,6 +84,7 @@ std::string shapeHelp(const ShapeInfo& shape)
          "; - for OBJ\n"
          "                               on standard output)\n"
          "  --as-drawn                   the GL stream as sent, not the solid\n"
+         "  --unit mm|cm|in              one unit's length in a .3mf file (mm if not given)\n"
          "  -h, --help                   this help\n"
          "Options take --name VALUE or --name=VALUE. The largest counts above hold with the\n"
          "other counts at their least: a shape may make at most " +
@@ -93,12 +94,13 @@ std::string shapeHelp(const ShapeInfo& shape)
 
 std::string sceneHelp()
 {
-    std::string s = "Usage: primgen scene VIEWER [--as-drawn] -o FILE\n"
+    std::string s = "Usage: primgen scene VIEWER [--as-drawn] [--unit mm|cm|in] -o FILE\n"
                     "Writes the viewer's start-up scene in world coordinates (drag angles 0): each\n"
                     "instance placed by its transformations as its own named object, its diffuse\n"
-                    "colour as a material (OBJ, glTF) or as vertex colours (PLY). Each object is a\n"
+                    "colour as a material (OBJ, glTF, 3MF) or as vertex colours (PLY). Each object is a\n"
                     "solid, its faces without area after placement dropped and an object left with\n"
-                    "none left out; --as-drawn writes every instance as GL draws it.\n\nViewers:\n";
+                    "none left out; --as-drawn writes every instance as GL draws it. --unit gives one\n"
+                    "unit's length in a .3mf file: mm (if not given), cm or in.\n\nViewers:\n";
     char line[256];
     for (const SceneInfo& scene : sceneCatalog()) {
         std::snprintf(line, sizeof line, "  %-14s %s\n", scene.name, scene.summary);

@@ -3,6 +3,7 @@
 #include "background_build.h"
 #include "field_text.h"
 #include "mesh_export.h"
+#include "png_encode.h"
 #include "png_image.h"
 #include "shape_params.h"
 #include "viewer_shell.h"
@@ -269,7 +270,7 @@ void exportShape()
 void writeScreenshot(int width, int height, const std::vector<unsigned char>& rgb)
 {
     const std::string name = screenshotName();
-    const std::vector<unsigned char> png = encodePngBottomUp(width, height, rgb);
+    const std::vector<unsigned char> png = prim::encodePng(width, height, rgb, true);
     report(name, png.empty() ? "cannot write " + name + ": the picture could not be encoded" : writeWholeFile(name, png));
 }
 

@@ -1,5 +1,8 @@
 #include "superquadric_scene.h"
 
+#include <cstdlib>
+#include <cstring>
+
 using namespace prim;
 
 SuperQuadric startupShape()
@@ -18,6 +21,30 @@ SuperQuadric startupShape()
     return s;
 }
 
+std::shared_ptr<const prim::SceneTexture> startupTexture()
+{
+    static const std::shared_ptr<const prim::SceneTexture> made = [] {
+        // glibc's rand() is random(), which starts as if seeded with 1.
+        random_data state{};
+        char table[128];
+        initstate_r(1, table, sizeof table, &state);
+        Image2D image;
+        paintStartupTexture(image, [&state] {
+            std::int32_t r = 0;
+            random_r(&state, &r);
+            return int(r);
+        });
+        auto t = std::make_shared<prim::SceneTexture>();
+        t->width = image.width;
+        t->height = image.height;
+        t->rgb.assign(image.pixels, image.pixels + std::size_t(image.width) * std::size_t(image.height) * 3);
+        t->minFilter = GLenum(image.minFilter);
+        t->magFilter = GLenum(image.magFilter);
+        return std::shared_ptr<const prim::SceneTexture>(std::move(t));
+    }();
+    return made;
+}
+
 Scene superquadricScene()
 {
     SceneBuilder scene("superquadric");
@@ -25,5 +52,8 @@ Scene superquadricScene()
     placeShape(scene, 0.0f);
     shapeGeometry(scene, startupShape(), 0);
     scene.pop();
-    return scene.finish();
+    Scene made = scene.finish();
+    for (prim::SceneObject& o : made.objects)
+        o.texture = startupTexture();
+    return made;
 }

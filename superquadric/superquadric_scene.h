@@ -3,8 +3,11 @@
 // the shape it starts with, where it places it, the shape's geometry, and its
 // start-up picture as data. The driver draws the same placement and geometry
 // through GL.
+#include "image2d.h"
 #include "scene.h"
 #include "superquadric.h"
+
+#include <memory>
 
 // The shape init starts with: a textured unit sphere of 8 x 8 segments, and the
 // toroid's inner radius 2.
@@ -30,5 +33,28 @@ void shapeGeometry(Frame& f, const prim::SuperQuadric& sq, int whichShape)
         prim::sqSolidToroid(f.sink(), sq, 1);
 }
 
-// The start-up picture: the ellipsoid at spin 0, as one object.
+// The texture the program makes at start-up: 256 x 256 pixels, row by row, each
+// pixel's red, green and blue drawn from three calls of `next` (the program
+// passes rand) as next() % 10, % 205 and % 105, then smoothed twice.
+template <class Random>
+void paintStartupTexture(Image2D& image, Random next)
+{
+    image.Create(256, 256);
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 256; x++) {
+            const int r = next() % 10;
+            const int g = next() % 205;
+            const int b = next() % 105;
+            image.SetPixel(x, y, r, g, b);
+        }
+    image.Smooth();
+    image.Smooth();
+}
+
+// That texture as the program's first calls of rand() make it (from a generator
+// of its own, seeded as rand() is before any srand), with the filters the program
+// sets and GL's default wraps, which it leaves. Made once and shared.
+std::shared_ptr<const prim::SceneTexture> startupTexture();
+
+// The start-up picture: the ellipsoid at spin 0, as one object, with its texture.
 prim::Scene superquadricScene();

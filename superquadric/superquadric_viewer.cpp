@@ -54,16 +54,7 @@ T atLeast(T value, T bound)
 
 void makeTexture()
 {
-    texture.Create(256, 256);
-    for (int y = 0; y < 256; y++)
-        for (int x = 0; x < 256; x++) {
-            const int r = rand() % 10;
-            const int g = rand() % 205;
-            const int b = rand() % 105;
-            texture.SetPixel(x, y, r, g, b);
-        }
-    texture.Smooth();
-    texture.Smooth();
+    paintStartupTexture(texture, [] { return rand(); });
     texture.OpenGLUpload();
     texture.GLBind();
     glEnable(GL_TEXTURE_2D);

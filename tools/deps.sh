@@ -4,7 +4,7 @@
 VIEWERS_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
-  libtinygltf-dev nlohmann-json3-dev libpng-dev
+  libtinygltf-dev nlohmann-json3-dev libpng-dev lib3mf-dev
   python3-dev python3-numpy pybind11-dev
 )
 # The screenshot tool: running a program without a display (tools/run, tools/gallery).
@@ -15,7 +15,7 @@ VIEWERS_SCREENSHOT_PACKAGES=(
 VIEWERS_TEST_PACKAGES=(
   libgtest-dev valgrind
   dpkg-dev groff-base
-  libassimp-dev nodejs
+  libassimp-dev nodejs chromium
   prusa-slicer admesh blender python3-numpy
   python3-pytest
 )

@@ -2,10 +2,13 @@
 // mesh against one buffered write of the same number of bytes, both synced to
 // disk, in DIR (default the current folder), and the process's peak memory
 // against the size of the mesh. Best of three runs each; then the STL and OBJ
-// writers once each, with the peak memory after each. Last, measured first in a
-// process of its own (so that its peak memory is its own): the solid stage on
-// the same mesh against the as-drawn PLY export, and the solid's PLY export
-// (primgen's default), with the stage's peak memory against the mesh's size.
+// writers once each, with the peak memory after each. Measured first in
+// processes of their own (so that each peak memory is its own): the solid stage
+// on the same mesh against the as-drawn PLY export, and the solid's PLY export
+// (primgen's default), with the stage's peak memory against the mesh's size;
+// and every format's writer on the solid (export_bench --format EXT DIR): its
+// time, best of three, and its peak memory while writing against the solid's
+// size.
 #include "mesh_writers.h"
 #include "scene_catalog.h"
 #include "shape_catalog.h"
@@ -19,7 +22,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,11 +129,120 @@ std::string solidStageApart(const std::string& dir)
     return text;
 }
 
+// A line of /proc/self/status in MiB: "VmRSS" (now) or "VmHWM" (the peak).
+double statusMiB(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(key) + 1) / 1024.0;
+    return 0.0;
+}
+
+// Starts the peak over from the memory in use now.
+bool resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear.flush());
+}
+
+struct Result {
+    std::string ext;
+    double seconds = 0, peakMiB = 0, baseMiB = 0, meshMiB = 0, tessellation = 0;
+    unsigned long long bytes = 0, vertices = 0, triangles = 0;
+};
+
+// One format: the mesh made, then written three times.
+int runFormat(const std::string& ext, const std::string& dir)
+{
+    const FormatInfo* format = formatOfPath("x." + ext);
+    if (!format)
+        return 2;
+    const std::string path = dir + "/export_bench." + ext;
+    Result r;
+    r.ext = ext;
+    r.baseMiB = statusMiB("VmRSS:");
+    // The solid, as primgen writes by default.
+    const auto t0 = std::chrono::steady_clock::now();
+    const Scene scene = sceneAs(shapeScene(*findShape("torus"), benchTorus()), MeshForm::Solid);
+    r.tessellation = seconds(t0);
+    const Mesh& m = scene.objects[0].mesh;
+    r.meshMiB = meshMiBOf(m);
+    r.vertices = m.vertexCount();
+    r.triangles = m.triangleCount();
+    if (!resetPeak()) {
+        std::fprintf(stderr, "export_bench: cannot reset the peak memory (/proc/self/clear_refs)\n");
+        return 1;
+    }
+    r.seconds = 1e9;
+    for (int run = 0; run < 3; run++) {
+        const auto t = std::chrono::steady_clock::now();
+        const std::string error = writeSceneFile(scene, path, format->format);
+        r.seconds = std::min(r.seconds, seconds(t));
+        if (!error.empty()) {
+            std::fprintf(stderr, "export_bench: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    r.peakMiB = statusMiB("VmHWM:");
+    r.bytes = std::filesystem::file_size(path);
+    std::filesystem::remove(path);
+    std::filesystem::remove(mtlPathFor(path));
+    std::printf("result %s %.4f %.1f %.1f %.1f %llu %llu %llu %.4f\n", r.ext.c_str(), r.seconds, r.peakMiB,
+                r.baseMiB, r.meshMiB, r.bytes, r.vertices, r.triangles, r.tessellation);
+    return 0;
+}
+
+// export_bench --format EXT DIR as a child process, its result read back.
+bool measure(const std::string& ext, const std::string& dir, Result& r)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        ::execl("/proc/self/exe", "export_bench", "--format", ext.c_str(), dir.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string out;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0)
+        out.append(chunk, std::size_t(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    char name[16];
+    const bool read = std::sscanf(out.c_str(), "result %15s %lf %lf %lf %lf %llu %llu %llu %lf", name, &r.seconds,
+                                  &r.peakMiB, &r.baseMiB, &r.meshMiB, &r.bytes, &r.vertices, &r.triangles,
+                                  &r.tessellation) == 9;
+    r.ext = name;
+    return read;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--format")
+        return runFormat(argv[2], argv[3]);
     const std::string dir = argc > 1 ? argv[1] : ".";
+    std::vector<Result> results;
+    for (const char* ext : {"ply", "glb", "gltf", "3mf", "stl", "obj"}) {
+        Result r;
+        if (!measure(ext, dir, r)) {
+            std::fprintf(stderr, "export_bench: the %s export of the solid failed\n", ext);
+            return 1;
+        }
+        results.push_back(r);
+    }
     const std::string ply = dir + "/export_bench.ply", raw = dir + "/export_bench.raw";
 
     const std::string solidLines = solidStageApart(dir);
@@ -210,5 +325,15 @@ int main(int argc, char** argv)
     std::sscanf(solidLines.c_str(), "solid stage: %lf", &stage);
     std::fputs(solidLines.c_str(), stdout);
     std::printf("solid stage against the as-drawn PLY export: %.2f (goal <= 1)\n", stage / exportBest);
+    // Every writer on the solid of the same torus, in a process of its own.
+    const Result& solidPly = results[0];
+    std::printf("the solid: %llu vertex records, %llu triangles, %.1f MiB\n", solidPly.vertices, solidPly.triangles,
+                solidPly.meshMiB);
+    for (const Result& r : results)
+        std::printf("solid %s: %.3f s (%.2f x PLY%s), %llu bytes; peak memory while writing %.1f MiB, %.2f solids "
+                    "above the start (goal about 2)\n",
+                    r.ext.c_str(), r.seconds, r.seconds / solidPly.seconds,
+                    r.ext == "glb" || r.ext == "gltf" ? ", goal <= 1.2" : "", r.bytes, r.peakMiB,
+                    (r.peakMiB - r.baseMiB) / r.meshMiB);
     return 0;
 }

@@ -3,13 +3,7 @@
 # validate: writes every shape (defaults) and every viewer scene as .gltf and
 # .glb with primgen and runs the validator on them all.
 # Without node, npm or the package the test says SKIPPED, or fails when CI is set.
-function(unavailable what)
-  if(DEFINED ENV{CI})
-    message(FATAL_ERROR "${what} (CI is set: the validator must run)")
-  endif()
-  message("SKIPPED: ${what}")
-  return()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../unavailable.cmake)
 
 if(MODE STREQUAL "install")
   if(EXISTS ${NODE_DIR}/node_modules/gltf-validator/package.json)

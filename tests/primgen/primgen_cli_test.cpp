@@ -185,7 +185,7 @@ TEST(PrimgenCli, HelpListsAndVersionGoToStandardOutputWithStatusZero)
 
 TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
 {
-    const std::string formats = "the format follows the extension: .obj, .ply, .stl, .gltf or .glb";
+    const std::string formats = "the format follows the extension: .obj, .ply, .stl, .gltf, .glb or .3mf";
     const struct {
         std::vector<std::string> args;
         std::string line;
@@ -197,7 +197,7 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"sphere", "-o", "x.foo"}, "-o x.foo: unknown extension '.foo'; " + formats},
         {{"sphere", "-o", "x"}, "-o x: no extension; " + formats},
         {{"sphere", "-o", "dir.d/.ply"}, "-o dir.d/.ply: the file needs a name before its extension"},
-        {{"sphere", "--radius", "1"}, "no output file: give -o FILE (.obj, .ply, .stl, .gltf or .glb, or - for OBJ on standard output)"},
+        {{"sphere", "--radius", "1"}, "no output file: give -o FILE (.obj, .ply, .stl, .gltf, .glb or .3mf, or - for OBJ on standard output)"},
         {{"sphere", "-o", "x.ply", "--radius"}, "--radius needs a value"},
         {{"sphere", "--radius", "abc", "-o", "x.ply"}, "--radius must be a number, not 'abc'"},
         {{"sphere", "--radius", "1x", "-o", "x.ply"}, "--radius must be a number, not '1x'"},
@@ -318,6 +318,13 @@ TEST(PrimgenCli, AsDrawnFilesAreTheGLStreamsFilesToTheByte)
         for (const FormatInfo& format : meshFormats()) {
             const std::string file = std::string("shape.") + format.extension;
             const Outcome r = primgen({shape.name, "--as-drawn", "-o", file}, s.dir / "cli");
+            if (format.format == MeshFormat::ThreeMf) {
+                // 3MF holds closed solids only, never the GL stream.
+                EXPECT_EQ(r.status, 2) << shape.name;
+                EXPECT_EQ(r.err, "primgen: shape.3mf: 3MF holds closed solids only, not the mesh as drawn "
+                                 "(--as-drawn); nothing written\n");
+                continue;
+            }
             ASSERT_EQ(r.status, 0) << shape.name << " " << file << ": " << r.err;
             ASSERT_EQ(writeSceneFile(shapeScene(shape, shape.defaults), (s.dir / "lib" / file).string(), format.format), "");
             EXPECT_TRUE(same(file)) << shape.name << " " << file;
@@ -480,8 +487,10 @@ TEST(PrimgenCli, ASignalRemovesANamedTemporaryFile)
     }
 }
 
-// Starved of memory, in making the mesh or in writing it: one line, status 1,
-// nothing left behind.
+// Starved of memory in making the mesh: one line, status 1, nothing left
+// behind. The writers stream from the mesh, so a mesh that fits is written:
+// the GL stream of a sphere at density 2500 (12.5 million vertices) as .glb
+// and .gltf within 1000 MB, where a copy of the mesh in the writer would not fit.
 TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -490,20 +499,21 @@ TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
 #endif
     const struct {
         std::vector<std::string> args;
+        int status;
         std::string line;
+        std::vector<std::string> listing;
     } cases[] = {
-        // The GL stream, as its writer needs more than the limit (the solid, a
-        // quarter of its vertices, would fit).
-        {{"sphere", "--density", "2500", "--as-drawn", "-o", "oom.glb"}, "primgen: cannot write oom.glb: out of memory\n"},
-        {{"sphere", "--density", "4000", "-o", "oom.ply"},
-         "primgen: out of memory: the shape needs more memory than there is; lower its counts\n"},
+        {{"sphere", "--density", "2500", "--as-drawn", "-o", "big.glb"}, 0, "", {"big.glb"}},
+        {{"sphere", "--density", "2500", "--as-drawn", "-o", "big.gltf"}, 0, "", {"big.gltf"}},
+        {{"sphere", "--density", "4000", "-o", "oom.ply"}, 1,
+         "primgen: out of memory: the shape needs more memory than there is; lower its counts\n", {}},
     };
     for (const auto& c : cases) {
         Scratch s;
         const Outcome r = primgen(c.args, s.dir, 0, 1000L << 20);
-        EXPECT_EQ(r.status, 1) << c.args.back();
+        EXPECT_EQ(r.status, c.status) << c.args.back();
         EXPECT_EQ(r.err, c.line);
-        EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << c.args.back();
+        EXPECT_EQ(listing(s.dir), c.listing) << c.args.back();
     }
 }
 
@@ -540,7 +550,8 @@ TEST(PrimgenCli, AnObjAndItsMtlAlwaysMatch)
             EXPECT_EQ(r.status, 0) << r.err;
         }
         expectMatchingPair(s.dir / "pair.obj", s.dir / "pair.mtl", "round " + std::to_string(round));
-        ASSERT_EQ(listing(s.dir), (std::vector<std::string>{"pair.mtl", "pair.obj"}));
+        // The named solids are textured: their texture goes beside them.
+        ASSERT_EQ(listing(s.dir), (std::vector<std::string>{"pair.mtl", "pair.obj", "pair_texture.png"}));
     }
 
     // The .obj's place taken by a folder once the write is under way.
@@ -555,7 +566,8 @@ TEST(PrimgenCli, AnObjAndItsMtlAlwaysMatch)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "primgen: cannot write pair.obj: it is a folder\n");
     EXPECT_EQ(slurp(s.dir / "pair.mtl"), "the old mtl");
-    EXPECT_EQ(listing(s.dir), (std::vector<std::string>{"pair.mtl", "pair.obj"}));
+    // The sphere has no texture; the solids' one stays as it was.
+    EXPECT_EQ(listing(s.dir), (std::vector<std::string>{"pair.mtl", "pair.obj", "pair_texture.png"}));
     EXPECT_TRUE(fs::is_empty(s.dir / "pair.obj"));
 }
 
@@ -586,8 +598,11 @@ TEST(PrimgenCli, ReplacingAFileKeepsWhatItIs)
         {"link in a loop", "loop.ply", {"loop.ply>loop2.ply", "loop2.ply>loop.ply"}, {}, 1,
          "primgen: cannot write loop.ply: Too many levels of symbolic links\n", {},
          {"loop.ply", "loop2.ply"}},
-        {"longest name, new", longStem + ".obj", {}, {}, 0, "", {longStem + ".obj", longStem + ".mtl"},
-         {longStem + ".mtl", longStem + ".obj"}},
+        // The star is textured: its texture's name, longer than the .obj's,
+        // has its stem cut short.
+        {"longest name, new", longStem + ".obj", {}, {}, 0, "",
+         {longStem + ".obj", longStem + ".mtl", longStem.substr(0, 243) + "_texture.png"},
+         {longStem + ".mtl", longStem + ".obj", longStem.substr(0, 243) + "_texture.png"}},
         {"longest name, replaced", longStem + ".ply", {}, {longStem + ".ply"}, 0, "", {longStem + ".ply"},
          {longStem + ".ply"}},
         {"name too long", longStem + "x.ply", {}, {}, 1,

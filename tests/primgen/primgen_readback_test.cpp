@@ -108,21 +108,27 @@ Expected fromScene(const Scene& scene)
 
 double length(const float* n) { return std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]); }
 
-// glTF keeps a normal within 0.0075 of unit length, scales any other finite
-// one to unit length and replaces a zero or non-finite one by a unit normal.
-void expectGltfNormal(const float* sent, const aiVector3D& got, const std::string& where)
+// A normal as written: a zero or non-finite one in no format, but a unit normal
+// in its place; any other as sent, except that glTF scales one further from unit
+// length than the Khronos validator allows (0.00674) to unit length. OBJ's
+// normals as assimp reads them are only held close (see below).
+void expectNormal(const std::string& fmt, const float* sent, const float* got, const std::string& where)
 {
     const double l = length(sent);
-    const float g[3] = {got.x, got.y, got.z};
-    if (std::isfinite(l) && std::fabs(l - 1.0) <= 0.0075) {
-        for (int c = 0; c < 3; c++)
-            ASSERT_EQ(bits(g[c]), bits(sent[c])) << where;
+    const bool gltf = fmt == ".gltf" || fmt == ".glb";
+    if (std::isfinite(l) && l > 0 && !(gltf && std::fabs(l - 1.0) > 0.00674)) {
+        for (int c = 0; c < 3; c++) {
+            if (fmt == ".obj")
+                ASSERT_TRUE(std::fabs(double(got[c]) - sent[c]) <= 1e-6 * std::fabs(double(sent[c]))) << where;
+            else
+                ASSERT_EQ(bits(got[c]), bits(sent[c])) << where;
+        }
         return;
     }
-    ASSERT_NEAR(length(g), 1.0, 1e-6) << where;
+    ASSERT_NEAR(length(got), 1.0, 1e-6) << where;
     if (std::isfinite(l) && l > 0) {
         for (int c = 0; c < 3; c++)
-            ASSERT_NEAR(g[c], sent[c] / l, 1e-6) << where;
+            ASSERT_NEAR(got[c], sent[c] / l, 1e-6) << where;
     }
 }
 
@@ -167,10 +173,10 @@ void expectObjText(const std::string& path, const Expected& e)
     for (std::size_t k = 0; k < obj.corners.size(); k++) {
         const std::uint32_t i = obj.corners[k];
         const Vertex& x = e.vertices[e.triangles[k]];
-        for (int c = 0; c < 3; c++) {
+        for (int c = 0; c < 3; c++)
             ASSERT_EQ(bits(obj.v.at(3 * i + c)), bits(x.pos[c])) << path << " corner " << k;
-            ASSERT_EQ(bits(obj.vn.at(3 * i + c)), bits(x.normal[c])) << path << " corner " << k;
-        }
+        ASSERT_LT(3 * i + 2, obj.vn.size()) << path;
+        expectNormal(".ply", x.normal, &obj.vn[3 * i], path + " corner " + std::to_string(k));
         for (int c = 0; c < 2 && e.textured; c++)
             ASSERT_EQ(bits(obj.vt.at(2 * i + c)), bits(x.tex[c])) << path << " corner " << k;
     }
@@ -200,15 +206,24 @@ void expectFacetNormal(const Expected& e, std::size_t f, const aiVector3D& got, 
         ASSERT_NEAR(g[c], l > 0 ? n[c] / l : 0.0, 1e-6) << where;
 }
 
-void expectColour(const aiMaterial* material, const SceneObject& o, const std::string& where)
+// OBJ's Kd is the GL colour as it is; glTF's base colour factor is linear, the
+// GL colour taken as sRGB.
+void expectColour(const std::string& fmt, const aiMaterial* material, const SceneObject& o, const std::string& where)
 {
     aiColor4D colour;
     const bool found = material->Get(AI_MATKEY_BASE_COLOR, colour) == AI_SUCCESS ||
                        material->Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS;
     ASSERT_TRUE(found) << where;
-    EXPECT_EQ(bits(colour.r), bits(o.diffuse[0])) << where;
-    EXPECT_EQ(bits(colour.g), bits(o.diffuse[1])) << where;
-    EXPECT_EQ(bits(colour.b), bits(o.diffuse[2])) << where;
+    const float got[3] = {colour.r, colour.g, colour.b};
+    for (int c = 0; c < 3; c++) {
+        if (fmt == ".obj") {
+            EXPECT_EQ(bits(got[c]), bits(o.diffuse[c])) << where;
+        } else {
+            const double x = o.diffuse[c];
+            const double linear = x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+            EXPECT_NEAR(got[c], linear, 1e-7) << where << " channel " << c;
+        }
+    }
 }
 
 fs::path scratch()
@@ -237,7 +252,7 @@ void checkEveryFormat(const Scene& scene, const Expected& e, const std::string& 
             const aiMesh* mesh = read->mMeshes[k];
             ASSERT_TRUE(mesh->HasNormals()) << path;
             if (mesh->mNumFaces > 0 && f < e.objectOfFace.size() && (fmt == ".obj" || fmt == ".gltf" || fmt == ".glb"))
-                expectColour(read->mMaterials[mesh->mMaterialIndex], *e.objects[e.objectOfFace[f]],
+                expectColour(fmt, read->mMaterials[mesh->mMaterialIndex], *e.objects[e.objectOfFace[f]],
                              path + " mesh " + std::to_string(k));
             for (unsigned t = 0; t < mesh->mNumFaces; t++, f++) {
                 const aiFace& face = mesh->mFaces[t];
@@ -252,15 +267,11 @@ void checkEveryFormat(const Scene& scene, const Expected& e, const std::string& 
                     expectFloat(fmt, p.y, x.pos[1], where);
                     expectFloat(fmt, p.z, x.pos[2], where);
                     const aiVector3D& n = mesh->mNormals[i];
-                    if (fmt == ".stl") {
+                    const float got[3] = {n.x, n.y, n.z};
+                    if (fmt == ".stl")
                         expectFacetNormal(e, f, n, where);
-                    } else if (fmt == ".gltf" || fmt == ".glb") {
-                        expectGltfNormal(x.normal, n, where);
-                    } else {
-                        expectFloat(fmt, n.x, x.normal[0], where);
-                        expectFloat(fmt, n.y, x.normal[1], where);
-                        expectFloat(fmt, n.z, x.normal[2], where);
-                    }
+                    else
+                        expectNormal(fmt, x.normal, got, where);
                     if (fmt != ".stl" && e.textured) {
                         ASSERT_TRUE(mesh->HasTextureCoords(0)) << where;
                         expectFloat(fmt, mesh->mTextureCoords[0][i].x, x.tex[0], where);

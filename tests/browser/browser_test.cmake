@@ -1,0 +1,58 @@
+# cmake -DMODE=install|run -DDIR=... [-DSOURCE=... -DPRIMGEN=... -DPICTURE=...] -P browser_test.cmake
+# install: npm ci of the pinned three and puppeteer-core (package.json and
+# package-lock.json beside this script) into DIR, without a browser download;
+# again only when the lock file changed.
+# run: node --test render_gltf.test.mjs, files and screenshots in DIR/run.
+# Without node, npm or chromium the test says SKIPPED, or fails when CI is set.
+include(${CMAKE_CURRENT_LIST_DIR}/../unavailable.cmake)
+
+set(chromium /usr/lib/chromium/chromium)
+if(MODE STREQUAL "install")
+  find_program(NPM npm)
+  if(NOT NPM)
+    unavailable("npm is not installed")
+    return()
+  endif()
+  file(MAKE_DIRECTORY ${DIR})
+  set(lock ${CMAKE_CURRENT_LIST_DIR}/package-lock.json)
+  if(EXISTS ${DIR}/node_modules/.package-lock.json AND EXISTS ${DIR}/package-lock.json)
+    file(SHA256 ${lock} want)
+    file(SHA256 ${DIR}/package-lock.json have)
+    if(want STREQUAL have)
+      return()
+    endif()
+  endif()
+  file(COPY ${CMAKE_CURRENT_LIST_DIR}/package.json ${lock} DESTINATION ${DIR})
+  set(ENV{PUPPETEER_SKIP_DOWNLOAD} 1)
+  execute_process(COMMAND ${NPM} ci --no-audit --no-fund WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    file(REMOVE ${DIR}/package-lock.json)
+    unavailable("npm ci of three and puppeteer-core failed (${result})")
+  endif()
+  return()
+endif()
+
+find_program(NODE node)
+if(NOT NODE)
+  unavailable("node is not installed")
+  return()
+endif()
+if(NOT EXISTS ${chromium})
+  unavailable("${chromium} is not installed (Debian's chromium package)")
+  return()
+endif()
+if(NOT EXISTS ${DIR}/node_modules/puppeteer-core/package.json OR NOT EXISTS ${DIR}/node_modules/three/package.json)
+  unavailable("three and puppeteer-core are not installed under ${DIR}")
+  return()
+endif()
+set(ENV{PRIMGEN} ${PRIMGEN})
+set(ENV{MODULES} ${DIR})
+set(ENV{CHROMIUM} ${chromium})
+set(ENV{OUT} ${DIR}/run)
+set(ENV{PROGRAM_PICTURE} ${PICTURE})
+execute_process(COMMAND ${NODE} --test --test-concurrency=1 --test-reporter=spec
+                        ${CMAKE_CURRENT_LIST_DIR}/render_gltf.test.mjs RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "three.js in Chromium did not draw primgen's files as they should look "
+                      "(status ${result}; screenshots in ${DIR}/run/screenshots)")
+endif()

@@ -1,0 +1,208 @@
+// The page the browser test drives: three.js loads a glTF file, draws it lit
+// (the screenshot), and draws each mesh alone with a material that colours a
+// pixel by which way the normal three.js shades it with faces: towards the
+// camera (green) or away from it (red). Everything is read back as numbers.
+import * as THREE from 'three';
+import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
+
+const size = 256;
+const renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true, alpha: true });
+renderer.setPixelRatio(1);
+renderer.setSize(size, size);
+renderer.setClearColor(0x000000, 0);
+document.body.appendChild(renderer.domElement);
+
+// Three.js flips a double-sided material's normal on back faces before
+// lighting; a single-sided one culls them. The pass does the same.
+const facingVertex = `
+varying vec3 vNormal;
+varying vec3 vToEye;
+void main() {
+  vec4 eye = modelViewMatrix * vec4(position, 1.0);
+  vToEye = -eye.xyz;
+  vNormal = normalMatrix * normal;
+  gl_Position = projectionMatrix * eye;
+}`;
+const facingFragment = `
+uniform bool flipBack;
+varying vec3 vNormal;
+varying vec3 vToEye;
+void main() {
+  vec3 n = normalize(vNormal);
+  if (flipBack && !gl_FrontFacing) n = -n;
+  bool away = dot(n, vToEye) < 0.0;
+  gl_FragColor = away ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 1.0, 0.0, 1.0);
+}`;
+
+function facingMaterial(original) {
+  return new THREE.ShaderMaterial({
+    vertexShader: facingVertex,
+    fragmentShader: facingFragment,
+    side: original.side,
+    uniforms: { flipBack: { value: original.side !== THREE.FrontSide } },
+  });
+}
+
+function pixels() {
+  const gl = renderer.getContext();
+  const data = new Uint8Array(size * size * 4);
+  gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, data);
+  return data;
+}
+
+let current = null;  // { root, camera, meshes }
+
+// Sets the camera on the whole file, looking along -z as the viewers do.
+function frame(root) {
+  const box = new THREE.Box3().setFromObject(root);
+  const sphere = box.getBoundingSphere(new THREE.Sphere());
+  const fov = 45;
+  const distance = (sphere.radius / Math.sin((fov * Math.PI) / 360)) * 1.05;
+  const camera = new THREE.PerspectiveCamera(fov, 1, distance / 100, distance * 3);
+  camera.position.copy(sphere.center).add(new THREE.Vector3(0, 0, distance));
+  camera.lookAt(sphere.center);
+  return camera;
+}
+
+window.loadFile = async (url) => {
+  const messages = [];
+  const saved = { warn: console.warn, error: console.error };
+  console.warn = (...a) => messages.push('warning: ' + a.join(' '));
+  console.error = (...a) => messages.push('error: ' + a.join(' '));
+  let gltf = null;
+  try {
+    gltf = await new GLTFLoader().loadAsync(url);
+  } catch (e) {
+    messages.push('error: ' + (e && e.message ? e.message : String(e)));
+  } finally {
+    console.warn = saved.warn;
+    console.error = saved.error;
+  }
+  if (!gltf) return { messages, meshes: [] };
+  const root = gltf.scene;
+  const meshes = [];
+  root.traverse((o) => { if (o.isMesh) meshes.push(o); });
+  // Textures finish decoding after the loader resolves on some paths.
+  await Promise.all(meshes.filter((m) => m.material.map).map((m) => {
+    const image = m.material.map.image;
+    return image && image.decode ? image.decode().catch(() => {}) : null;
+  }));
+  current = { root, camera: frame(root), meshes };
+  return {
+    messages,
+    meshes: meshes.map((m) => ({
+      name: m.name,
+      vertices: m.geometry.attributes.position.count,
+      color: [m.material.color.r, m.material.color.g, m.material.color.b, m.material.opacity],
+      shown: (() => {
+        const c = m.material.color.getRGB({ r: 0, g: 0, b: 0 }, THREE.SRGBColorSpace);
+        return [c.r, c.g, c.b];
+      })(),
+      doubleSided: m.material.side === THREE.DoubleSide,
+      map: m.material.map ? {
+        width: m.material.map.image ? m.material.map.image.width : 0,
+        height: m.material.map.image ? m.material.map.image.height : 0,
+        magFilter: m.material.map.magFilter,
+        minFilter: m.material.map.minFilter,
+        wrapS: m.material.map.wrapS,
+        wrapT: m.material.map.wrapT,
+        colorSpace: m.material.map.colorSpace,
+      } : null,
+    })),
+  };
+};
+
+// The file lit by an ambient and a directional light from the upper left, as
+// the superquadric program lights its shape: a PNG, and per mesh the mean
+// colour of its pixels that nothing hides.
+window.drawLit = () => {
+  const { root, camera, meshes } = current;
+  const scene = new THREE.Scene();
+  scene.add(new THREE.AmbientLight(0xffffff, 0.6));
+  const light = new THREE.DirectionalLight(0xffffff, 2.5);
+  light.position.set(-1, 1, 2);
+  scene.add(light);
+  scene.add(root);
+  renderer.render(scene, camera);
+  const lit = pixels();
+  const png = renderer.domElement.toDataURL('image/png');
+
+  // Which mesh each pixel shows: each drawn in a flat colour of its own.
+  const saved = meshes.map((m) => m.material);
+  meshes.forEach((m, k) => {
+    m.material = new THREE.ShaderMaterial({
+      fragmentShader: `void main() { gl_FragColor = vec4(${(k % 256) / 255}, ${Math.floor(k / 256) / 255}, 1.0, 1.0); }`,
+      side: saved[k].side,
+    });
+  });
+  renderer.render(scene, camera);
+  const ids = pixels();
+  meshes.forEach((m, k) => { m.material.dispose(); m.material = saved[k]; });
+  scene.remove(root);
+
+  const sums = meshes.map(() => [0, 0, 0, 0]);
+  for (let p = 0; p < ids.length; p += 4) {
+    if (ids[p + 2] !== 255) continue;
+    const k = ids[p] + 256 * ids[p + 1];
+    for (let c = 0; c < 3; c++) sums[k][c] += lit[p + c];
+    sums[k][3]++;
+  }
+  return {
+    png,
+    meshes: sums.map((s) => ({ pixels: s[3], mean: s[3] ? [s[0] / s[3], s[1] / s[3], s[2] / s[3]] : null })),
+  };
+};
+
+// Every mesh alone in the facing pass: its pixels, and those shaded facing away
+// from the camera. Then all of them together, as a PNG.
+window.drawFacing = () => {
+  const { root, camera, meshes } = current;
+  const scene = new THREE.Scene();
+  scene.add(root);
+  const saved = meshes.map((m) => m.material);
+  meshes.forEach((m) => { m.material = facingMaterial(m.material); });
+  const counts = meshes.map((mesh) => {
+    meshes.forEach((m) => { m.visible = m === mesh; });
+    renderer.render(scene, camera);
+    const data = pixels();
+    let drawn = 0, away = 0;
+    for (let p = 0; p < data.length; p += 4) {
+      if (data[p + 3] === 0) continue;
+      drawn++;
+      if (data[p] > 127) away++;
+    }
+    return { pixels: drawn, away };
+  });
+  meshes.forEach((m) => { m.visible = true; });
+  renderer.render(scene, camera);
+  const png = renderer.domElement.toDataURL('image/png');
+  meshes.forEach((m, k) => { m.material.dispose(); m.material = saved[k]; });
+  scene.remove(root);
+  return { png, meshes: counts };
+};
+
+// The mean colour of a picture's pixels that differ from its corner pixel
+// (the background): the program's own screenshot.
+window.pictureColour = async (url) => {
+  const image = new Image();
+  image.src = url;
+  await image.decode();
+  const canvas = document.createElement('canvas');
+  canvas.width = image.width;
+  canvas.height = image.height;
+  const context = canvas.getContext('2d');
+  context.drawImage(image, 0, 0);
+  const data = context.getImageData(0, 0, image.width, image.height).data;
+  const background = [data[0], data[1], data[2]];
+  const sum = [0, 0, 0];
+  let n = 0;
+  for (let p = 0; p < data.length; p += 4) {
+    if (Math.abs(data[p] - background[0]) + Math.abs(data[p + 1] - background[1]) +
+        Math.abs(data[p + 2] - background[2]) < 6) continue;
+    for (let c = 0; c < 3; c++) sum[c] += data[p + c];
+    n++;
+  }
+  return { pixels: n, mean: n ? sum.map((s) => s / n) : null };
+};
+
+window.pageReady = true;

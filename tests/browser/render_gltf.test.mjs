@@ -1,0 +1,264 @@
+// primgen's glTF files as a browser shows them: every shape (its defaults) and
+// every viewer scene written as .glb and .gltf, served on 127.0.0.1, loaded by
+// three.js's GLTFLoader in headless Chromium (software WebGL) and drawn.
+//
+// node --test render_gltf.test.mjs, with
+//   PRIMGEN    the primgen program
+//   MODULES    the folder whose node_modules holds three and puppeteer-core
+//   CHROMIUM   the browser
+//   OUT        where the files and screenshots go
+//   PROGRAM_PICTURE  the superquadric program's own start-up picture (PNG)
+import { before, after, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const env = (name) => {
+  const value = process.env[name];
+  assert.ok(value, `${name} is not set`);
+  return value;
+};
+const primgen = env('PRIMGEN');
+const modules = path.join(path.resolve(env('MODULES')), 'node_modules');
+const chromium = env('CHROMIUM');
+const out = path.resolve(env('OUT'));
+const programPicture = env('PROGRAM_PICTURE');
+const here = path.dirname(fileURLToPath(import.meta.url));
+const puppeteer = createRequire(path.join(modules, 'x.js'))('puppeteer-core');
+
+const filesDir = path.join(out, 'files');
+const shotsDir = path.join(out, 'screenshots');
+
+// Every file to draw: [name, primgen arguments].
+function cases() {
+  const list = execFileSync(primgen, ['list'], { encoding: 'utf8' });
+  const shapes = [...list.matchAll(/^ {2}([a-z][a-z-]*)/gm)].map((m) => m[1]).filter((s) => s !== 'scene');
+  assert.ok(shapes.length >= 17, 'primgen list lists the shapes');
+  const scenes = ['conicview', 'globeview', 'luneview', 'bandview', 'ringview', 'superquadric'];
+  return [
+    ...shapes.map((s) => [s, [s]]),
+    ...scenes.map((s) => [`scene-${s}`, ['scene', s]]),
+  ];
+}
+
+// The glTF JSON of a .gltf or .glb file.
+function gltfJson(file) {
+  const bytes = fs.readFileSync(file);
+  if (!file.endsWith('.glb')) return JSON.parse(bytes.toString('utf8'));
+  assert.equal(bytes.toString('latin1', 0, 4), 'glTF');
+  const length = bytes.readUInt32LE(12);
+  assert.equal(bytes.toString('latin1', 16, 20), 'JSON');
+  return JSON.parse(bytes.toString('utf8', 20, 20 + length));
+}
+
+// What the file says each drawn mesh is, in node order.
+function expectedMeshes(json) {
+  const meshes = [];
+  const visit = (n) => {
+    const node = json.nodes[n];
+    if (node.mesh !== undefined)
+      for (const primitive of json.meshes[node.mesh].primitives) {
+        const material = json.materials[primitive.material] || {};
+        const pbr = material.pbrMetallicRoughness || {};
+        const texture = pbr.baseColorTexture ? json.textures[pbr.baseColorTexture.index] : null;
+        meshes.push({
+          name: node.name,
+          vertices: json.accessors[primitive.attributes.POSITION].count,
+          color: pbr.baseColorFactor || [1, 1, 1, 1],
+          doubleSided: !!material.doubleSided,
+          sampler: texture ? json.samplers[texture.sampler] : null,
+        });
+      }
+    for (const child of node.children || []) visit(child);
+  };
+  for (const n of json.scenes[json.scene || 0].nodes) visit(n);
+  return meshes;
+}
+
+// The colours of an .mtl by material name: the viewers' GL colours, as OBJ has them.
+function mtlColours(file) {
+  const colours = {};
+  let name = null;
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    const words = line.trim().split(/\s+/);
+    if (words[0] === 'newmtl') name = words.slice(1).join(' ');
+    if (words[0] === 'Kd' && name !== null) colours[name] = words.slice(1, 4).map(Number);
+  }
+  return colours;
+}
+
+function serve() {
+  const types = { '.js': 'text/javascript', '.html': 'text/html', '.png': 'image/png',
+                   '.glb': 'model/gltf-binary', '.gltf': 'model/gltf+json' };
+  const roots = { '/modules/': modules, '/files/': filesDir };
+  const page = `<!doctype html><html><head><meta charset="utf-8">
+<script type="importmap">{"imports": {"three": "/modules/three/build/three.module.js",
+"three/addons/": "/modules/three/examples/jsm/"}}</script></head>
+<body style="margin:0"><script type="module" src="/page.js"></script></body></html>`;
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    let file = null;
+    if (url === '/') {
+      res.writeHead(200, { 'content-type': 'text/html' });
+      res.end(page);
+      return;
+    }
+    if (url === '/page.js') file = path.join(here, 'page.js');
+    if (url === '/program.png') file = programPicture;
+    for (const [prefix, root] of Object.entries(roots))
+      if (url.startsWith(prefix)) {
+        const candidate = path.resolve(root, url.slice(prefix.length));
+        if (candidate.startsWith(root + path.sep)) file = candidate;
+      }
+    if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+let server, browser, page, origin, profile;
+const pageErrors = [];
+
+before(async () => {
+  fs.rmSync(out, { recursive: true, force: true });
+  fs.mkdirSync(filesDir, { recursive: true });
+  fs.mkdirSync(shotsDir, { recursive: true });
+  server = await serve();
+  origin = `http://127.0.0.1:${server.address().port}`;
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'primgen-browser-'));
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
+                '--disable-component-update', '--no-first-run', '--disable-sync', '--disable-extensions'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args });
+  page = await browser.newPage();
+  page.on('pageerror', (e) => pageErrors.push(String(e)));
+  await page.goto(`${origin}/`);
+  await page.waitForFunction('window.pageReady === true', { timeout: 30000 });
+  const webgl = await page.evaluate(() => !!document.querySelector('canvas').getContext('webgl2'));
+  assert.ok(webgl, 'the browser gives WebGL 2');
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+function savePng(dataUrl, name) {
+  fs.writeFileSync(path.join(shotsDir, name), Buffer.from(dataUrl.split(',')[1], 'base64'));
+}
+
+// Objects whose normals, as the viewer sends them, point against their own
+// faces over part of the surface (the bands' and the coarse tori's strips close
+// across the ring with quads whose corners keep the tube's normals: 19% to 31%
+// of their area as drawn), so that the viewer shades those parts as facing away
+// too. The share of pixels each may have facing away, above what each showed
+// (in parentheses) and below what a wrong winding or side gives (half or more).
+const ownNormals = {
+  bandview_1: 0.12,          // (7.4%)
+  bandview_2: 0.3,           // (20%)
+  bandview_3: 0.45,          // (36%)
+  bandview_4: 0.25,          // (16%)
+  ringview_1: 0.25,          // (18%) the triangular torus
+  ringview_2: 0.25,          // (15%) the square torus
+  'sq-pinched-torus': 0.2,   // (13%) exponent 4: its inner wall's normals point outwards
+};
+
+// three.js's constants for glTF's (GL's) filters and wraps.
+const threeConstant = {
+  9728: 1003, 9729: 1006, 9984: 1004, 9985: 1007, 9986: 1005, 9987: 1008,  // Nearest ... LinearMipmapLinear
+  10497: 1000, 33071: 1001, 33648: 1002,                                    // Repeat, ClampToEdge, MirroredRepeat
+};
+
+// Hue in degrees and saturation, as HSV has them.
+function hueAndSaturation([r, g, b]) {
+  const max = Math.max(r, g, b), min = Math.min(r, g, b), d = max - min;
+  if (d === 0) return { hue: 0, saturation: 0 };
+  const hue = max === r ? 60 * (((g - b) / d + 6) % 6) : max === g ? 60 * ((b - r) / d + 2) : 60 * ((r - g) / d + 4);
+  return { hue, saturation: d / max };
+}
+
+for (const [name, args] of cases()) {
+  for (const ext of ['glb', 'gltf']) {
+    test(`${name}.${ext}`, async () => {
+      const file = `${name}.${ext}`;
+      execFileSync(primgen, [...args, '-o', path.join(filesDir, file)]);
+      const expected = expectedMeshes(gltfJson(path.join(filesDir, file)));
+      execFileSync(primgen, [...args, '-o', path.join(filesDir, `${name}.obj`)]);
+      const glColours = mtlColours(path.join(filesDir, `${name}.mtl`));
+
+      const loaded = await page.evaluate((url) => window.loadFile(url), `/files/${file}`);
+      assert.deepEqual(loaded.messages, [], 'the loader says nothing');
+      assert.deepEqual(pageErrors, [], 'the page has no errors');
+      assert.equal(loaded.meshes.length, expected.length, 'one mesh per mesh in the file');
+      loaded.meshes.forEach((m, k) => {
+        const e = expected[k];
+        assert.equal(m.name, e.name, 'mesh name');
+        assert.equal(m.vertices, e.vertices, `${e.name}: vertex count`);
+        for (let c = 0; c < 4; c++)
+          assert.ok(Math.abs(m.color[c] - e.color[c]) < 1e-6, `${e.name}: colour ${m.color} for ${e.color}`);
+        assert.equal(m.doubleSided, e.doubleSided, `${e.name}: sides`);
+        // Shown on screen (sRGB) as the viewer's GL colour.
+        const gl = glColours[e.name];
+        assert.ok(gl, `${e.name}: in the .mtl`);
+        for (let c = 0; c < 3; c++)
+          assert.ok(Math.abs(m.shown[c] - gl[c]) < 0.5 / 255,
+                    `${e.name}: shown as ${m.shown.map((x) => Math.round(255 * x))}, the viewer's colour is ` +
+                    `${gl.map((x) => Math.round(255 * x))}`);
+        assert.equal(!!m.map, !!e.sampler, `${e.name}: texture`);
+        if (e.sampler) {
+          assert.ok(m.map.width > 0 && m.map.height > 0, `${e.name}: the texture image decoded`);
+          assert.equal(m.map.magFilter, threeConstant[e.sampler.magFilter], `${e.name}: magnification filter`);
+          assert.equal(m.map.minFilter, threeConstant[e.sampler.minFilter], `${e.name}: minification filter`);
+          assert.equal(m.map.wrapS, threeConstant[e.sampler.wrapS ?? 10497], `${e.name}: wrap s`);
+          assert.equal(m.map.wrapT, threeConstant[e.sampler.wrapT ?? 10497], `${e.name}: wrap t`);
+          assert.equal(m.map.colorSpace, 'srgb', `${e.name}: the image is sRGB`);
+        }
+      });
+
+      const lit = await page.evaluate(() => window.drawLit());
+      savePng(lit.png, `${file}.lit.png`);
+      const facing = await page.evaluate(() => window.drawFacing());
+      savePng(facing.png, `${file}.facing.png`);
+      const wrong = [];
+      facing.meshes.forEach((m, k) => {
+        const who = expected[k].name;
+        // Under 5%, or two pixels of an object a few pixels wide.
+        const bound = Math.max((ownNormals[who] || 0.05) * m.pixels, 2.5);
+        if (m.pixels === 0)
+          wrong.push(`${who}: drawn, it has no pixels on screen`);
+        else if (m.away >= bound)
+          wrong.push(`${who}: ${m.away} of its ${m.pixels} pixels are shaded facing away from the camera`);
+      });
+      assert.deepEqual(wrong, [], 'every mesh on screen, facing the camera');
+
+      // A textured mesh shows the superquadric's green, as the program does.
+      if (expected.some((e) => e.sampler)) {
+        const program = await page.evaluate(() => window.pictureColour('/program.png'));
+        assert.ok(program.pixels > 1000, 'the program picture shows the shape');
+        // Its hue within 15 degrees of the program's, and a colour, not a grey:
+        // three.js's lighting (a little white reflection at roughness 1)
+        // washes it out somewhat, GL's does not.
+        const want = hueAndSaturation(program.mean);
+        expected.forEach((e, k) => {
+          if (!e.sampler || !lit.meshes[k].pixels) return;
+          const got = hueAndSaturation(lit.meshes[k].mean);
+          const what = `${e.name}: mean colour ${lit.meshes[k].mean.map(Math.round)}, the program's ` +
+                       `${program.mean.map(Math.round)}`;
+          assert.ok(Math.abs(got.hue - want.hue) < 15, `${what}: hue ${Math.round(got.hue)} for ${Math.round(want.hue)}`);
+          assert.ok(got.saturation > 0.4, `${what}: saturation ${got.saturation.toFixed(2)}`);
+        });
+      }
+    });
+  }
+}

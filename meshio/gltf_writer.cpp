@@ -1,15 +1,14 @@
 // glTF 2.0. tinygltf writes the JSON of a model whose one buffer holds no data;
 // the buffer's bytes then go straight from the meshes into the file, a block at
 // a time: raw as GLB's binary chunk, or base64 inside the .gltf's data URI. So
-// no copy of the mesh is made, whatever its size. A solid is written one vertex
-// a position (each position's first record), as its readers weld by vertex:
-// its first records' data, and its triangles through positionIds.
+// no copy of the mesh is made, whatever its size. A solid keeps its records:
+// glTF's vertex attributes are per vertex, and a crease or a texture seam needs
+// a vertex of its own to be drawn right.
 #include "mesh_writers.h"
 
 #include "normals.h"
 #include "png_encode.h"
 #include "printable.h"
-#include "solid.h"
 
 #include <tiny_gltf.h>
 
@@ -28,10 +27,9 @@ namespace {
 
 // One stretch of the buffer and what fills it.
 struct Piece {
-    enum Kind { Bytes, Normals, Indices } kind;
+    enum Kind { Bytes, Normals } kind;
     const void* data;   // Bytes: the bytes
-    const Mesh* mesh;   // Normals: the mesh whose normals, as glTF takes them;
-                        // Indices: the solid whose triangles, by position
+    const Mesh* mesh;   // Normals: the mesh whose normals, as glTF takes them
     std::size_t size;   // in bytes, before the padding to 4
 };
 
@@ -214,12 +212,11 @@ void writePieces(BufferSink& sink, const Layout& layout)
 {
     std::size_t normalsPiece = 0;
     std::vector<float> block;
-    std::vector<std::uint32_t> indices;
     constexpr std::size_t perBlock = 1 << 20;
     for (const Piece& piece : layout.pieces) {
         if (piece.kind == Piece::Bytes) {
             sink.put(piece.data, piece.size);
-        } else if (piece.kind == Piece::Normals) {
+        } else {
             const Mesh& m = *piece.mesh;
             NormalReader reader{m, layout.repairs[normalsPiece++], true};
             const std::size_t count = piece.size / 12;
@@ -229,15 +226,6 @@ void writePieces(BufferSink& sink, const Layout& layout)
                 for (std::size_t k = 0; k < n; k++)
                     readNormal(reader, first + k, &block[3 * k]);
                 sink.put(block.data(), 3 * n * sizeof(float));
-            }
-        } else {
-            const Mesh& m = *piece.mesh;
-            indices.resize(std::min(perBlock, m.triangles.size()));
-            for (std::size_t first = 0; first < m.triangles.size(); first += perBlock) {
-                const std::size_t n = std::min(perBlock, m.triangles.size() - first);
-                for (std::size_t k = 0; k < n; k++)
-                    indices[k] = m.positionIds[m.triangles[first + k]];
-                sink.put(indices.data(), 4 * n);
             }
         }
         static const unsigned char zeros[3] = {};
@@ -290,8 +278,7 @@ bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& er
         const Mesh& m = o.mesh;
         if (m.triangles.empty())
             continue;
-        const bool solid = !m.positionIds.empty();
-        const std::size_t vertices = solid ? positionCount(m) : m.vertexCount();
+        const std::size_t vertices = m.vertexCount();
         tinygltf::Primitive primitive;
         primitive.mode = TINYGLTF_MODE_TRIANGLES;
         const int position = addFloats(model, layout, m.positions, vertices, TINYGLTF_TYPE_VEC3);
@@ -310,9 +297,9 @@ bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& er
         if (!m.texCoords.empty())
             primitive.attributes["TEXCOORD_0"] =
                 addFloats(model, layout, m.texCoords, vertices, TINYGLTF_TYPE_VEC2);
-        const Piece triangles = solid ? Piece{Piece::Indices, nullptr, &m, m.triangles.size() * 4}
-                                      : Piece{Piece::Bytes, m.triangles.data(), nullptr, m.triangles.size() * 4};
-        const int indexView = addView(model, layout, triangles, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        const int indexView = addView(model, layout,
+                                      {Piece::Bytes, m.triangles.data(), nullptr, m.triangles.size() * 4},
+                                      TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
         primitive.indices = addAccessor(model, indexView, m.triangles.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
                                         TINYGLTF_TYPE_SCALAR);
 

@@ -8,9 +8,9 @@
 // A solid (solid.h: a mesh with positionIds) is written welded: OBJ lists its
 // positions once each and its normals and texture coordinates per vertex record
 // (f v/vt/vn); PLY writes one vertex a position, with its first record's normal
-// and texture coordinate; STL's facets carry positions alone; glTF, like PLY,
-// one vertex a position, as its readers weld by vertex; 3MF its positions once
-// each.
+// and texture coordinate; STL's facets carry positions alone; glTF keeps the
+// records, as its vertex attributes must for creases and texture seams to be
+// drawn right; 3MF its positions once each.
 
 #include "normals.h"
 #include "safe_file.h"

@@ -88,12 +88,23 @@ def assert_bits(a, b, what):
     np.testing.assert_array_equal(bits(a), bits(b), what)
 
 
+def assert_normals(mesh_normals, file_normals, what):
+    """Normals as the files hold them: bit for bit, except that one which cannot
+    be lit (zero, NaN, infinite) is written as a unit normal in its place."""
+    assert mesh_normals.shape == file_normals.shape, what
+    length = np.linalg.norm(mesh_normals.astype(np.float64), axis=1)
+    usable = np.isfinite(length) & (length > 0)
+    assert_bits(mesh_normals[usable], file_normals[usable], what)
+    np.testing.assert_allclose(np.linalg.norm(file_normals[~usable].astype(np.float64), axis=1), 1.0, atol=1e-6,
+                               err_msg=what + ", repaired")
+
+
 def assert_drawn(ply, mesh):
     """A mesh as drawn against primgen --as-drawn's PLY: every array bit for bit."""
     positions, normals, tex, triangles = ply
     assert mesh.positions.dtype == np.float32 and mesh.triangles.dtype == np.uint32
     assert_bits(mesh.positions, positions, "positions")
-    assert_bits(mesh.normals, normals, "normals")
+    assert_normals(mesh.normals, normals, "normals")
     np.testing.assert_array_equal(mesh.triangles, triangles)
     if tex is None:
         assert mesh.tex_coords is None
@@ -110,9 +121,9 @@ def assert_solid(ply, obj, mesh):
     positions, normals, tex, triangles = ply
     assert_bits(mesh.positions[:held], positions, "positions")
     assert_bits(mesh.positions, mesh.positions[ids], "a record's position is its position's")
-    assert_bits(mesh.normals[:held], normals, "first records' normals")
+    assert_normals(mesh.normals[:held], normals, "first records' normals")
     np.testing.assert_array_equal(ids[mesh.triangles], triangles)
-    assert_bits(mesh.normals, obj["vn"], "every record's normal")
+    assert_normals(mesh.normals, obj["vn"], "every record's normal")
     if tex is None:
         assert mesh.tex_coords is None and len(obj["vt"]) == 0
     else:
@@ -292,9 +303,11 @@ def test_write_gives_primgens_file(tmp_path, extension, solid):
         made.write(mine)
         theirs = primgen_file(tmp_path, words, solid, extension)
         a, b = mine.read_bytes(), theirs.read_bytes()
-        if extension == "obj":  # the mtllib line names the file
+        if extension == "obj":  # the mtllib and map_Kd lines name the files
             a, b = a.replace(b"mine.mtl", b"X"), b.replace(b"reference.mtl", b"X")
-            assert (tmp_path / "mine.mtl").read_bytes() == (tmp_path / "reference.mtl").read_bytes()
+            mtl_a = (tmp_path / "mine.mtl").read_bytes().replace(b"mine_texture.png", b"X")
+            mtl_b = (tmp_path / "reference.mtl").read_bytes().replace(b"reference_texture.png", b"X")
+            assert mtl_a == mtl_b
         assert a == b, words
 
 

@@ -7,8 +7,10 @@ STL and glTF (.glb) and imported. For each object `primgen info` reports, the
 imported mesh must have its vertex and face counts and, where it is closed, no
 edge that is not on exactly two faces wound opposite ways; a scene's objects
 keep their names (OBJ, glTF) and diffuse colours (OBJ, glTF, PLY's vertex
-colours). Counts: every format holds one vertex a position (STL by the
-importer's weld of equal corners). PLY and STL hold a
+colours). Counts: every format but glTF holds one vertex a position (STL by
+the importer's weld of equal corners); glTF holds the solid's records (a crease
+or a texture seam a vertex of its own, as glTF's attributes are per vertex), so
+its vertices and edges are counted once equal positions are joined. PLY and STL hold a
 scene as one mesh: their counts are the objects' sums (STL, which has no
 vertices of its own, is counted for single shapes only).
 """
@@ -55,13 +57,18 @@ def meshes():
     return sorted((o for o in bpy.context.scene.objects if o.type == "MESH"), key=lambda o: o.name)
 
 
-def edge_faults(obj):
-    """Edges not on exactly two faces, or on two that run them the same way."""
+def edge_faults(obj, weld=False):
+    """Edges not on exactly two faces, or on two that run them the same way; and
+    the vertices. With `weld`, vertices at one place are joined first (glTF's
+    records: their positions are the same floats)."""
     bm = bmesh.new()
     bm.from_mesh(obj.data)
+    if weld:
+        bmesh.ops.remove_doubles(bm, verts=list(bm.verts), dist=1e-6)
     bad = sum(1 for e in bm.edges if not e.is_manifold or not e.is_contiguous)
+    count = len(bm.verts)
     bm.free()
-    return bad
+    return bad, count
 
 
 def material_colour(obj):
@@ -72,9 +79,20 @@ def material_colour(obj):
         if m.use_nodes:
             for node in m.node_tree.nodes:
                 if node.type == "BSDF_PRINCIPLED":
-                    return list(node.inputs["Base Color"].default_value)
+                    base = node.inputs["Base Color"]
+                    # Textured: the factor is the colour the texture is multiplied by.
+                    if base.is_linked and base.links[0].from_node.type in ("MIX_RGB", "MIX"):
+                        for i in base.links[0].from_node.inputs:
+                            if i.type == "RGBA" and not i.is_linked:
+                                return list(i.default_value)
+                    return list(base.default_value)
         return list(m.diffuse_color)
     return None
+
+
+def srgb_to_linear(c):
+    c = min(max(c, 0.0), 1.0)
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
 
 
 def near(a, b, tolerance):
@@ -111,12 +129,15 @@ def check(label, target, expected):
             for e in expected:
                 o = by_name[e["name"]]
                 vertices = e["vertices"]
-                if len(o.data.vertices) != int(vertices) or len(o.data.polygons) != int(e["triangles"]):
+                bad, count = edge_faults(o, fmt == "glb")
+                if count != int(vertices) or len(o.data.polygons) != int(e["triangles"]):
                     fault("%s %s: %d vertices %d faces, primgen info %s and %s" %
-                          (where, e["name"], len(o.data.vertices), len(o.data.polygons), vertices, e["triangles"]))
-                if e["closed"] == "yes" and edge_faults(o) != 0:
-                    fault("%s %s: %d non-manifold or misoriented edges" % (where, e["name"], edge_faults(o)))
+                          (where, e["name"], count, len(o.data.polygons), vertices, e["triangles"]))
+                if e["closed"] == "yes" and bad != 0:
+                    fault("%s %s: %d non-manifold or misoriented edges" % (where, e["name"], bad))
                 colour = [float(x) for x in e["colour"].split()]
+                if fmt == "glb":  # glTF's colour factors are linear, the GL colour taken as sRGB
+                    colour = [srgb_to_linear(c) for c in colour[:3]]
                 if not near(material_colour(o), colour[:3], 1e-6):
                     fault("%s %s: colour %s, primgen info %s" % (where, e["name"], material_colour(o), colour))
         else:
@@ -131,8 +152,9 @@ def check(label, target, expected):
                 fault("%s: %d vertices %d faces, primgen info %d and %d" %
                       (where, len(o.data.vertices), len(o.data.polygons), vertices, faces))
             if all(e["closed"] == "yes" for e in expected) and (fmt == "ply" or len(expected) == 1):
-                if edge_faults(o) != 0:
-                    fault("%s: %d non-manifold or misoriented edges" % (where, edge_faults(o)))
+                bad = edge_faults(o)[0]
+                if bad != 0:
+                    fault("%s: %d non-manifold or misoriented edges" % (where, bad))
             if fmt == "ply" and len(expected) > 1:
                 # Each object's vertices, in order, carry its colour as bytes.
                 layer = o.data.vertex_colors.active or (o.data.color_attributes[0] if o.data.color_attributes else None)

@@ -20,21 +20,27 @@
 // - Faces: triangles with two corners on one position after welding are dropped,
 //   as are two faces over the same three positions wound opposite ways (a fin
 //   with no inside) and a face over the same positions as one before it wound
-//   the same way; of a shape
-//   that covers itself twice (the sphere) only the cover its grid names is kept.
+//   the same way; of a shape that covers itself twice (the sphere) only the
+//   cover its grid names is kept.
 // - Closing: a closed shape's holes that are left (the ends of the sphere's kept
 //   cover at densities 4 does not divide) are each closed by a fan from the
 //   hole's first vertex: k - 2 triangles for a hole of k vertices, no new vertex.
 // - Winding: faces are turned so that neighbours agree, then each connected
 //   piece is turned as a whole: a closed piece to a positive signed volume
 //   (counter-clockwise seen from outside), an open one to agree with its
-//   normals on the whole.
+//   normals on the whole. A closed grid whose nodes all lie apart is wound as
+//   its layout winds it, and turned as a whole by the sign of its volume.
 //   The solid's `closed` is true when every piece is closed.
 // - Records: the first vertex sent for a position gives its normal and texture
 //   coordinate; a vertex whose normal or texture coordinate differs from it by
 //   more than 1e-6 (a crease, a texture seam) keeps a record of its own at the
 //   same position. Normals are kept as sent, not recomputed.
 // - An object (of a scene) left with no faces is left out.
+// - Self-intersecting shapes (a spindle torus, a thin tube drawn with few wraps,
+//   whose seam's skewed quads cut through it) stay as drawn: closed and manifold,
+//   wound consistently, outward by their total volume.
+// - Large meshes are worked on the hardware threads, in blocks whose results are
+//   combined in a fixed order: the solid never depends on the number of threads.
 
 #include "mesh_builder.h"
 #include "scene.h"

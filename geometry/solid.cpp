@@ -301,25 +301,53 @@ EdgeFaces edgeFaces(const Faces& f, const EdgeIndex& e, std::uint32_t h)
     return r;
 }
 
+// The half-edges on one face only, in order, found block by block.
+std::vector<std::uint32_t> freeHalfEdges(const Faces& f, const EdgeIndex& e)
+{
+    std::vector<std::vector<std::uint32_t>> part(blocks(f.corners.size()));
+    parallelFor(f.corners.size(), [&](std::size_t block, std::size_t begin, std::size_t end) {
+        for (std::size_t h = begin; h < end; h++) {
+            const EdgeFaces r = edgeFaces(f, e, std::uint32_t(h));
+            if (r.same + r.opposite == 1)
+                part[block].push_back(std::uint32_t(h));
+        }
+    });
+    std::vector<std::uint32_t> free;
+    for (const std::vector<std::uint32_t>& p : part)
+        free.insert(free.end(), p.begin(), p.end());
+    return free;
+}
+
 struct EdgeCounts {
     std::size_t edges = 0, boundary = 0, nonManifold = 0, misoriented = 0;
 };
 
 EdgeCounts countEdges(const Faces& f, const EdgeIndex& e)
 {
+    // Each edge counted once, at its smallest half-edge; a count a block, summed.
+    std::vector<EdgeCounts> part(blocks(f.corners.size()));
+    parallelFor(f.corners.size(), [&](std::size_t block, std::size_t begin, std::size_t end) {
+        EdgeCounts& c = part[block];
+        for (std::size_t h = begin; h < end; h++) {
+            const EdgeFaces r = edgeFaces(f, e, std::uint32_t(h));
+            if (r.first != h)
+                continue;
+            c.edges++;
+            const int n = r.same + r.opposite;
+            if (n == 1)
+                c.boundary++;
+            else if (n > 2)
+                c.nonManifold++;
+            else if (r.opposite == 0)
+                c.misoriented++;
+        }
+    });
     EdgeCounts c;
-    for (std::uint32_t h = 0; h < f.corners.size(); h++) {
-        const EdgeFaces r = edgeFaces(f, e, h);
-        if (r.first != h)
-            continue;
-        c.edges++;
-        const int n = r.same + r.opposite;
-        if (n == 1)
-            c.boundary++;
-        else if (n > 2)
-            c.nonManifold++;
-        else if (r.opposite == 0)
-            c.misoriented++;
+    for (const EdgeCounts& p : part) {
+        c.edges += p.edges;
+        c.boundary += p.boundary;
+        c.nonManifold += p.nonManifold;
+        c.misoriented += p.misoriented;
     }
     return c;
 }
@@ -377,6 +405,20 @@ double diagonal(const std::vector<float>& p, std::size_t n)
         return 0.0;
     const double d = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
     return std::isfinite(d) ? d : 0.0;
+}
+
+// How far face f's winding agrees with its corners' normals (finite ones).
+double normalAgreement(const Faces& f, const std::vector<float>& points, const std::vector<float>& normals,
+                       std::size_t face)
+{
+    const Vec area = faceArea2(f, points, face);
+    double sum = 0.0;
+    for (int k = 0; k < 3; k++) {
+        const double d = dot(area, at(normals, f.corners[3 * face + k]));
+        if (std::isfinite(d))
+            sum += d;
+    }
+    return sum;
 }
 
 void turn(std::vector<std::uint32_t>& corners, std::size_t face)
@@ -613,12 +655,9 @@ void weldFreeEdgesByDistance(Work& w, const Faces& f, const EdgeIndex& e)
 {
     const std::size_t positions = w.points.size() / 3;
     std::vector<std::uint32_t> free;
-    for (std::uint32_t h = 0; h < f.corners.size(); h++) {
-        const EdgeFaces r = edgeFaces(f, e, h);
-        if (r.same + r.opposite == 1) {
-            free.push_back(f.from(h));
-            free.push_back(f.to(h));
-        }
+    for (const std::uint32_t h : freeHalfEdges(f, e)) {
+        free.push_back(f.from(h));
+        free.push_back(f.to(h));
     }
     std::sort(free.begin(), free.end());
     free.erase(std::unique(free.begin(), free.end()), free.end());
@@ -723,12 +762,9 @@ void closeHoles(Work& w, const Faces& f, const EdgeIndex& e)
 {
     // The free edges at each position (a hole's vertices have two).
     std::vector<std::pair<std::uint32_t, std::uint32_t>> free;  // (position, half-edge)
-    for (std::uint32_t h = 0; h < f.corners.size(); h++) {
-        const EdgeFaces r = edgeFaces(f, e, h);
-        if (r.same + r.opposite == 1) {
-            free.push_back({f.from(h), h});
-            free.push_back({f.to(h), h});
-        }
+    for (const std::uint32_t h : freeHalfEdges(f, e)) {
+        free.push_back({f.from(h), h});
+        free.push_back({f.to(h), h});
     }
     std::sort(free.begin(), free.end());
     std::vector<unsigned char> used(f.corners.size(), 0);
@@ -806,12 +842,7 @@ bool orient(Work& w, const Faces& f, const EdgeIndex& e)
         if (pieceClosed[piece[face]]) {
             sign[piece[face]] += s * faceVolume6(f, w.points, face);
         } else {
-            const Vec area = faceArea2(f, w.points, face);
-            for (int k = 0; k < 3; k++) {
-                const double d = s * dot(area, at(normals, f.corners[3 * face + k]));
-                if (std::isfinite(d))
-                    sign[piece[face]] += d;
-            }
+            sign[piece[face]] += s * normalAgreement(f, w.points, normals, face);
         }
     }
     for (std::size_t face = 0; face < faces; face++)
@@ -967,16 +998,46 @@ Mesh records(Work& w)
 // Whether the mesh is one closed grid, every vertex on it, whose welded nodes
 // all lie apart and which leaves no hole to close: then its faces need no
 // edge-by-edge look.
-bool wholeGrid(const Work& w)
+// Whether every vertex lies on the mesh's one grid.
+bool singleGrid(const Work& w)
 {
     const std::vector<GridSpan>& grids = w.in.grids;
-    if (grids.size() != 1 || w.valueMerges != 0)
+    if (grids.size() != 1)
         return false;
     const GridSpan& span = grids[0];
-    const GridTopology& g = span.topology;
+    return span.topology.layout != GridLayout::None && span.first == 0 && span.count == w.positionOf.size() &&
+           layoutVertices(span.topology) == (long long)span.count;
+}
+
+bool wholeGrid(const Work& w)
+{
+    if (!singleGrid(w) || w.valueMerges != 0)
+        return false;
+    const GridTopology& g = w.in.grids[0].topology;
     const bool holes = g.covers > 1 && g.poleRows[0] < 0;
-    return g.layout != GridLayout::None && g.closed && !holes && span.first == 0 &&
-           span.count == w.positionOf.size() && layoutVertices(g) == (long long)span.count;
+    return g.closed && !holes;
+}
+
+// Every face turned when the whole, as it winds, faces inward: by its volume
+// when closed, else against its normals on the whole (summed block by block).
+void turnWhole(Work& w, const Faces& f, bool closed)
+{
+    std::vector<double> part(blocks(f.count()), 0.0);
+    const std::vector<float>& normals = w.in.normals;
+    parallelFor(f.count(), [&](std::size_t block, std::size_t begin, std::size_t end) {
+        for (std::size_t face = begin; face < end; face++)
+            part[block] += closed ? faceVolume6(f, w.points, face) : normalAgreement(f, w.points, normals, face);
+    });
+    double sum = 0.0;
+    for (double v : part)
+        sum += v;
+    if (!(sum < 0.0))
+        return;
+    parallelFor(f.count(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t face = begin; face < end; face++)
+            turn(f.corners, face);
+    });
+    w.stats.turnedFaces += f.count();
 }
 
 Mesh finish(Work& w, SolidStats* statsOut)
@@ -1004,20 +1065,7 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
         // One closed grid whose nodes all lie apart: its faces make a closed,
         // consistently wound surface by the grid's own layout; only the side
         // they face is left to find.
-        std::vector<double> part(blocks(f.count()), 0.0);
-        parallelFor(f.count(), [&](std::size_t block, std::size_t begin, std::size_t end) {
-            for (std::size_t face = begin; face < end; face++)
-                part[block] += faceVolume6(f, w.points, face);
-        });
-        double volume6 = 0.0;
-        for (double v : part)
-            volume6 += v;
-        if (volume6 < 0.0)
-            parallelFor(f.count(), [&](std::size_t, std::size_t begin, std::size_t end) {
-                for (std::size_t face = begin; face < end; face++)
-                    turn(f.corners, face);
-            });
-        stats.turnedFaces = volume6 < 0.0 ? f.count() : 0;
+        turnWhole(w, f, true);
         Mesh out = finish(w, statsOut);
         out.closed = out.triangleCount() > 0;
         return out;
@@ -1036,9 +1084,19 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
         dropDuplicateFaces(w);
         c = countEdges(f, index());
     }
-    if (c.boundary > 0 && w.closedShape)
+    if (c.boundary > 0 && w.closedShape) {
         closeHoles(w, f, index());
-    const bool closed = orient(w, f, index());
+        c = countEdges(f, index());
+    }
+    // One grid's faces wind as its layout does (the fans closing its holes
+    // too): where no edge says otherwise, they are turned as a whole.
+    bool closed = false;
+    if (singleGrid(w) && c.nonManifold == 0 && c.misoriented == 0) {
+        turnWhole(w, f, c.boundary == 0);
+        closed = c.boundary == 0 && f.count() > 0;
+    } else {
+        closed = orient(w, f, index());
+    }
     Mesh out = finish(w, statsOut);
     out.closed = closed;
     return out;

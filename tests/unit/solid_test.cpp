@@ -336,6 +336,31 @@ TEST(SolidStage, GridsAreAnnouncedToTheMeshBuilderOnly)
     EXPECT_TRUE(buildMesh(std::move(p)).grids.empty());
 }
 
+TEST(SolidStage, MeshesWithoutOneGridAreWeldedAndWoundEdgeByEdge)
+{
+    // Two grids in one mesh: each piece closed and turned outward on its own.
+    const Draw both = [](MeshBuilder& b) {
+        torus(b, 30, 20, 0.2f, 1.0f);
+        sqSolidEllipsoid(b, superquadric(1, 1, 12, 12, false), 1);
+    };
+    const double apart = meshReport(solidMesh(drawn([](MeshBuilder& b) { torus(b, 30, 20, 0.2f, 1.0f); }))).volume +
+                         meshReport(solidMesh(drawn(ellipsoid(1, 1, 12, 12)))).volume;
+    const MeshReport r = meshReport(solidMesh(drawn(both)));
+    EXPECT_TRUE(r.closed);
+    EXPECT_EQ(r.euler, 2);
+    EXPECT_NEAR(r.volume, apart, 1e-9);
+    // No grid at all: the superellipsoid's seam and poles, a float's breadth
+    // apart at exponents 1, are welded by distance on the free edges alone.
+    Mesh bare = drawn(ellipsoid(1, 1, 12, 12));
+    bare.grids.clear();
+    SolidStats stats;
+    const MeshReport g = meshReport(solidMesh(std::move(bare), &stats));
+    EXPECT_GT(stats.weldedByTolerance, 0u);
+    EXPECT_TRUE(g.closed);
+    EXPECT_EQ(g.euler, 2);
+    EXPECT_GT(g.volume, 0.0);
+}
+
 TEST(SolidStage, ScenesLeaveOutObjectsWithoutFaces)
 {
     SceneBuilder s("test");

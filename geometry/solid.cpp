@@ -1134,23 +1134,6 @@ std::vector<std::uint32_t> positionIdsOf(const Mesh& mesh)
 
 } // namespace
 
-Mesh positionsOnly(const Mesh& solid)
-{
-    const std::size_t held = positionCount(solid);
-    Mesh m;
-    m.positions.assign(solid.positions.begin(), solid.positions.begin() + 3 * held);
-    m.normals.assign(solid.normals.begin(), solid.normals.begin() + 3 * held);
-    if (!solid.texCoords.empty())
-        m.texCoords.assign(solid.texCoords.begin(), solid.texCoords.begin() + 2 * held);
-    m.triangles.reserve(solid.triangles.size());
-    for (std::uint32_t v : solid.triangles)
-        m.triangles.push_back(solid.positionIds.empty() ? v : solid.positionIds[v]);
-    m.positionIds.resize(held);
-    for (std::size_t p = 0; p < held; p++)
-        m.positionIds[p] = std::uint32_t(p);
-    return m;
-}
-
 std::size_t positionCount(const Mesh& mesh)
 {
     if (!mesh.positionIds.empty()) {

@@ -77,10 +77,6 @@ Scene solidScene(Scene&& scene);
 enum class MeshForm { Solid, AsDrawn };
 Scene sceneAs(Scene&& drawn, MeshForm form);
 
-// A solid with one vertex record a position: each position's first record, the
-// triangles on them (for formats whose readers weld by vertex, not by place).
-Mesh positionsOnly(const Mesh& solid);
-
 // The distinct positions of a mesh: its positionIds' count for a solid, else
 // the count of distinct position values.
 std::size_t positionCount(const Mesh& mesh);

@@ -149,7 +149,7 @@ void quadricFields(SuperQuadric& q, bool& textured, bool toroid, Visit&& visit)
           q.sFinal);
     visit(single(range("t-range", "texture coordinate t at the first and last v", coordinateLimit, 0.05)), q.tInit,
           q.tFinal);
-    visit(yesNo("textured", "write texture coordinates"), textured);
+    visit(yesNo("textured", "write texture coordinates and the program's texture"), textured);
 }
 
 template <class Visit>

@@ -1,7 +1,8 @@
 # cmake -DMODE=install|validate -DNODE_DIR=... [-DPRIMGEN=... -DSCRIPT=... -DOUT=...] -P gltf_validator.cmake
 # install: puts the npm package gltf-validator under NODE_DIR once.
 # validate: writes every shape (defaults) and every viewer scene as .gltf and
-# .glb with primgen and runs the validator on them all.
+# .glb with primgen, a stretched superellipsoid and (with -DEDGE_WRITER=...) the
+# normals at the validator's bound, and runs the validator on them all.
 # Without node, npm or the package the test says SKIPPED, or fails when CI is set.
 include(${CMAKE_CURRENT_LIST_DIR}/../unavailable.cmake)
 
@@ -55,6 +56,17 @@ endforeach()
 foreach(viewer conicview globeview luneview bandview ringview superquadric)
   write_both(${viewer} scene ${viewer})
 endforeach()
+# Normals just off unit length (the superellipsoid's scales stretch them), and
+# normals one float either side of the validator's own bound.
+write_both(stretched superellipsoid --scale 1,1,1.007)
+write_both(stretched-as-drawn superellipsoid --scale 1,1,1.007 --as-drawn)
+if(EDGE_WRITER)
+  execute_process(COMMAND ${EDGE_WRITER} ${OUT}/normal_edge.gltf ${OUT}/normal_edge.glb RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "normal_edge_writer: status ${result}")
+  endif()
+  list(APPEND files ${OUT}/normal_edge.gltf ${OUT}/normal_edge.glb)
+endif()
 list(LENGTH files count)
 if(count LESS 40)
   message(FATAL_ERROR "only ${count} files: primgen list did not list the shapes")

@@ -241,6 +241,18 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"wedge", "--theta", "2,2", "-o", "z.ply"}, "wedge: these values make no faces; nothing written"},
         {{"superellipsoid", "--u-range", "1,1", "-o", "z.ply"}, "superellipsoid: these values make no faces; nothing written"},
         {{"supertoroid", "--v-range", "1,1", "-o", "z.ply"}, "supertoroid: these values make no faces; nothing written"},
+        // 3MF: closed solids only, and the only format with a unit.
+        {{"wedge", "-o", "w.3mf"}, "w.3mf: 3MF holds closed solids only, and wedge is open; write .stl, .obj, .ply or "
+                                   ".glb; nothing written"},
+        {{"scene", "luneview", "-o", "l.3mf"}, "l.3mf: 3MF holds closed solids only, and luneview_1, luneview_2, "
+                                               "luneview_3 and 58 more are open; write .stl, .obj, .ply or .glb; "
+                                               "nothing written"},
+        {{"torus", "--as-drawn", "-o", "t.3mf"}, "t.3mf: 3MF holds closed solids only, not the mesh as drawn "
+                                                 "(--as-drawn); nothing written"},
+        {{"torus", "--unit", "ft", "-o", "t.3mf"}, "--unit must be mm, cm or in, not 'ft'"},
+        {{"torus", "--unit", "cm", "--unit", "in", "-o", "t.3mf"}, "--unit is given twice"},
+        {{"torus", "--unit=cm", "-o", "t.stl"}, "--unit is for .3mf files only; the other formats hold no unit"},
+        {{"scene", "ringview", "--unit", "in", "-o", "-"}, "--unit is for .3mf files only; the other formats hold no unit"},
     };
     Scratch s;
     for (const auto& c : cases) {

@@ -1,4 +1,5 @@
 // The superquadric driver against the GL recorder, with a scripted processor clock.
+#include "superquadric_scene.h"
 #include "superquadric_viewer.h"
 
 #include "glrecorder.h"
@@ -238,6 +239,12 @@ TEST_F(SuperquadricViewer, InitSetsStateLightAndTextureInOrder)
     want.Smooth();
     const std::vector<unsigned char> texels(want.pixels, want.pixels + 256 * 256 * 3);
     EXPECT_TRUE(images[0].bytes == texels) << "the uploaded texture is not the generated one";
+    // The mesh files' copy (startupTexture, from a generator of its own seeded
+    // as rand() is at start-up) is the very image uploaded, with the filters set.
+    const std::shared_ptr<const prim::SceneTexture> exported = startupTexture();
+    EXPECT_TRUE(exported->rgb == images[0].bytes) << "the mesh files' texture is not the program's";
+    EXPECT_EQ(exported->magFilter, GLenum(GL_NEAREST));
+    EXPECT_EQ(exported->minFilter, GLenum(GL_NEAREST));
     // Dark colours: every channel stays below its rand() range.
     for (std::size_t k = 0; k < texels.size(); k += 3)
         ASSERT_TRUE(images[0].bytes[k] < 10 && images[0].bytes[k + 1] < 205 &&

@@ -145,13 +145,28 @@ void encodeBase64(const unsigned char* p, std::size_t size, char* text)
 
 // The buffer's bytes in the file: raw, or as base64 text. Base64 is encoded
 // straight from the bytes given, in slices of 12 MiB that a few threads share,
+// each slice's text written by a thread of its own while the next is encoded,
 // so that it costs little more than its third more bytes on disk.
 struct BufferSink {
     OutputFile& out;
     bool base64;
     unsigned char pending[3] = {};  // base64: fewer than three bytes left over
     std::size_t pendingCount = 0;
-    std::vector<char> text;
+    std::vector<char> texts[2];     // one being written, one being encoded
+    int current = 0;
+    std::thread writing;
+
+    BufferSink(OutputFile& o, bool asBase64) : out(o), base64(asBase64) {}
+    BufferSink(const BufferSink&) = delete;
+    BufferSink& operator=(const BufferSink&) = delete;
+    ~BufferSink() { settle(); }
+
+    // The last text handed to the file, written.
+    void settle()
+    {
+        if (writing.joinable())
+            writing.join();
+    }
 
     void put(const void* data, std::size_t size)
     {
@@ -181,6 +196,7 @@ struct BufferSink {
     // `size` bytes, a multiple of three, encoded and written.
     void encode(const unsigned char* p, std::size_t size)
     {
+        std::vector<char>& text = texts[current];
         text.resize(size / 3 * 4);
         const std::size_t parts = size >= (1u << 20) ? 4 : 1;
         const std::size_t part = (size / 3 + parts - 1) / parts * 3;
@@ -190,12 +206,15 @@ struct BufferSink {
         encodeBase64(p, std::min(part, size), text.data());
         for (std::thread& w : workers)
             w.join();
-        writeBytes(out, text.data(), text.size());
+        settle();
+        writing = std::thread([this, &text] { writeBytes(out, text.data(), text.size()); });
+        current ^= 1;
     }
 
     // The last group, padded.
     void finish()
     {
+        settle();
         if (!base64 || pendingCount == 0)
             return;
         for (std::size_t k = pendingCount; k < 3; k++)
@@ -347,7 +366,7 @@ bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& er
     }
     const bool hasBuffer = layout.size > 0;
     const std::string length = std::to_string(layout.size);
-    BufferSink sink{out, !binary, {}, 0, {}};
+    BufferSink sink(out, !binary);
     if (!binary) {
         if (!hasBuffer) {
             writeText(out, json + "}");

@@ -18,6 +18,9 @@
 #include <tiny_gltf.h>
 
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -88,6 +91,11 @@ std::string nameOf(NMR::PLib3MFModelObjectResource* object)
 // The file as lib3mf reads it, strictly.
 ThreeMfFile readThreeMf(const fs::path& path)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // libzip, which Debian's lib3mf reads the package with, keeps three small
+    // blocks of each read past its end; they are not this program's.
+    __lsan::ScopedDisabler libzipBlocks;
+#endif
     ThreeMfFile file;
     Instance model, reader, items;
     EXPECT_EQ(NMR::lib3mf_createmodel(&model.p), LIB3MF_OK);

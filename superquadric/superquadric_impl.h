@@ -92,6 +92,28 @@ template <class Sink>
     sink.vertex(c.x, c.y, c.z);
 }
 
+// The v terms of one row's columns, the same on every row: column 0 at vInit,
+// column j + 1 at V + dv where V runs from vInit by V = dv + V, as the row's own
+// loop sums it. The first ones are kept on the stack, as kept_values.h keeps
+// its values; a column past them is worked out again where it is needed.
+struct ColumnTerms {
+    static const int capacity = 4096;
+    int kept = 0;
+    AngleTerms terms[capacity];
+
+    ColumnTerms(const SuperQuadric& sq, float dv, float e)
+    {
+        const int columns = sq.vSegments < 0 ? 0 : sq.vSegments + 1;
+        kept = columns < capacity ? columns : capacity;
+        float V = sq.vInit;
+        for (int j = 0; j < kept; j++) {
+            terms[j] = angleTerms(j == 0 ? V : V + dv, e);
+            if (j > 0)
+                V = dv + V;
+        }
+    }
+};
+
 // The terms of U and U + du serve a whole row of quads, and each quad's V + dv
 // terms serve the next quad's V (dv + V is the same sum).
 template <class Sink, class CornerOf>
@@ -101,6 +123,7 @@ void tessellate(Sink& sink, const SuperQuadric& sq, int textured, const Shape<Co
     const float dv = (sq.vFinal - sq.vInit) / float(sq.vSegments);
     const float ds = (sq.sFinal - sq.sInit) / float(sq.uSegments);
     const float dt = (sq.tFinal - sq.tInit) / float(sq.vSegments);
+    const ColumnTerms columns(sq, dv, shape.vExponent);
     float U = sq.uInit;
     float S = sq.sInit;
     sink.begin(GL_QUADS);
@@ -109,9 +132,9 @@ void tessellate(Sink& sink, const SuperQuadric& sq, int textured, const Shape<Co
         const AngleTerms u1 = angleTerms(U + du, shape.uExponent);
         float V = sq.vInit;
         float T = sq.tInit;
-        AngleTerms v0 = angleTerms(V, shape.vExponent);
+        AngleTerms v0 = columns.kept > 0 ? columns.terms[0] : angleTerms(V, shape.vExponent);
         for (int j = 0; j < sq.vSegments; j++) {
-            const AngleTerms v1 = angleTerms(V + dv, shape.vExponent);
+            const AngleTerms v1 = j + 1 < columns.kept ? columns.terms[j + 1] : angleTerms(V + dv, shape.vExponent);
             emitCorner(sink, shape.corner(u0, v0), S, T, textured);
             emitCorner(sink, shape.corner(u1, v0), S + ds, T, textured);
             emitCorner(sink, shape.corner(u1, v1), S + ds, T + dt, textured);

@@ -4,6 +4,11 @@
 #include "child_process.h"
 #include "suite_text.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -77,7 +82,12 @@ std::map<std::string, double> runOnce(std::vector<std::string> argv, bool& ok)
         ok = false;
         return {};
     }
-    return fieldsOf(r.out);
+    std::map<std::string, double> f = fieldsOf(r.out);
+    // The peak as the kernel reports it at the child's exit: a running process's
+    // own figure can lag behind its last pages.
+    if (r.maxRssKiB > 0)
+        f["rss_peak_kib"] = double(r.maxRssKiB);
+    return f;
 }
 
 std::vector<std::string> withSize(const std::vector<std::string>& command, double n, int repeats,
@@ -157,6 +167,73 @@ bool drawPlot(const std::vector<Generator>& gens, const Samples& s, const std::s
     gp.close();
     const ChildRun run = runChild({"/usr/bin/env", "gnuplot", script}, {}, 60);
     return run.finished && run.status == 0 && gp;
+}
+
+// One start of a program to its exit, its output to /dev/null; -1 if it failed.
+double startSeconds(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const double t = monotonicSeconds();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    const double seconds = monotonicSeconds() - t;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// primgen's start (--version) against the minimal C and C++ programs, in turns.
+std::string startSection(bool& ok)
+{
+    const std::vector<std::vector<std::string>> programs = {
+        {MINIMAL_PROGRAM_PATH}, {MINIMAL_CXX_PROGRAM_PATH}, {PRIMGEN_PATH, "--version"}};
+    std::vector<std::vector<double>> took(programs.size());
+    std::vector<double> ratio;
+    const int starts = 201;
+    for (int r = 0; r < starts; r++) {
+        double t[3];
+        for (std::size_t k = 0; k < programs.size(); k++) {
+            const std::size_t p = r % 2 ? programs.size() - 1 - k : k;
+            t[p] = startSeconds(programs[p]);
+            if (t[p] < 0) {
+                ok = false;
+                return "Not measured: " + programs[p][0] + " did not run.\n";
+            }
+            took[p].push_back(t[p]);
+        }
+        ratio.push_back(t[2] / t[0]);
+    }
+    const ChildRun elf = runChild({"/usr/bin/env", "readelf", "-d", PRIMGEN_PATH}, {}, 60);
+    std::string needed;
+    std::stringstream lines(elf.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t open = line.find("Shared library: ["), close = line.rfind(']');
+        if (line.find("(NEEDED)") != std::string::npos && open != std::string::npos && close > open)
+            needed += (needed.empty() ? "" : ", ") + line.substr(open + 17, close - open - 17);
+    }
+    std::ostringstream md;
+    md << "\nprimgen's start: `primgen --version` from spawn to exit against a C program that does nothing and "
+          "a C++ program that prints one line through iostream, "
+       << starts << " starts each in turns (medians; the ratio is the median of primgen's over the C program's "
+                    "in each turn). primgen's libraries: "
+       << (needed.empty() ? "unknown" : needed) << ".\n\n"
+       << "| program | start to exit | ÷ the C program |\n| --- | ---: | ---: |\n"
+       << "| minimal C program | " << ms(median(took[0])) << " | 1.000× |\n"
+       << "| minimal C++ program | " << ms(median(took[1])) << " | " << times(median(took[1]) / median(took[0]))
+       << " |\n"
+       << "| primgen --version | " << ms(median(took[2])) << " | " << times(median(ratio)) << " |\n";
+    return md.str();
 }
 
 std::string ns(double seconds, double count) { return count > 0 ? fixed(seconds / count * 1e9, 1) : "—"; }
@@ -318,6 +395,7 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
            << "× a memcpy of its bytes into fresh memory and a peak memory of at most "
            << fixed(worstMemory[form], 3) << "× its bytes, at 1M and 10M vertices.\n";
     }
+    md << startSection(ok);
     if (!drawPlot(gens, s, dir, png)) {
         ok = false;
         md << "\nThe plot was not drawn: gnuplot failed.\n";

@@ -144,7 +144,8 @@ long long firstDifference(const std::vector<float>& a, const std::vector<float>&
 TEST(MeshBuilder, BuildsTheMeshOfTheGlStreamBitForBitAtEverySize)
 {
     // Small and large counts, past the tessellators' tables of kept sines and
-    // cosines (8192 entries) where a call can go past them cheaply.
+    // cosines (8192 entries) and the superquadrics' kept columns (4096) where a
+    // call can go past them cheaply.
     const std::vector<ShapeCall> cases = {
         both("cone, 3 segments", [](auto& s) { conic(s, CVector3{0.1f, 0.6f, 0}, CVector3{0, -0.6f, 0.2f}, 0.3, 0.2, 3, 1, 1); }),
         both("cone, 9000 segments", [](auto& s) { conic(s, CVector3{0, 0.6f, 0}, CVector3{0, -0.6f, 0}, 0.1, 0.2, 9000, 1, 1); }),
@@ -160,6 +161,10 @@ TEST(MeshBuilder, BuildsTheMeshOfTheGlStreamBitForBitAtEverySize)
         both("superellipsoid 40 x 30, untextured", [](auto& s) {
             SuperQuadric q{1.0f, 0.8f, 1.2f, 0.0f, 0.6f, 1.4f, -sqHalfPi, sqHalfPi, -sqPi, sqPi, 40, 30, 0, 0, 1, 1, 0};
             sqSolidEllipsoid(s, q, 0);
+        }),
+        both("superellipsoid 2 x 5000, textured", [](auto& s) {
+            SuperQuadric q{1.0f, 1.0f, 1.0f, 0.0f, 0.3f, 2.5f, -sqHalfPi, sqHalfPi, -sqPi, sqPi, 2, 5000, 0, 0, 1, 1, 0};
+            sqSolidEllipsoid(s, q, 1);
         }),
         both("round cube 30 x 20", [](auto& s) { sqSolidRoundCube(s, 1.0f, 30, 20); }),
         both("star 24 x 24", [](auto& s) { sqSolidStar(s, 1.0f, 24, 24); }),

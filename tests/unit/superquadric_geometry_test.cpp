@@ -186,25 +186,28 @@ TEST_F(SuperquadricGeometry, ToroidFactorIsTheReciprocalOfScalePlusInnerRadius)
 TEST_F(SuperquadricGeometry, StreamFollowsTheWalkCornerByCorner)
 {
     SuperQuadric sq = unitRecord();
-    sq.uSegments = 3;
-    sq.vSegments = 5;
     sq.nsFactor = 0.7f;
     sq.ewFactor = 1.6f;
     sq.xScale = 1.5f;
     sq.sInit = 0.25f;
     sq.tFinal = 3.0f;
     sq.displayList = 7;
-    for (int makeList : {0, 1})
-        for (int textured : {0, 1}) {
-            glrec::reset();
-            sqSolidEllipsoid(&sq, makeList, textured);
-            EXPECT_EQ(glrec::calls(), expectedStream(sq, ellipsoidAt, makeList, textured))
-                << "ellipsoid makeList " << makeList << " textured " << textured;
-            glrec::reset();
-            sqSolidToroid(&sq, makeList, textured);
-            EXPECT_EQ(glrec::calls(), expectedStream(sq, toroidAt, makeList, textured))
-                << "toroid makeList " << makeList << " textured " << textured;
-        }
+    // A few segments, and more columns than the tessellator keeps the terms of (4096).
+    for (const auto [u, v] : {std::pair{3, 5}, std::pair{2, 4100}}) {
+        sq.uSegments = u;
+        sq.vSegments = v;
+        for (int makeList : {0, 1})
+            for (int textured : {0, 1}) {
+                glrec::reset();
+                sqSolidEllipsoid(&sq, makeList, textured);
+                EXPECT_EQ(glrec::calls(), expectedStream(sq, ellipsoidAt, makeList, textured))
+                    << "ellipsoid " << u << " x " << v << " makeList " << makeList << " textured " << textured;
+                glrec::reset();
+                sqSolidToroid(&sq, makeList, textured);
+                EXPECT_EQ(glrec::calls(), expectedStream(sq, toroidAt, makeList, textured))
+                    << "toroid " << u << " x " << v << " makeList " << makeList << " textured " << textured;
+            }
+    }
 }
 
 TEST_F(SuperquadricGeometry, ListAndTextureSwitchOnlyTheirOwnCalls)

@@ -133,13 +133,18 @@ bool drawPlot(const std::vector<Generator>& gens, const Samples& s, const std::s
 {
     const std::string script = dir + "/peers.gp";
     std::ofstream gp(script);
-    gp << "set terminal pngcairo size 960,640 font ',11'\n"
+    gp << "set terminal pngcairo size 1200,700 font ',11'\n"
        << "set output " << gnuplotQuoted(png) << "\n"
        << "set title 'Mesh generation into memory: time against vertices (median over rounds)'\n"
-       << "set xlabel 'vertices'\nset ylabel 'time (ms)'\nset logscale xy\nset grid\nset key left top\n"
+       << "set xlabel 'vertices'\nset ylabel 'time (ms)'\nset logscale xy\nset grid\n"
+       << "set key outside right top\n"
        << "plot ";
-    const char* dashes[] = {"1", "2", "3", "4"};
-    std::map<std::string, int> perShape;
+    // A colour a generator, a point and dash a shape.
+    const std::map<std::string, const char*> colour = {{asDrawn, "#7b2cbf"}, {solidForm, "#c77dff"},
+                                                       {"open3d", "#2a9d8f"}, {"open3d with vertex normals", "#8ab17d"},
+                                                       {"VTK", "#e76f51"}};
+    const std::map<std::string, std::pair<int, int>> mark = {{"sphere", {7, 1}}, {"torus", {5, 2}},
+                                                             {"superellipsoid", {9, 3}}};
     bool first = true;
     for (const Generator& g : gens) {
         const std::string data = dir + "/peers_" + std::to_string(&g - gens.data()) + ".dat";
@@ -149,8 +154,9 @@ bool drawPlot(const std::vector<Generator>& gens, const Samples& s, const std::s
             if (it != s.end() && !it->second.empty())
                 out << field(it->second, "vertices") << " " << field(it->second, "seconds") * 1e3 << "\n";
         }
-        gp << (first ? "" : ", ") << gnuplotQuoted(data) << " using 1:2 with linespoints pt 7 dashtype "
-           << dashes[perShape[g.shape]++ % 4] << " title " << gnuplotQuoted(g.shape + ", " + g.name);
+        gp << (first ? "" : ", ") << gnuplotQuoted(data) << " using 1:2 with linespoints lw 2 lc rgb '"
+           << colour.at(g.name) << "' pt " << mark.at(g.shape).first << " dashtype " << mark.at(g.shape).second
+           << " title " << gnuplotQuoted(g.shape + ", " + g.name);
         first = false;
     }
     const std::string floor = dir + "/peers_floor.dat";

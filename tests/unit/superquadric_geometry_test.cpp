@@ -193,7 +193,7 @@ TEST_F(SuperquadricGeometry, StreamFollowsTheWalkCornerByCorner)
     sq.tFinal = 3.0f;
     sq.displayList = 7;
     // A few segments, and more columns than the tessellator keeps the terms of (4096).
-    for (const auto [u, v] : {std::pair{3, 5}, std::pair{2, 4100}}) {
+    for (const auto& [u, v] : {std::pair{3, 5}, std::pair{2, 4100}}) {
         sq.uSegments = u;
         sq.vSegments = v;
         for (int makeList : {0, 1})

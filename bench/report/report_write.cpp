@@ -3,6 +3,7 @@
 #include "bench_stats.h"
 #include "suite_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -215,5 +216,9 @@ std::string reportText(const ReportParts& parts, const std::vector<std::string>&
     for (const std::string& n : names)
         if (parts.sections.count(n))
             md << "\n" << parts.sections.at(n);
+    // The sections other benches write (bench/python's) are kept after these.
+    for (const auto& [name, text] : parts.sections)
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            md << "\n" << text;
     return md.str();
 }

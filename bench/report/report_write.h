@@ -1,7 +1,8 @@
 #pragma once
 // docs/performance.md: its header, the summary's rows and one section a viewer
 // and for the scaling scene. A run that names some viewers replaces only their
-// rows and sections, keeping the rest of the report as it was.
+// rows and sections, keeping the rest of the report as it was (sections of
+// other benches too, after its own).
 
 #include "suite_results.h"
 

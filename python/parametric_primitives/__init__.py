@@ -48,10 +48,16 @@ def _import_module():
         return importlib.import_module("primitive_geometry")
     except ImportError:
         pass
-    for folder in _module_folders():
+    folders = _module_folders()
+    for folder in folders:
         if os.path.isdir(os.path.join(folder, "primitive_geometry")) and folder not in sys.path:
             sys.path.append(folder)
-    return importlib.import_module("primitive_geometry")
+    try:
+        return importlib.import_module("primitive_geometry")
+    except ImportError as e:
+        raise ImportError("parametric_primitives needs the Python package primitive_geometry (Debian package "
+                          "python3-primitive-geometry), not found on Blender's path nor in "
+                          + ", ".join(folders) + "; PRIMITIVE_GEOMETRY_PATH names its folder: " + str(e)) from e
 
 
 pg = _import_module()

@@ -128,8 +128,24 @@ const FormatInfo& formatFor(const std::string& path)
 
 std::string pathText(py::handle path) { return py::str(py::module_::import("os").attr("fspath")(path)); }
 
-void writeOrRaise(const Scene& scene, const std::string& what, py::handle path)
+// 3MF's length units by the names primgen's --unit takes.
+WriteOptions writeOptions(const std::string& unit)
 {
+    WriteOptions options;
+    if (unit == "mm")
+        options.unit = LengthUnit::Millimetre;
+    else if (unit == "cm")
+        options.unit = LengthUnit::Centimetre;
+    else if (unit == "in")
+        options.unit = LengthUnit::Inch;
+    else
+        throw py::value_error("unit must be mm, cm or in, not " + quotedInput(unit));
+    return options;
+}
+
+void writeOrRaise(const Scene& scene, const std::string& what, py::handle path, const std::string& unit)
+{
+    const WriteOptions options = writeOptions(unit);
     const std::string text = pathText(path);
     const FormatInfo& format = formatFor(text);
     bool faces = false;
@@ -140,7 +156,7 @@ void writeOrRaise(const Scene& scene, const std::string& what, py::handle path)
     std::string error;
     {
         py::gil_scoped_release release;
-        error = writeSceneFile(scene, text, format.format);
+        error = writeSceneFile(scene, text, format.format, options);
     }
     if (!error.empty()) {
         PyErr_SetString(PyExc_OSError, error.c_str());
@@ -312,19 +328,20 @@ PYBIND11_MODULE(_core, m)
         .def_property_readonly("triangle_count", [](const MeshView& v) { return v.mesh().triangleCount(); })
         .def(
             "write",
-            [](const MeshView& v, py::handle path) {
+            [](const MeshView& v, py::handle path, const std::string& unit) {
                 if (v.scene->objects.size() == 1) {
-                    writeOrRaise(*v.scene, v.object().name, path);
+                    writeOrRaise(*v.scene, v.object().name, path, unit);
                     return;
                 }
                 Scene one;
                 one.objects.push_back(v.object());
-                writeOrRaise(one, v.object().name, path);
+                writeOrRaise(one, v.object().name, path, unit);
             },
-            py::arg("path"),
-            "Writes the mesh as one object in the format of the path's extension, replacing the file "
-            "(and an OBJ's .mtl) only whole. ValueError for an unknown extension or no faces, OSError "
-            "when the file cannot be written.")
+            py::arg("path"), py::kw_only(), py::arg("unit") = "mm",
+            "Writes the mesh as one object in the format of the path's extension, as primgen writes it, "
+            "replacing the file (and an OBJ's .mtl) only whole; unit: one unit's length in a .3mf file, "
+            "mm, cm or in. ValueError for an unknown extension or unit or no faces, OSError with "
+            "primgen's message when the file cannot be written.")
         .def("__repr__", [](const MeshView& v) {
             return "<primitive_geometry.Mesh " + v.object().name + ": " + std::to_string(v.mesh().vertexCount()) +
                    " vertices, " + std::to_string(v.mesh().triangleCount()) + " triangles>";
@@ -357,9 +374,12 @@ PYBIND11_MODULE(_core, m)
                  return std::make_shared<MeshView>(MeshView{s, std::size_t(k)});
              })
         .def(
-            "write", [](const Scene& s, py::handle path) { writeOrRaise(s, "scene", path); }, py::arg("path"),
-            "Writes every object in the format of the path's extension, replacing the file (and an OBJ's .mtl) "
-            "only whole. ValueError for an unknown extension, OSError when the file cannot be written.")
+            "write",
+            [](const Scene& s, py::handle path, const std::string& unit) { writeOrRaise(s, "scene", path, unit); },
+            py::arg("path"), py::kw_only(), py::arg("unit") = "mm",
+            "Writes every object in the format of the path's extension, as primgen writes it, replacing the "
+            "file (and an OBJ's .mtl) only whole; unit as for Mesh.write. ValueError for an unknown extension "
+            "or unit, OSError with primgen's message when the file cannot be written.")
         .def("__repr__", [](const Scene& s) {
             return "<primitive_geometry.Scene of " + std::to_string(s.objects.size()) + " objects>";
         });

@@ -294,13 +294,21 @@ def test_the_stubs_list_every_shape_and_keyword():
     assert "scene" in stubs
 
 
-@pytest.mark.parametrize("solid", [False, True], ids=["as_drawn", "solid"])
-@pytest.mark.parametrize("extension", ["ply", "obj", "stl", "gltf", "glb"])
+# 3MF holds closed solids only.
+WRITES = [(e, solid) for e in ["ply", "obj", "stl", "gltf", "glb", "3mf"] for solid in (False, True)
+          if solid or e != "3mf"]
+
+
+@pytest.mark.parametrize("extension,solid", WRITES, ids=[e + ("-solid" if s else "-as_drawn") for e, s in WRITES])
 def test_write_gives_primgens_file(tmp_path, extension, solid):
     for made, words in [(pg.sq_pillow(u_segments=6, solid=solid), ["sq-pillow", "--u-segments", "6"]),
                         (pg.scene("conicview", solid=solid), ["scene", "conicview"])]:
         mine = tmp_path / ("mine." + extension)
-        made.write(mine)
+        if extension == "3mf":  # in another unit than the default
+            made.write(mine, unit="cm")
+            words = words + ["--unit", "cm"]
+        else:
+            made.write(mine)
         theirs = primgen_file(tmp_path, words, solid, extension)
         a, b = mine.read_bytes(), theirs.read_bytes()
         if extension == "obj":  # the mtllib and map_Kd lines name the files
@@ -317,6 +325,10 @@ def test_write_errors(tmp_path):
         mesh.write(tmp_path / "a.xyz")
     with pytest.raises(ValueError, match="no extension"):
         mesh.write(tmp_path / "a")
+    with pytest.raises(ValueError, match="unit must be mm, cm or in, not 'km'"):
+        mesh.write(tmp_path / "a.3mf", unit="km")
+    with pytest.raises(OSError, match="3MF"):
+        pg.wedge(as_drawn=True).write(tmp_path / "open.3mf")
     with pytest.raises(OSError, match="missing"):
         mesh.write(tmp_path / "missing" / "a.ply")
     with pytest.raises(ValueError, match="no faces"):

@@ -401,6 +401,7 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
            << "× a memcpy of its bytes into fresh memory and a peak memory of at most "
            << fixed(worstMemory[form], 3) << "× its bytes, at 1M and 10M vertices.\n";
     }
+    md << "\nWhere a goal is not met, what the profile shows in the way:\n\n- As drawn, per triangle, against open3d's torus without normals: the strip sends every ring twice, so the mesh as drawn has one triangle per vertex where the peers have two, and it carries normals, which that open3d call does not make; at 10k vertices most of the time is the allocator handing the arrays' pages back between repeats and faulting them in again.\n- The solid: the time is the solid stage's, not the tessellators' (generation about 10% of a profile; finding each edge's faces 30-38%, welding 14%, the edge index 8%, orientation 5%). Catching the peers needs the solid made straight from the tessellators' grids rather than welded after the mesh is drawn.\n- primgen's start: it loads lib3MF (with libzip, libcrypto, libbz2 and libz), libpng and tinygltf for the writers, and libstdc++, which alone takes a C++ program to about 2× the C program; within 1.5× would need the writers' libraries loaded only when their format is asked for, and the C++ runtime linked in.\n";
     md << startSection(ok);
     if (!drawPlot(gens, s, dir, png)) {
         ok = false;

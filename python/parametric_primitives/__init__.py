@@ -102,10 +102,17 @@ def _property(field):
                                subtype=subtype, **_float_options(field))
 
 
+def _typed(field, value):
+    """A float property's value as it was typed: Blender keeps floats in single
+    precision, so 0.3 is read back as the shortest decimal of its float, within
+    the field's range (which that float may pass by a rounding)."""
+    typed = float(np.format_float_positional(np.float32(value), unique=True, trim="-"))
+    return min(field["max"], max(field["min"], typed))
+
+
 def _value(field, prop):
     """A property's value as the module takes it; None where it still holds the
-    field's default (Blender keeps floats in single precision: the catalog's own
-    default is used then, not its float)."""
+    field's default (the catalog's own default is used then, not its float)."""
     if field["kind"] == "choice":
         value = ("yes" if prop else "no") if field["choices"] == ["no", "yes"] else prop
         return None if value == field["default"] else value
@@ -115,6 +122,7 @@ def _value(field, prop):
     defaults = [field["default"]] if field["components"] == 1 else list(field["default"])
     if all(np.float32(v) == np.float32(d) for v, d in zip(values, defaults)):
         return None
+    values = [_typed(field, v) for v in values]
     return values[0] if field["components"] == 1 else tuple(values)
 
 
@@ -134,6 +142,17 @@ def z_up(points):
     turned[:, 1] = -points[:, 2]
     turned[:, 2] = points[:, 1]
     return turned
+
+
+def unit_normals(normals):
+    """Each record's normal turned to z up at unit length (in double precision,
+    so that a huge one does not overflow); zero where it has no direction."""
+    turned = z_up(normals).astype(np.float64)
+    lengths = np.linalg.norm(turned, axis=1)
+    usable = np.isfinite(lengths) & (lengths > 0)
+    turned /= np.where(usable, lengths, 1.0)[:, None]
+    turned[~usable] = 0.0
+    return turned.astype(np.float32)
 
 
 def mesh_data(name, mesh):
@@ -164,13 +183,9 @@ def mesh_data(name, mesh):
     data.update(calc_edges=True)
     # Custom normals are taken as unit vectors; a zero one leaves Blender's own.
     # Where they differ around a vertex Blender marks the edges sharp itself.
-    normals = z_up(mesh.normals[triangles].reshape(-1, 3)).astype(np.float64)
-    lengths = np.linalg.norm(normals, axis=1)
-    usable = np.isfinite(lengths) & (lengths > 0)
-    normals = np.where(usable[:, None], normals / np.where(usable, lengths, 1)[:, None], 0).astype(np.float32)
     data.use_auto_smooth = True
     data.auto_smooth_angle = math.pi
-    data.normals_split_custom_set(normals)
+    data.normals_split_custom_set(unit_normals(mesh.normals)[triangles].reshape(-1, 3))
     return data
 
 

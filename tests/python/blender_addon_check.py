@@ -94,6 +94,17 @@ for shape in pg.shapes():
     check(np.array_equal(points.reshape(-1, 3), np.stack([held[:, 0], -held[:, 2], held[:, 1]], axis=1)),
           f"{what}: the vertices are not the module's positions turned to z up")
 
+# A value as typed: Blender holds 0.3 as a float, the module is given 0.3; a
+# range's end, which the float passes by a rounding, is still taken.
+bpy.ops.mesh.parametric_sphere_add(radius=0.3, density=8)
+points = np.empty(len(bpy.context.active_object.data.vertices) * 3, np.float32)
+bpy.context.active_object.data.vertices.foreach_get("co", points)
+typed = pg.sphere(radius=0.3, density=8).positions
+check(np.array_equal(points.reshape(-1, 3), np.stack([typed[:, 0], -typed[:, 2], typed[:, 1]], axis=1)),
+      "sphere of radius 0.3: not the module's sphere of radius 0.3")
+limit = next(f for f in pg.fields("wedge") if f["keyword"] == "theta")["max"]
+check(bpy.ops.mesh.parametric_wedge_add(theta=(0.0, limit), density=6) == {"FINISHED"}, "wedge to its range's end")
+
 # The faces exactly as drawn, one vertex per vertex sent.
 bpy.ops.mesh.parametric_torus_add(wraps=6, segments=4, solid=False)
 drawn = pg.torus(wraps=6, segments=4, as_drawn=True)

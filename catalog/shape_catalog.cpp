@@ -385,6 +385,20 @@ void setFieldValue(const ShapeInfo&, ShapeValues& values, std::size_t field, int
     onField(values, field, component, [&](auto& m, int c) { put(m, c, value); });
 }
 
+std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
+                               std::string (*optionName)(const char* field))
+{
+    const std::uint64_t n = shapeFacts(values).vertices;
+    if (n <= maxVertices)
+        return "";
+    std::string counts;
+    for (const Field& f : shape.fields)
+        if (f.kind == FieldKind::Count)
+            counts += (counts.empty() ? "" : " or ") + optionName(f.name);
+    return std::string(shape.name) + ": these values make " + std::to_string(n) + " vertices, more than the limit of " +
+           std::to_string(maxVertices) + " (lower " + counts + ")";
+}
+
 ShapeFacts shapeFacts(const ShapeValues& values)
 {
     return std::visit([](const auto& record) { return facts(record); }, values.record);

@@ -84,6 +84,11 @@ void setFieldValue(const ShapeInfo& shape, ShapeValues& values, std::size_t fiel
 // before drawing anything.
 constexpr std::uint64_t maxVertices = 50000000;
 
+// "" when the shape stays within maxVertices, else the line that says how many
+// it would make, naming its counts as `optionName` names a field ("--wraps").
+std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
+                               std::string (*optionName)(const char* field));
+
 // The record's facts (the placement changes none of them).
 ShapeFacts shapeFacts(const ShapeValues& values);
 // The shape sent to GL as the viewers send it (the placement is not applied).

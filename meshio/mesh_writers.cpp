@@ -163,6 +163,18 @@ const FormatInfo* formatOfPath(const std::filesystem::path& path)
     return nullptr;
 }
 
+std::string formatProblem(const std::filesystem::path& path)
+{
+    const std::string file = path.filename().string();
+    const std::size_t dot = file.rfind('.');
+    if (!formatOfPath(path)) {
+        const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+        return (ext.empty() ? "no extension" : "unknown extension '" + printable(ext) + "'") +
+               "; the format follows the extension: " + formatExtensions();
+    }
+    return dot == 0 ? "the file needs a name before its extension" : "";
+}
+
 std::string formatExtensions()
 {
     std::string s;

@@ -48,6 +48,10 @@ const FormatInfo& formatInfo(MeshFormat format);
 
 // The format named by the path's extension, or null for none or another.
 const FormatInfo* formatOfPath(const std::filesystem::path& path);
+// "" when the path names a file of a known format, else what is wrong with it:
+// "no extension; the format follows the extension: ...", "unknown extension
+// '.foo'; ..." or "the file needs a name before its extension".
+std::string formatProblem(const std::filesystem::path& path);
 // The extensions as help lists them: ".ply, .obj, ... or .gltf".
 std::string formatExtensions();
 

@@ -18,15 +18,7 @@ namespace {
 
 bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
-// The count options of a shape, for the vertex limit's message: "--wraps or --segments".
-std::string countOptions(const ShapeInfo& shape)
-{
-    std::string s;
-    for (const Field& f : shape.fields)
-        if (f.kind == FieldKind::Count)
-            s += (s.empty() ? "--" : " or --") + std::string(f.name);
-    return s;
-}
+std::string optionOf(const char* field) { return "--" + std::string(field); }
 
 std::string viewerNames()
 {
@@ -48,17 +40,10 @@ std::string parseOutput(Command& c, const std::string& text)
         return "";
     }
     const std::filesystem::path path(text);
-    const FormatInfo* format = formatOfPath(path);
-    const std::string file = path.filename().string();
-    if (!format) {
-        const std::size_t dot = file.rfind('.');
-        const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-        return "-o " + escapedInput(text) + ": " + (ext.empty() ? "no extension" : "unknown extension " + quotedInput(ext)) +
-               "; the format follows the extension: " + formatExtensions();
-    }
-    if (file.rfind('.') == 0)
-        return "-o " + escapedInput(text) + ": the file needs a name before its extension";
-    c.format = format->format;
+    const std::string problem = formatProblem(path);
+    if (!problem.empty())
+        return "-o " + escapedInput(text) + ": " + problem;
+    c.format = formatOfPath(path)->format;
     c.output = text;
     return "";
 }
@@ -144,13 +129,8 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         return "no output file: give -o FILE (" + formatExtensions() + ", or - for OBJ on standard output)";
     if (unitGiven && (c.output == "-" || c.format != MeshFormat::ThreeMf))
         return "--unit is for .3mf files only; the other formats hold no unit";
-    if (c.shape) {
-        const std::uint64_t n = shapeFacts(c.values).vertices;
-        if (n > maxVertices)
-            return std::string(c.shape->name) + ": these values make " + std::to_string(n) +
-                   " vertices, more than the limit of " + std::to_string(maxVertices) + " (lower " +
-                   countOptions(*c.shape) + ")";
-    }
+    if (c.shape)
+        return vertexLimitProblem(*c.shape, c.values, optionOf);
     return "";
 }
 

@@ -112,18 +112,10 @@ py::array rowsOf(std::vector<T>& data, std::size_t width, py::handle owner)
 
 const FormatInfo& formatFor(const std::string& path)
 {
-    const FormatInfo* format = formatOfPath(path);
-    if (!format) {
-        const std::string file = std::filesystem::path(path).filename().string();
-        const std::size_t dot = file.rfind('.');
-        const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-        throw py::value_error(escapedInput(path) + ": " +
-                              (ext.empty() ? "no extension" : "unknown extension " + quotedInput(ext)) +
-                              "; the format follows the extension: " + formatExtensions());
-    }
-    if (std::filesystem::path(path).filename().string().rfind('.') == 0)
-        throw py::value_error(escapedInput(path) + ": the file needs a name before its extension");
-    return *format;
+    const std::string problem = formatProblem(path);
+    if (!problem.empty())
+        throw py::value_error(escapedInput(path) + ": " + problem);
+    return *formatOfPath(path);
 }
 
 std::string pathText(py::handle path) { return py::str(py::module_::import("os").attr("fspath")(path)); }
@@ -178,16 +170,9 @@ std::shared_ptr<MeshView> makeShape(const std::string& name, const py::dict& val
         if (!why.empty())
             throw py::value_error(keywordOf(field.c_str()) + " " + why);
     }
-    const std::uint64_t n = shapeFacts(v).vertices;
-    if (n > maxVertices) {
-        std::string counts;
-        for (const Field& f : shape.fields)
-            if (f.kind == FieldKind::Count)
-                counts += (counts.empty() ? "" : " or ") + keywordOf(f.name);
-        throw py::value_error(std::string(shape.name) + ": these values make " + std::to_string(n) +
-                              " vertices, more than the limit of " + std::to_string(maxVertices) + " (lower " +
-                              counts + ")");
-    }
+    const std::string tooMany = vertexLimitProblem(shape, v, keywordOf);
+    if (!tooMany.empty())
+        throw py::value_error(tooMany);
     auto scene = std::make_shared<Scene>();
     {
         py::gil_scoped_release release;

@@ -12,7 +12,7 @@ file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${BLENDER} -b --factory-startup --python-exit-code 1 --python ${SCRIPT} -- ${PRIMGEN} ${WORK}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 # Blender's own chatter stays out; the check's lines are shown.
-string(REGEX MATCHALL "(FAULT|Traceback|Error)[^\n]*\n|[0-9]+ shapes and [^\n]*\n" lines "${out}${err}")
+string(REGEX MATCHALL "(FAULT|Traceback|Error)[^\n]*\n|[^\n]*closer than the import[^\n]*\n|[0-9]+ shapes, [^\n]*\n" lines "${out}${err}")
 string(JOIN "" lines ${lines})
 message("${lines}")
 if(NOT status EQUAL 0)

@@ -129,9 +129,37 @@ def exact_volumes():
     return table
 
 
-def slicer(primgen, work, name):
+# Closed shapes away from their defaults: the fewest and many segments, a
+# density the sphere's kept cover does not divide evenly, exponents at 0
+# (sharp edges, seams that open), 0.2 and high, radii that almost close the hole.
+PARAMETER_TABLE = [
+    ("sphere", "--density", "4"),
+    ("sphere", "--density", "7"),
+    ("sphere", "--density", "33", "--radius", "0.01"),
+    ("cone", "--segments", "3"),
+    ("cone", "--top-radius", "0.3", "--bottom-radius", "0.3", "--segments", "17"),
+    ("torus", "--wraps", "3", "--segments", "3"),
+    ("torus", "--wraps", "40", "--segments", "24", "--minor-radius", "0.7", "--major-radius", "0.8"),
+    ("band", "--twist", "0", "--wraps", "6"),
+    ("wedge", "--theta", "0,6.2831853", "--density", "9"),
+    ("superellipsoid", "--ns-exponent", "0", "--ew-exponent", "0"),
+    ("superellipsoid", "--ns-exponent", "10", "--ew-exponent", "10", "--u-segments", "12", "--v-segments", "12"),
+    ("superellipsoid", "--u-segments", "2", "--v-segments", "3"),
+    ("supertoroid", "--ns-exponent", "0.2", "--ew-exponent", "0.2", "--u-segments", "32", "--v-segments", "32"),
+    ("supertoroid", "--inner-radius", "0.05", "--u-segments", "5", "--v-segments", "7"),
+    ("sq-round-cube", "--u-segments", "32", "--v-segments", "32"),
+    ("sq-square-torus", "--u-segments", "32", "--v-segments", "32"),
+    ("sq-star", "--u-segments", "4", "--v-segments", "4"),
+    ("sq-cylinder", "--u-segments", "16", "--v-segments", "24"),
+    ("sq-pillow", "--u-segments", "3", "--v-segments", "5"),
+    ("sq-pineapple-slice", "--u-segments", "24", "--v-segments", "40"),
+]
+
+
+def slicer(primgen, work, name, target=None):
     need("prusa-slicer", "admesh")
-    target = ["scene", name[6:]] if name.startswith("scene:") else [name]
+    if target is None:
+        target = ["scene", name[6:]] if name.startswith("scene:") else [name]
     folder = os.path.join(work, name.replace(":", "_"))
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -143,7 +171,8 @@ def slicer(primgen, work, name):
     names = [o[0] for o in objects]
     files = split_stl(whole, [int(o[1]["triangles"]) for o in objects], folder, names)
     report = prusa_info(files)
-    volumes = exact_volumes()
+    # The closed forms hold for the shapes and scenes as they are by default.
+    volumes = exact_volumes() if len(target) <= 2 else {}
     faults = []
     closed_count = 0
     for (oname, fields), path in zip(objects, files):
@@ -220,6 +249,9 @@ def shape_names(primgen):
 
 
 def main(argv):
+    if len(argv) >= 4 and argv[0] == "slicer" and argv[3] == "table":
+        results = [slicer(argv[1], argv[2], "table_%d" % k, list(case)) for k, case in enumerate(PARAMETER_TABLE)]
+        return 1 if any(results) else 0
     if len(argv) >= 4 and argv[0] == "slicer":
         names = shape_names(argv[1]) if argv[3] == "shapes" else [argv[3]]
         results = [slicer(argv[1], argv[2], name) for name in names]

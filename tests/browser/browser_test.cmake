@@ -1,5 +1,5 @@
 # cmake -DMODE=install|run -DDIR=... [-DSOURCE=... -DPRIMGEN=... -DPICTURE=...] -P browser_test.cmake
-# install: npm ci of the pinned three and puppeteer-core (package.json and
+# install: npm ci of the pinned three, puppeteer-core and gltf-validator (package.json and
 # package-lock.json beside this script) into DIR, without a browser download;
 # again only when the lock file changed.
 # run: node --test render_gltf.test.mjs, files and screenshots in DIR/run.
@@ -27,7 +27,7 @@ if(MODE STREQUAL "install")
   execute_process(COMMAND ${NPM} ci --no-audit --no-fund WORKING_DIRECTORY ${DIR} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     file(REMOVE ${DIR}/package-lock.json)
-    unavailable("npm ci of three and puppeteer-core failed (${result})")
+    unavailable("npm ci of the pinned modules failed (${result})")
   endif()
   return()
 endif()
@@ -50,7 +50,7 @@ set(ENV{MODULES} ${DIR})
 set(ENV{CHROMIUM} ${chromium})
 set(ENV{OUT} ${DIR}/run)
 set(ENV{PROGRAM_PICTURE} ${PICTURE})
-execute_process(COMMAND ${NODE} --test --test-concurrency=1 --test-reporter=spec
+execute_process(COMMAND ${NODE} --test --test-concurrency=1 --test-reporter=tap
                         ${CMAKE_CURRENT_LIST_DIR}/render_gltf.test.mjs RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "three.js in Chromium did not draw primgen's files as they should look "

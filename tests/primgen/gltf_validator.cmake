@@ -1,27 +1,9 @@
-# cmake -DMODE=install|validate -DNODE_DIR=... [-DPRIMGEN=... -DSCRIPT=... -DOUT=...] -P gltf_validator.cmake
-# install: puts the npm package gltf-validator under NODE_DIR once.
-# validate: writes every shape (defaults) and every viewer scene as .gltf and
+# cmake -DNODE_DIR=... -DPRIMGEN=... -DSCRIPT=... -DOUT=... -P gltf_validator.cmake
+# Writes every shape (defaults) and every viewer scene as .gltf and
 # .glb with primgen, a stretched superellipsoid and (with -DEDGE_WRITER=...) the
 # normals at the validator's bound, and runs the validator on them all.
 # Without node, npm or the package the test says SKIPPED, or fails when CI is set.
 include(${CMAKE_CURRENT_LIST_DIR}/../unavailable.cmake)
-
-if(MODE STREQUAL "install")
-  if(EXISTS ${NODE_DIR}/node_modules/gltf-validator/package.json)
-    return()
-  endif()
-  find_program(NPM npm)
-  if(NOT NPM)
-    unavailable("npm is not installed")
-    return()
-  endif()
-  execute_process(COMMAND ${NPM} install --prefix ${NODE_DIR} --no-audit --no-fund --no-save gltf-validator
-                  RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    unavailable("npm install gltf-validator failed (${result})")
-  endif()
-  return()
-endif()
 
 find_program(NODE node)
 if(NOT NODE)

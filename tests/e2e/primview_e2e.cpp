@@ -328,6 +328,28 @@ TEST_F(PrimviewE2E, ATypedValueIsAppliedAndARefusalShown)
     EXPECT_TRUE(app->running());
 }
 
+// A held key's repeats, as fast as X delivers them: the window keeps taking
+// keys while the torus is rebuilt, and what it builds and exports is the latest
+// value, every step counted, not a value from a queue of builds.
+TEST_F(PrimviewE2E, AFloodOfStepsBuildsTheLatestValue)
+{
+    key(XK_Down);  // segments
+    for (int k = 0; k < 60; k++)
+        key(XK_Right, true);  // 600 steps of 1: 50 to 650 segments
+    key(XK_Up);
+    key(XK_Right);  // and wraps to 51, taken while the last build may still be running
+    key(XK_e);
+    const std::string name = lastWritten(1);
+    EXPECT_EQ(name, "torus_wraps51_segments650_minor-radius0.1_major-radius1.8.ply");
+    ASSERT_TRUE(std::filesystem::exists(name)) << name;
+    const int status = std::system((std::string(PRIMGEN_PATH) +
+                                    " torus --wraps 51 --segments 650 --minor-radius 0.1 --major-radius 1.8 -o primgen.ply")
+                                       .c_str());
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(fileBytes(name) == fileBytes("primgen.ply")) << "the export differs from primgen's file";
+    EXPECT_TRUE(app->running());
+}
+
 TEST_F(PrimviewE2E, ExportWritesTheFilePrimgenWritesForTheSameValues)
 {
     key(XK_Right);  // wraps 51

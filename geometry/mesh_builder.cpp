@@ -1,13 +1,14 @@
 #include "mesh_builder.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "large_arrays.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace prim {
+
+using detail::reserveFilled;
 
 namespace {
 
@@ -119,36 +120,6 @@ void addFaces(Mesh& mesh, GLenum mode, std::size_t first, std::size_t faces)
     case GL_QUAD_STRIP: addFaces<GL_QUAD_STRIP>(mesh, first, faces); break;
     default: break;
     }
-}
-
-// A large array's pages made resident in one call, where the system can
-// (MADV_POPULATE_WRITE, Linux 5.14 on), instead of one fault every 4 KiB as the
-// arrays fill. Only whole pages
-// inside the array are asked for; where the call is refused nothing changes.
-void populate(const void* data, std::size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    if (bytes < (std::size_t(4) << 20))
-        return;
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
-// Room for n values, resident at once when it is new.
-template <class T>
-void reserveFilled(std::vector<T>& v, std::size_t n)
-{
-    const bool fresh = v.capacity() < n;
-    v.reserve(n);
-    if (fresh)
-        populate(v.data(), n * sizeof(T));
 }
 
 } // namespace

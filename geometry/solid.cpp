@@ -1,17 +1,26 @@
 #include "solid.h"
 
+#include "large_arrays.h"
+
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <thread>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace prim {
 
 namespace {
+
+using detail::largeArray;
 
 constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
@@ -19,9 +28,9 @@ constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 // Large meshes: independent work over index ranges on several threads.
 
 // Work over 0 .. n - 1 in blocks of a fixed size, `each(block, begin, end)`,
-// the blocks shared out over the hardware threads (at most 16; one for a
-// small n). A block's number and range never depend on the number of threads,
-// so neither does anything summed block by block.
+// the blocks shared out over solidThreads() threads (one for a small n). A
+// block's number and range never depend on the number of threads, so neither
+// does anything summed block by block.
 constexpr std::size_t blockSize = std::size_t(1) << 18;
 
 std::size_t blocks(std::size_t n, std::size_t size = blockSize) { return (n + size - 1) / size; }
@@ -30,7 +39,7 @@ template <class Each>
 void parallelFor(std::size_t n, Each each, std::size_t size = blockSize)
 {
     const std::size_t b = blocks(n, size);
-    const std::size_t t = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::min<std::size_t>(16, b));
+    const std::size_t t = std::min(solidThreads(), std::max<std::size_t>(b, 1));
     const auto run = [&](std::size_t k) {
         for (std::size_t block = k; block < b; block += t)
             each(block, block * size, std::min(n, (block + 1) * size));
@@ -92,27 +101,24 @@ std::uint64_t pointHash(const float* p)
 }
 
 // For each of the points 0 .. n - 1 (`at(i)` gives point i), the first point
-// equal to it: points sorted by a hash of their value (a stable radix sort,
-// sequential passes rather than a table's random probes), equal points found
-// within each run of one hash.
+// equal to it: points put in buckets by a hash of their value (a stable radix
+// pass, sequential rather than a large table's random probes), equal points
+// found within each bucket.
 template <class At>
 std::vector<std::uint32_t> firstEqualPoints(std::size_t n, At at)
 {
-    std::vector<std::uint64_t> keys(n), spare(n);
-    parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; i++)
-            keys[i] = (pointHash(at(std::uint32_t(i))) & 0xffffffff00000000ull) | i;
-    });
-    // Into 4096 buckets by the hash's top bits, stably, block by block; then each
-    // bucket sorted: by hash, and for one hash by index.
-    constexpr int bucketBits = 12;
+    // Into 1024 buckets by the hash's top bits, stably, block by block: the
+    // buckets counted, then each point's key (the hash's top half and its
+    // index) put in its bucket, the hash found again rather than kept.
+    constexpr int bucketBits = 10;
     constexpr std::size_t buckets = std::size_t(1) << bucketBits;
+    const auto key = [&](std::size_t i) { return (pointHash(at(std::uint32_t(i))) & 0xffffffff00000000ull) | i; };
     const auto bucketOf = [](std::uint64_t k) { return std::size_t(k >> (64 - bucketBits)); };
     const std::size_t b = blocks(n);
     std::vector<std::size_t> at_(b * buckets, 0);  // per block and bucket: its place
     parallelFor(n, [&](std::size_t block, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; i++)
-            at_[block * buckets + bucketOf(keys[i])]++;
+            at_[block * buckets + bucketOf(key(i))]++;
     });
     std::vector<std::size_t> bucketStart(buckets + 1, 0);
     std::size_t sum = 0;
@@ -125,38 +131,48 @@ std::vector<std::uint32_t> firstEqualPoints(std::size_t n, At at)
         }
     }
     bucketStart[buckets] = sum;
+    std::vector<std::uint64_t> keys = largeArray<std::uint64_t>(n);
     parallelFor(n, [&](std::size_t block, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; i++)
-            spare[at_[block * buckets + bucketOf(keys[i])]++] = keys[i];
+        for (std::size_t i = begin; i < end; i++) {
+            const std::uint64_t k = key(i);
+            keys[at_[block * buckets + bucketOf(k)]++] = k;
+        }
     });
-    keys.swap(spare);
-    spare = std::vector<std::uint64_t>();
-    // Each bucket sorted, and its runs of one hash searched for equal points
-    // (a run never spans two buckets).
-    std::vector<std::uint32_t> first(n);
+    // Each bucket's points, in the order of their indices, looked up in a table
+    // of the bucket's own (a few thousand entries: it stays in the cache) by the
+    // rest of their hash: a point is the first of its value, or equal to the
+    // first one before it. Only the latter are written there in bucket order
+    // (the points' indices at random).
+    std::vector<std::uint32_t> first = largeArray<std::uint32_t>(n);
+    parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; i++)
+            first[i] = std::uint32_t(i);
+    });
     parallelFor(buckets, [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::vector<std::uint32_t> table;
         for (std::size_t u = begin; u < end; u++) {
             const std::size_t from = bucketStart[u], to = bucketStart[u + 1];
-            std::sort(keys.begin() + std::ptrdiff_t(from), keys.begin() + std::ptrdiff_t(to));
-            for (std::size_t r = from; r < to;) {
-                std::size_t last = r + 1;
-                while (last < to && (keys[last] >> 32) == (keys[r] >> 32))
-                    last++;
-                for (std::size_t k = r; k < last; k++) {
-                    const std::uint32_t i = std::uint32_t(keys[k]);
-                    first[i] = i;
-                    for (std::size_t e = r; e < k; e++) {
-                        const std::uint32_t j = std::uint32_t(keys[e]);
-                        if (first[j] == j && samePoint(at(j), at(i))) {
-                            first[i] = j;
-                            break;
-                        }
+            std::size_t size = 16;
+            while (size < 2 * (to - from))
+                size *= 2;
+            table.assign(size, none);
+            for (std::size_t k = from; k < to; k++) {
+                const std::uint32_t i = std::uint32_t(keys[k]), hash = std::uint32_t(keys[k] >> 32);
+                for (std::size_t slot = hash & (size - 1);; slot = (slot + 1) & (size - 1)) {
+                    const std::uint32_t e = table[slot];
+                    if (e == none) {
+                        table[slot] = std::uint32_t(k);
+                        break;
+                    }
+                    const std::uint32_t j = std::uint32_t(keys[e]);
+                    if (std::uint32_t(keys[e] >> 32) == hash && samePoint(at(j), at(i))) {
+                        first[i] = j;
+                        break;
                     }
                 }
-                r = last;
             }
         }
-    }, n < (std::size_t(1) << 20) ? buckets : 64);
+    }, n < (std::size_t(1) << 20) ? buckets : buckets / 64);
     return first;
 }
 
@@ -164,8 +180,9 @@ std::vector<std::uint32_t> firstEqualPoints(std::size_t n, At at)
 // Grids: which node of its grid a vertex is.
 
 struct Cell {
-    long long row;  // as laid out, before any wrap
-    long long node; // the canonical node
+    long long row;     // as laid out, before any wrap
+    long long nodeRow; // the canonical node's row
+    long long node;    // the canonical node
 };
 
 // The vertices a grid's layout sends.
@@ -181,30 +198,49 @@ long long layoutVertices(const GridTopology& g)
     return 0;
 }
 
+// Index k's quotient and remainder by d (one division: this runs per vertex).
+struct QuotientRemainder {
+    long long q, r;
+};
+QuotientRemainder divide(long long k, long long d)
+{
+    const long long q = k / d;
+    return {q, k - q * d};
+}
+
+// x modulo a period: x, as a rule, is below twice the period.
+long long wrap(long long x, long long period)
+{
+    if (period <= 0 || x < period)
+        return x;
+    return x < 2 * period ? x - period : x % period;
+}
+
 Cell gridCell(const GridTopology& g, long long k)
 {
     long long row = 0, column = 0;
     switch (g.layout) {
     case GridLayout::RowStrips: {
-        const long long perStrip = 2 * g.columnLines, at = k % perStrip;
-        const bool second = at % 2 != 0;
-        row = k / perStrip + (g.upperFirst != second ? 1 : 0);
-        column = at / 2;
+        const auto [strip, at] = divide(k, 2 * g.columnLines);
+        const bool second = (at & 1) != 0;
+        row = strip + (g.upperFirst != second ? 1 : 0);
+        column = at >> 1;
         break;
     }
     case GridLayout::WrapStrip: {
-        const long long pair = k / 2, second = k % 2;
+        const long long pair = k >> 1, second = k & 1;
         if (pair < (g.rowLines - 1) * g.columnLines) {
-            row = pair / g.columnLines + second;
-            column = pair % g.columnLines;
+            const auto [q, r] = divide(pair, g.columnLines);
+            row = q + second;
+            column = r;
         } else {
             row = second;
         }
         break;
     }
     case GridLayout::Conic: {
-        const long long strip = 2 * (g.columnLines - 1);
-        const long long batch = k / strip, pair = (k % strip) / 2, second = k % 2;
+        const auto [batch, at] = divide(k, 2 * (g.columnLines - 1));
+        const long long pair = at >> 1, second = k & 1;
         // Batch 0 is the side (rows 1, 2), then the bottom cap (0, 1), then the top cap (2, 3).
         const long long cap = batch == 0 ? -1 : (batch == 1 && g.bottomCap) ? 0 : 1;
         row = cap < 0 ? 1 + second : cap == 0 ? second : 2 + second;
@@ -212,18 +248,19 @@ Cell gridCell(const GridTopology& g, long long k)
         break;
     }
     case GridLayout::QuadGrid: {
-        const long long quads = g.columnLines - 1, quad = k / 4, corner = k % 4;
-        row = quad / quads + (corner == 1 || corner == 2);
-        column = quad % quads + (corner >= 2);
+        const long long quad = k >> 2, corner = k & 3;
+        const auto [q, r] = divide(quad, g.columnLines - 1);
+        row = q + (corner == 1 || corner == 2);
+        column = r + (corner >= 2);
         break;
     }
     case GridLayout::None: break;
     }
-    long long r = g.rowPeriod > 0 ? row % g.rowPeriod : row;
-    long long c = g.columnPeriod > 0 ? column % g.columnPeriod : column;
+    const long long r = wrap(row, g.rowPeriod);
+    long long c = wrap(column, g.columnPeriod);
     if (r == g.poleRows[0] || r == g.poleRows[1])
         c = 0;
-    return {row, r * g.columnLines + c};
+    return {row, r, r * g.columnLines + c};
 }
 
 bool keptRow(const GridTopology& g, long long row)
@@ -237,15 +274,20 @@ bool keptRow(const GridTopology& g, long long row)
 // position it starts from.
 
 struct Faces {
-    std::vector<std::uint32_t>& corners;          // vertex ids, three per face
-    const std::vector<std::uint32_t>& positionOf; // vertex id -> position id
-    std::uint32_t pos(std::size_t h) const { return positionOf[corners[h]]; }
+    std::vector<std::uint32_t>& corners;  // vertex ids, three per face
+    const std::uint32_t* positionOf;      // vertex id -> position id (null: the same)
+    std::uint32_t pos(std::size_t h) const { return positionOf ? positionOf[corners[h]] : corners[h]; }
     std::uint32_t from(std::size_t h) const { return pos(h); }
     std::uint32_t to(std::size_t h) const { return pos(h - h % 3 + (h % 3 + 1) % 3); }
     std::size_t count() const { return corners.size() / 3; }
 };
 
+// A position's half-edges are in the order of their ids; where there are more
+// than `sortedFrom` of them (a cone's apex, a fan's centre: as many as the shape
+// has columns), they are sorted by the position they go to, and then by id, so
+// that an edge is found in them by halving rather than by a look at each.
 struct EdgeIndex {
+    static constexpr std::uint32_t sortedFrom = 16;
     std::vector<std::uint32_t> start;  // per position, into `out`
     std::vector<std::uint32_t> out;    // half-edges by the position they leave
     std::vector<std::uint32_t> outTo;  // the position each of them goes to, beside it
@@ -263,6 +305,35 @@ struct EdgeIndex {
             out[k] = std::uint32_t(h);
             outTo[k] = f.to(h);
         }
+        parallelFor(positions, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> run;
+            for (std::size_t p = begin; p < end; p++) {
+                const std::uint32_t s = start[p], e = start[p + 1];
+                if (e - s <= sortedFrom)
+                    continue;
+                run.clear();
+                for (std::uint32_t k = s; k < e; k++)
+                    run.push_back({outTo[k], out[k]});
+                std::sort(run.begin(), run.end());
+                for (std::uint32_t k = s; k < e; k++)
+                    std::tie(outTo[k], out[k]) = run[k - s];
+            }
+        });
+    }
+
+    // Every half-edge from a to b, `each(half-edge)`, in the order of their ids.
+    template <class Each>
+    void edges(std::uint32_t a, std::uint32_t b, Each each) const
+    {
+        std::uint32_t k = start[a], e = start[a + 1];
+        if (e - k > sortedFrom) {
+            const auto at = outTo.begin();
+            k = std::uint32_t(std::lower_bound(at + k, at + e, b) - at);
+            e = std::uint32_t(std::upper_bound(at + k, at + e, b) - at);
+        }
+        for (; k < e; k++)
+            if (outTo[k] == b)
+                each(out[k]);
     }
 };
 
@@ -281,23 +352,17 @@ EdgeFaces edgeFaces(const Faces& f, const EdgeIndex& e, std::uint32_t h)
     EdgeFaces r;
     const std::uint32_t a = f.from(h), b = f.to(h);
     r.first = h;
-    for (std::uint32_t k = e.start[a]; k < e.start[a + 1]; k++) {
-        const std::uint32_t g = e.out[k];
-        if (e.outTo[k] == b) {
-            r.same++;
-            r.first = std::min(r.first, g);
-            if (g != h)
-                r.twin = g;
-        }
-    }
-    for (std::uint32_t k = e.start[b]; k < e.start[b + 1]; k++) {
-        const std::uint32_t g = e.out[k];
-        if (e.outTo[k] == a) {
-            r.opposite++;
-            r.first = std::min(r.first, g);
+    e.edges(a, b, [&](std::uint32_t g) {
+        r.same++;
+        r.first = std::min(r.first, g);
+        if (g != h)
             r.twin = g;
-        }
-    }
+    });
+    e.edges(b, a, [&](std::uint32_t g) {
+        r.opposite++;
+        r.first = std::min(r.first, g);
+        r.twin = g;
+    });
     return r;
 }
 
@@ -452,7 +517,7 @@ void weldByGridAndValue(Work& w)
     Mesh& m = w.in;
     const std::size_t n = m.vertexCount();
     std::vector<std::uint32_t>& node = w.positionOf;
-    node.assign(n, none);
+    node = largeArray(n, none);
     // Vertices outside their grid's kept cover, where a grid keeps one.
     const bool covers = std::any_of(m.grids.begin(), m.grids.end(), [](const GridSpan& s) {
         return s.topology.keepFirstRow > 0 || s.topology.keepLastRow >= 0;
@@ -475,8 +540,7 @@ void weldByGridAndValue(Work& w)
                 node[v] = std::uint32_t(nodes + std::size_t(c.node));
                 if (covers)
                     dropped[v] = !keptRow(g, c.row);
-                const long long r = c.node / g.columnLines;
-                if (r == g.poleRows[0] || r == g.poleRows[1])
+                if (c.nodeRow == g.poleRows[0] || c.nodeRow == g.poleRows[1])
                     onPoles[chunk].push_back(v);
             }
         });
@@ -512,7 +576,7 @@ void weldByGridAndValue(Work& w)
 
     // Each node's point: its first vertex's, or a wide pole's mean.
     // A node's first vertex: the least of its vertices, found on all threads.
-    std::vector<std::uint32_t> nodeFirst(nodes, none);
+    std::vector<std::uint32_t> nodeFirst = largeArray(nodes, none);
     parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; v++) {
             std::atomic_ref<std::uint32_t> first(nodeFirst[node[v]]);
@@ -521,7 +585,7 @@ void weldByGridAndValue(Work& w)
             }
         }
     });
-    const double tolerance = solidWeldTolerance * diagonal(m.positions, n);
+    const double tolerance = poles.empty() ? 0.0 : solidWeldTolerance * diagonal(m.positions, n);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> newPoints;  // node, index in `poles`
     for (std::size_t k = 0; k < poles.size(); k++) {
         const Pole& p = poles[k];
@@ -531,73 +595,83 @@ void weldByGridAndValue(Work& w)
             newPoints.push_back({std::uint32_t(p.node), std::uint32_t(k)});
     }
 
-    // Each used node's point, in the order of the nodes' first vertices.
-    std::vector<std::uint32_t> nodePosition(nodes, none);
+    // Each used node's point, in the order of the nodes' first vertices: those
+    // vertices are the candidates, in order.
     const auto firstOfNode = [&](std::size_t v) { return nodeFirst[node[v]] == v; };
     const std::vector<std::size_t> candidateStart = keptStarts(n, firstOfNode);
-    // A candidate's point is its first vertex's, but for a wide pole's mean.
-    std::vector<std::uint32_t> candidateVertex(candidateStart.back());
-    std::vector<std::pair<std::uint32_t, std::array<float, 3>>> means;  // candidate, point
+    std::vector<std::uint32_t> candidateVertex = largeArray<std::uint32_t>(candidateStart.back());
     parallelFor(n, [&](std::size_t block, std::size_t begin, std::size_t end) {
         std::size_t c = candidateStart[block];
         for (std::size_t v = begin; v < end; v++) {
             if (!firstOfNode(v))
                 continue;
-            const std::uint32_t nd = node[v];
-            nodePosition[nd] = std::uint32_t(c);
             candidateVertex[c] = std::uint32_t(v);
             c++;
         }
     });
+    // From here on a node's entry is its candidate, not its first vertex.
+    std::vector<std::uint32_t>& nodeCandidate = nodeFirst;
+    parallelFor(candidateVertex.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t c = begin; c < end; c++)
+            nodeCandidate[node[candidateVertex[c]]] = std::uint32_t(c);
+    });
+    // A candidate's point is its first vertex's, but for a wide pole's mean.
+    const std::size_t count = candidateVertex.size();
+    std::vector<float> candidatePoints = largeArray<float>(3 * count);
+    parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t c = begin; c < end; c++)
+            std::copy_n(&m.positions[3 * std::size_t(candidateVertex[c])], 3, &candidatePoints[3 * c]);
+    });
     for (const auto& [nd, k] : newPoints) {
         const Pole& p = poles[k];
-        means.push_back({nodePosition[nd], {float(p.sum[0] / double(p.count)), float(p.sum[1] / double(p.count)),
-                                            float(p.sum[2] / double(p.count))}});
+        for (int a = 0; a < 3; a++)
+            candidatePoints[3 * std::size_t(nodeCandidate[nd]) + a] = float(p.sum[a] / double(p.count));
     }
-    std::sort(means.begin(), means.end());
-    const auto candidatePoint = [&](std::uint32_t c) -> const float* {
-        if (!means.empty()) {
-            const auto it = std::lower_bound(means.begin(), means.end(), c,
-                                             [](const auto& e, std::uint32_t key) { return e.first < key; });
-            if (it != means.end() && it->first == c)
-                return it->second.data();
-        }
-        return &m.positions[3 * std::size_t(candidateVertex[c])];
-    };
     w.stats.newVertices += newPoints.size();
-    nodeFirst = std::vector<std::uint32_t>();
     // Equal points are one position, numbered in the same order.
-    const std::size_t count = candidateVertex.size();
     std::vector<std::uint32_t> first =
-        firstEqualPoints(count, candidatePoint);
+        firstEqualPoints(count, [&](std::uint32_t c) { return &candidatePoints[3 * std::size_t(c)]; });
     // The candidates first of their point are the positions, in order; the
-    // others take the position of the one they equal.
+    // others take the position of the one they equal. As a rule there are no
+    // others, and candidate c is position c.
     const auto own = [&](std::size_t c) { return first[c] == c; };
     const std::vector<std::size_t> positionStart = keptStarts(count, own);
     w.valueMerges = count - positionStart.back();
-    w.points.resize(3 * positionStart.back());
-    w.firstVertex.resize(positionStart.back());
-    std::vector<std::uint32_t> positionOfCandidate(count);
-    parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
-        std::size_t id = positionStart[block];
-        for (std::size_t c = begin; c < end; c++)
-            if (own(c)) {
-                positionOfCandidate[c] = std::uint32_t(id);
-                w.firstVertex[id] = candidateVertex[c];
-                std::copy_n(candidatePoint(std::uint32_t(c)), 3, &w.points[3 * id]);
-                id++;
-            }
-    });
-    parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t c = begin; c < end; c++)
-            if (!own(c))
-                positionOfCandidate[c] = positionOfCandidate[first[c]];
-    });
-    first = std::move(positionOfCandidate);
+    const bool merges = w.valueMerges != 0;
+    std::vector<std::uint32_t> positionOfCandidate;
+    if (!merges) {
+        w.points = std::move(candidatePoints);
+        w.firstVertex = std::move(candidateVertex);
+    } else {
+        w.points = largeArray<float>(3 * positionStart.back());
+        w.firstVertex = largeArray<std::uint32_t>(positionStart.back());
+        positionOfCandidate = largeArray<std::uint32_t>(count);
+        parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
+            std::size_t id = positionStart[block];
+            for (std::size_t c = begin; c < end; c++)
+                if (own(c)) {
+                    positionOfCandidate[c] = std::uint32_t(id);
+                    w.firstVertex[id] = candidateVertex[c];
+                    std::copy_n(&candidatePoints[3 * c], 3, &w.points[3 * id]);
+                    id++;
+                }
+        });
+        parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t c = begin; c < end; c++)
+                if (!own(c))
+                    positionOfCandidate[c] = positionOfCandidate[first[c]];
+        });
+        candidatePoints = std::vector<float>();
+        candidateVertex = std::vector<std::uint32_t>();
+    }
+    first = std::vector<std::uint32_t>();
     parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t v = begin; v < end; v++)
-            node[v] = first[nodePosition[node[v]]];  // now the vertex's position id
+        for (std::size_t v = begin; v < end; v++) {  // now the vertex's position id
+            const std::uint32_t c = nodeCandidate[node[v]];
+            node[v] = merges ? positionOfCandidate[c] : c;
+        }
     });
+    nodeCandidate = std::vector<std::uint32_t>();
 
     // Faces: the kept cover, without those degenerate after welding.
     std::vector<std::uint32_t>& t = m.triangles;
@@ -853,6 +927,47 @@ bool orient(Work& w, const Faces& f, const EdgeIndex& e)
     return faces > 0 && std::find(pieceClosed.begin(), pieceClosed.end(), false) == pieceClosed.end();
 }
 
+// A weighted sum of a vertex's normal and texture coordinate, and how far from
+// it the sum of any values it matches (sameValues, within 1e-6 of each, or
+// 1e-6 of its size) can lie: twice that on each value, with room for rounding.
+// The weights are irrational, so that no family of normals (a cone's around its
+// axis, with one component equal) has one sum.
+struct ValueSum {
+    double value = 0.0;
+    double reach = 0.0;
+    bool finite = true;
+};
+
+ValueSum valueSum(const Mesh& m, std::uint32_t v, bool textured)
+{
+    constexpr double weights[5] = {1.0, 0.7548776662466927, 0.5698402909980532, 0.4301597090019468,
+                                   0.3247179572447460};
+    ValueSum s;
+    double largest = 1.0, weight = 0.0;
+    for (int k = 0; k < (textured ? 5 : 3); k++) {
+        const double x = k < 3 ? m.normals[3 * std::size_t(v) + k] : m.texCoords[2 * std::size_t(v) + k - 3];
+        s.value += weights[k] * x;
+        weight += weights[k];
+        largest = std::max(largest, std::fabs(x));
+    }
+    s.finite = std::isfinite(s.value) && std::isfinite(largest);
+    s.reach = 2.000001e-6 * largest * weight;
+    return s;
+}
+
+// A position's records by their sums, beside the chain; `last` ends the chain.
+struct RecordsByValue {
+    static constexpr std::size_t from = 32;  // the chain's length at which a position is listed
+    std::multimap<double, std::uint32_t> sums;
+    std::uint32_t last = none;
+    // A record whose sum is not finite matches no vertex whose sum is: kept out.
+    void add(const ValueSum& s, std::uint32_t record)
+    {
+        if (s.finite)
+            sums.emplace(s.value, record);
+    }
+};
+
 bool sameValues(const float* a, const float* b, int n)
 {
     for (int k = 0; k < n; k++) {
@@ -872,21 +987,19 @@ Mesh records(Work& w)
     Mesh& in = w.in;
     const bool textured = !in.texCoords.empty();
     const std::size_t positions = w.points.size() / 3, vertices = w.positionOf.size();
-    // The vertices the faces use (1), then the positions they lie at. Threads may
+    // The vertices the faces use (1), and the positions they lie at. Threads may
     // mark one item at once, with the same value: atomically.
     const auto mark = [](unsigned char& x, unsigned char value) {
         std::atomic_ref<unsigned char>(x).store(value, std::memory_order_relaxed);
     };
-    std::vector<unsigned char> usedVertex(vertices, 0);
+    std::vector<unsigned char> usedVertex = largeArray<unsigned char>(vertices, 0);
+    std::vector<unsigned char> usedPosition = largeArray<unsigned char>(positions, 0);
     parallelFor(in.triangles.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; k++)
-            mark(usedVertex[in.triangles[k]], 1);
-    });
-    std::vector<unsigned char> usedPosition(positions, 0);
-    parallelFor(vertices, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t v = begin; v < end; v++)
-            if (usedVertex[v])
-                mark(usedPosition[w.positionOf[v]], 1);
+        for (std::size_t k = begin; k < end; k++) {
+            const std::uint32_t v = in.triangles[k];
+            mark(usedVertex[v], 1);
+            mark(usedPosition[w.positionOf[v]], 1);
+        }
     });
     // The used positions numbered in order: all of them, as a rule, numbered as they are.
     const std::vector<std::size_t> denseStart = keptStarts(positions, [&](std::size_t p) { return usedPosition[p] != 0; });
@@ -894,7 +1007,7 @@ Mesh records(Work& w)
     const bool all = count == positions;
     std::vector<std::uint32_t> denseIds;
     if (!all) {
-        denseIds.assign(positions, none);
+        denseIds = largeArray(positions, none);
         parallelFor(positions, [&](std::size_t block, std::size_t begin, std::size_t end) {
             std::uint32_t d = std::uint32_t(denseStart[block]);
             for (std::size_t p = begin; p < end; p++)
@@ -912,8 +1025,8 @@ Mesh records(Work& w)
     if (all) {
         out.positions = std::move(w.points);
     } else {
-        out.positions.resize(3 * std::size_t(count));
-        firstOfRecord.resize(count);
+        out.positions = largeArray<float>(3 * std::size_t(count));
+        firstOfRecord = largeArray<std::uint32_t>(count);
         for (std::size_t p = 0; p < positions; p++)
             if (denseIds[p] != none) {
                 std::copy_n(&w.points[3 * p], 3, &out.positions[3 * std::size_t(denseIds[p])]);
@@ -921,10 +1034,10 @@ Mesh records(Work& w)
             }
     }
     const std::vector<std::uint32_t>& firstOf = all ? w.firstVertex : firstOfRecord;
-    out.normals.resize(3 * std::size_t(count));
+    out.normals = largeArray<float>(3 * std::size_t(count));
     if (textured)
-        out.texCoords.resize(2 * std::size_t(count));
-    out.positionIds.resize(count);
+        out.texCoords = largeArray<float>(2 * std::size_t(count));
+    out.positionIds = largeArray<std::uint32_t>(count);
     parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t d = begin; d < end; d++) {
             const std::uint32_t v = firstOf[d];
@@ -953,18 +1066,53 @@ Mesh records(Work& w)
     });
     std::vector<std::pair<std::uint32_t, std::uint32_t>> otherRecord;  // vertex, record, by vertex
     if (std::any_of(others.begin(), others.end(), [](std::size_t c) { return c > 0; })) {
+        // A vertex takes the first of its position's records that it matches.
+        // They are a chain, in the order they were made; a position with many
+        // (a cone's apex: one a column) has them listed by a weighted sum of
+        // their values too, and a vertex is matched only against those whose
+        // sum is near its own.
         std::vector<std::uint32_t> nextRecord(count, none);  // more records of the same position
+        std::unordered_map<std::uint32_t, RecordsByValue> many;  // by a position's first record
+        const auto recordSum = [&](std::uint32_t r) { return valueSum(in, sourceOf(r), textured); };
         for (std::uint32_t v = 0; v < vertices; v++) {
             if (usedVertex[v] != 2)
                 continue;
-            std::uint32_t r = dense(w.positionOf[v]);
-            while (!matches(v, r) && nextRecord[r] != none)
-                r = nextRecord[r];
+            const std::uint32_t head = dense(w.positionOf[v]);
+            std::uint32_t r = head;
+            const auto listed = many.find(head);
+            const ValueSum sum = valueSum(in, v, textured);
+            if (listed != many.end() && sum.finite) {
+                r = none;
+                const RecordsByValue& list = listed->second;
+                for (auto it = list.sums.lower_bound(sum.value - sum.reach);
+                     it != list.sums.end() && it->first <= sum.value + sum.reach; ++it)
+                    if (it->second < r && matches(v, it->second))
+                        r = it->second;
+                if (r == none)
+                    r = list.last;
+            } else {
+                std::size_t length = 1;
+                while (!matches(v, r) && nextRecord[r] != none) {
+                    r = nextRecord[r];
+                    length++;
+                }
+                if (!matches(v, r) && length >= RecordsByValue::from && listed == many.end()) {
+                    RecordsByValue& list = many[head];
+                    for (std::uint32_t k = head; k != none; k = nextRecord[k]) {
+                        list.add(recordSum(k), k);
+                        list.last = k;
+                    }
+                }
+            }
             if (!matches(v, r)) {
                 const std::uint32_t added = std::uint32_t(out.positionIds.size());
                 nextRecord[r] = added;
                 nextRecord.push_back(none);
                 otherSource.push_back(v);
+                if (const auto list = many.find(head); list != many.end()) {
+                    list->second.add(sum, added);
+                    list->second.last = added;
+                }
                 const std::uint32_t at = out.positionIds[r];
                 out.positionIds.push_back(at);
                 for (int k = 0; k < 3; k++)
@@ -992,6 +1140,7 @@ Mesh records(Work& w)
     out.unfacedBatches = in.unfacedBatches;
     out.degenerateBatches = in.degenerateBatches;
     out.degenerateTriangles = in.degenerateTriangles;
+    in = Mesh{};
     return out;
 }
 
@@ -1019,14 +1168,15 @@ bool wholeGrid(const Work& w)
 }
 
 // Every face turned when the whole, as it winds, faces inward: by its volume
-// when closed, else against its normals on the whole (summed block by block).
-void turnWhole(Work& w, const Faces& f, bool closed)
+// when closed (no normals given), else against its normals on the whole
+// (summed block by block).
+void turnWhole(const Faces& f, const std::vector<float>& points, const std::vector<float>* normals,
+               SolidStats& stats)
 {
     std::vector<double> part(blocks(f.count()), 0.0);
-    const std::vector<float>& normals = w.in.normals;
     parallelFor(f.count(), [&](std::size_t block, std::size_t begin, std::size_t end) {
         for (std::size_t face = begin; face < end; face++)
-            part[block] += closed ? faceVolume6(f, w.points, face) : normalAgreement(f, w.points, normals, face);
+            part[block] += normals ? normalAgreement(f, points, *normals, face) : faceVolume6(f, points, face);
     });
     double sum = 0.0;
     for (double v : part)
@@ -1037,20 +1187,27 @@ void turnWhole(Work& w, const Faces& f, bool closed)
         for (std::size_t face = begin; face < end; face++)
             turn(f.corners, face);
     });
-    w.stats.turnedFaces += f.count();
+    stats.turnedFaces += f.count();
 }
 
-Mesh finish(Work& w, SolidStats* statsOut)
+Mesh finish(Work& w, Mesh&& out, SolidStats* statsOut)
 {
-    Mesh out = records(w);
     w.stats.positions = positionCount(out);
     if (statsOut)
         *statsOut = w.stats;
-    w.in = Mesh{};
-    return out;
+    return std::move(out);
 }
 
 } // namespace
+
+std::size_t solidThreads()
+{
+    std::size_t n = std::thread::hardware_concurrency();
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        n = std::size_t(CPU_COUNT(&set));
+    return std::clamp<std::size_t>(n, 1, 16);
+}
 
 Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
 {
@@ -1060,15 +1217,15 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
     weldByGridAndValue(w);
     // The positions are all in w.points now.
     mesh.positions = std::vector<float>();
-    Faces f{mesh.triangles, w.positionOf};
+    Faces f{mesh.triangles, w.positionOf.data()};
     if (wholeGrid(w)) {
         // One closed grid whose nodes all lie apart: its faces make a closed,
         // consistently wound surface by the grid's own layout; only the side
-        // they face is left to find.
-        turnWhole(w, f, true);
-        Mesh out = finish(w, statsOut);
+        // they face is left to find, on the records (at their positions' floats).
+        Mesh out = records(w);
+        turnWhole(Faces{out.triangles, nullptr}, out.positions, nullptr, w.stats);
         out.closed = out.triangleCount() > 0;
-        return out;
+        return finish(w, std::move(out), statsOut);
     }
     const auto index = [&] { return EdgeIndex(f, w.points.size() / 3); };
     EdgeCounts c;
@@ -1092,14 +1249,14 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
     // too): where no edge says otherwise, they are turned as a whole.
     bool closed = false;
     if (singleGrid(w) && c.nonManifold == 0 && c.misoriented == 0) {
-        turnWhole(w, f, c.boundary == 0);
+        turnWhole(f, w.points, c.boundary == 0 ? nullptr : &w.in.normals, w.stats);
         closed = c.boundary == 0 && f.count() > 0;
     } else {
         closed = orient(w, f, index());
     }
-    Mesh out = finish(w, statsOut);
+    Mesh out = records(w);
     out.closed = closed;
-    return out;
+    return finish(w, std::move(out), statsOut);
 }
 
 Scene solidScene(Scene&& scene)
@@ -1156,7 +1313,7 @@ MeshReport meshReport(const Mesh& mesh)
     r.triangles = mesh.triangleCount();
     const std::vector<std::uint32_t> ids = positionIdsOf(mesh);
     std::vector<std::uint32_t> corners = mesh.triangles;
-    const Faces f{corners, ids};
+    const Faces f{corners, ids.data()};
     const EdgeCounts c = countEdges(f, EdgeIndex(f, mesh.vertexCount()));
     r.edges = c.edges;
     r.boundaryEdges = c.boundary;

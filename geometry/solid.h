@@ -39,8 +39,9 @@
 // - Self-intersecting shapes (a spindle torus, a thin tube drawn with few wraps,
 //   whose seam's skewed quads cut through it) stay as drawn: closed and manifold,
 //   wound consistently, outward by their total volume.
-// - Large meshes are worked on the hardware threads, in blocks whose results are
-//   combined in a fixed order: the solid never depends on the number of threads.
+// - Large meshes are worked on several threads (solidThreads()), in blocks whose
+//   results are combined in a fixed order: the solid never depends on the number
+//   of threads.
 
 #include "mesh_builder.h"
 #include "scene.h"
@@ -64,6 +65,10 @@ struct SolidStats {
     std::size_t newVertices = 0;         // poles placed at their ring's mean
     std::size_t turnedFaces = 0;         // faces whose winding was turned
 };
+
+// The threads a large mesh is worked on: the processors the calling thread may
+// run on, at most 16.
+std::size_t solidThreads();
 
 // The solid of `mesh` (its grids tell what it is); the input is consumed.
 Mesh solidMesh(Mesh&& mesh, SolidStats* stats = nullptr);

@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace prim;
@@ -99,7 +98,7 @@ std::string solidStage(const std::string& dir)
                   "solid stage peak memory: %.1f MiB with the mesh, %.1f MiB after the stage (%.2f meshes above "
                   "the start of %.1f MiB; goal about 2)\n",
                   stageBest, stats.verticesIn, stats.positions, solid.objects[0].mesh.triangleCount(),
-                  std::thread::hardware_concurrency(), stageBest, write, bytes, afterMesh, afterStage,
+                  unsigned(solidThreads()), stageBest, write, bytes, afterMesh, afterStage,
                   (afterStage - before) / meshMiB, before);
     return text;
 }

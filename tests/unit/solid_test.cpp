@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -317,6 +319,35 @@ TEST(SolidStage, CreasesAndTextureSeamsKeepRecordsOfTheirOwn)
     EXPECT_EQ(q.texCoords.size(), 2 * q.vertexCount());
 }
 
+TEST(SolidStage, AnApexOfManyColumnsIsOnePositionWithARecordForEach)
+{
+    // Thousands of faces and normals meet at the apex: its edges and its
+    // records are looked up among many.
+    const int columns = 3000;
+    const Mesh c = solidMesh(drawn([](MeshBuilder& b) { conic(b, {0, 1, 0}, {0, -1, 0}, 0.0, 0.5, columns, 1, 1); }));
+    const MeshReport r = meshReport(c);
+    EXPECT_TRUE(r.closed);
+    EXPECT_EQ(r.euler, 2);
+    std::vector<std::uint32_t> apex;
+    for (std::uint32_t v = 0; v < c.vertexCount(); v++)
+        if (c.positions[3 * v] == 0.0f && c.positions[3 * v + 1] == 1.0f && c.positions[3 * v + 2] == 0.0f)
+            apex.push_back(v);
+    ASSERT_FALSE(apex.empty());
+    for (std::uint32_t v : apex)
+        EXPECT_EQ(c.positionIds[v], c.positionIds[apex[0]]);
+    EXPECT_EQ(apex.size(), std::size_t(columns));
+    // No two of them could have been one record: normals more than 1e-6 apart.
+    std::size_t alike = 0;
+    for (std::size_t i = 0; i < apex.size(); i++)
+        for (std::size_t j = 0; j < i; j++) {
+            double d = 0.0;
+            for (int k = 0; k < 3; k++)
+                d = std::max(d, std::fabs(double(c.normals[3 * apex[i] + k]) - c.normals[3 * apex[j] + k]));
+            alike += d <= 1e-6;
+        }
+    EXPECT_EQ(alike, 0u);
+}
+
 TEST(SolidStage, GridsAreAnnouncedToTheMeshBuilderOnly)
 {
     MeshBuilder b;
@@ -359,6 +390,46 @@ TEST(SolidStage, MeshesWithoutOneGridAreWeldedAndWoundEdgeByEdge)
     EXPECT_TRUE(g.closed);
     EXPECT_EQ(g.euler, 2);
     EXPECT_GT(g.volume, 0.0);
+}
+
+TEST(SolidStage, ALargeMeshGivesTheSameSolidOnOneThread)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (solidThreads() < 2)
+        GTEST_SKIP() << "this thread may run on one processor only: no second thread count to compare";
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    // Each several blocks of every step (the first and the last a million
+    // positions, as the search for equal points needs): welded by grid alone,
+    // with equal points of other nodes (the ring's axis), with poles and
+    // another cover, and with records of creases and texture seams.
+    const std::vector<Draw> cases = {
+        [](MeshBuilder& b) { torus(b, 1500, 800, 0.2f, 1.0f); },
+        [](MeshBuilder& b) { torus(b, 700, 400, 0.5f, 0.0f); },
+        [](MeshBuilder& b) { sphere(b, origin, 1.0, 800); },
+        ellipsoid(0.3f, 0.3f, 1100, 1000),
+    };
+    for (std::size_t k = 0; k < cases.size(); k++) {
+        SCOPED_TRACE(k);
+        const Mesh many = solidMesh(drawn(cases[k]));
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        EXPECT_EQ(solidThreads(), 1u);
+        const Mesh single = solidMesh(drawn(cases[k]));
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        ASSERT_GT(positionCount(many), std::size_t(1) << 18);
+        EXPECT_EQ(many.positions, single.positions);
+        EXPECT_EQ(many.normals, single.normals);
+        EXPECT_EQ(many.texCoords, single.texCoords);
+        EXPECT_EQ(many.positionIds, single.positionIds);
+        EXPECT_EQ(many.triangles, single.triangles);
+        EXPECT_EQ(many.closed, single.closed);
+    }
 }
 
 TEST(SolidStage, ScenesLeaveOutObjectsWithoutFaces)

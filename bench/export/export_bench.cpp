@@ -6,14 +6,16 @@
 // processes of their own (so that each peak memory is its own): the solid stage
 // on the same mesh against the as-drawn PLY export, and the solid's PLY export
 // (primgen's default), with the stage's peak memory against the mesh's size;
-// and every format's writer on the solid (export_bench --format EXT DIR): its
-// time, best of three, and its peak memory while writing against the solid's
-// size.
+// the stage again on two processors only, as on a smaller machine (the export
+// runs on one thread: it is the same there); and every format's writer on the
+// solid (export_bench --format EXT DIR): its time, best of three, and its peak
+// memory while writing against the solid's size.
 #include "mesh_writers.h"
 #include "scene_catalog.h"
 #include "shape_catalog.h"
 #include "solid.h"
 
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <sys/resource.h>
@@ -103,8 +105,37 @@ std::string solidStage(const std::string& dir)
     return text;
 }
 
-// solidStage in a child process; its lines, or "" when it failed.
-std::string solidStageApart(const std::string& dir)
+// The solid stage on the first `processors` of this process's, best of three:
+// as on a smaller machine.
+std::string solidStageOn(std::size_t processors)
+{
+    cpu_set_t all, some;
+    if (sched_getaffinity(0, sizeof all, &all) != 0)
+        return "";
+    CPU_ZERO(&some);
+    for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && std::size_t(n) < processors; cpu++)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &some);
+            n++;
+        }
+    if (sched_setaffinity(0, sizeof some, &some) != 0)
+        return "";
+    double best = 1e9;
+    for (int run = 0; run < 3; run++) {
+        Scene drawn = prim::shapeScene(*prim::findShape("torus"), benchTorus());
+        const auto t = std::chrono::steady_clock::now();
+        drawn.objects[0].mesh = solidMesh(std::move(drawn.objects[0].mesh));
+        best = std::min(best, seconds(t));
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "solid stage on %zu threads (as on a smaller machine): %.3f s (best of three)\n",
+                  solidThreads(), best);
+    return text;
+}
+
+// `lines()` in a child process; its lines, or "" when it failed.
+template <class Lines>
+std::string apart(Lines lines)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -112,7 +143,7 @@ std::string solidStageApart(const std::string& dir)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const std::string text = solidStage(dir);
+        const std::string text = lines();
         const bool ok = !text.empty() && write(fds[1], text.data(), text.size()) == ssize_t(text.size());
         _exit(ok ? 0 : 1);
     }
@@ -244,8 +275,9 @@ int main(int argc, char** argv)
     }
     const std::string ply = dir + "/export_bench.ply", raw = dir + "/export_bench.raw";
 
-    const std::string solidLines = solidStageApart(dir);
-    if (solidLines.empty()) {
+    const std::string solidLines = apart([&] { return solidStage(dir); });
+    const std::string smallerLines = apart([] { return solidStageOn(2); });
+    if (solidLines.empty() || smallerLines.empty()) {
         std::fprintf(stderr, "export_bench: the solid stage's run failed\n");
         return 1;
     }
@@ -324,6 +356,10 @@ int main(int argc, char** argv)
     std::sscanf(solidLines.c_str(), "solid stage: %lf", &stage);
     std::fputs(solidLines.c_str(), stdout);
     std::printf("solid stage against the as-drawn PLY export: %.2f (goal <= 1)\n", stage / exportBest);
+    double smaller = 0.0;
+    std::sscanf(smallerLines.c_str(), "solid stage on %*u threads (as on a smaller machine): %lf", &smaller);
+    std::fputs(smallerLines.c_str(), stdout);
+    std::printf("the stage on them against the as-drawn PLY export: %.2f\n", smaller / exportBest);
     // Every writer on the solid of the same torus, in a process of its own.
     const Result& solidPly = results[0];
     std::printf("the solid: %llu vertex records, %llu triangles, %.1f MiB\n", solidPly.vertices, solidPly.triangles,

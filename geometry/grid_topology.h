@@ -13,7 +13,8 @@
 // never see it.
 //
 // A node is (row, column): rows 0 .. rowLines - 1, columns 0 .. columnLines - 1.
-// How the vertices sent map onto nodes is the layout's:
+// How the vertices sent map onto nodes is the layout's; in each, every vertex
+// sent is a corner of one of the faces sent:
 // - RowStrips (sphere, wedge): `strips` batches of 2 (columnLines) vertices;
 //   pair i of batch s is column i of rows s and s + 1 (row s + 1 first with
 //   upperFirst).

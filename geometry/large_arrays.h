@@ -16,13 +16,13 @@
 
 namespace prim::detail {
 
-// Every whole page inside data .. data + bytes resident now, for arrays of 4 MiB
-// or more.
-inline void populate(const void* data, std::size_t bytes)
+// Arrays this large or larger are made resident at once.
+inline constexpr std::size_t largeArrayBytes = std::size_t(4) << 20;
+
+// Every whole page inside data .. data + bytes resident now.
+inline void populatePages(const void* data, std::size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
-    if (bytes < (std::size_t(4) << 20))
-        return;
     const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
@@ -32,6 +32,24 @@ inline void populate(const void* data, std::size_t bytes)
     (void)data;
     (void)bytes;
 #endif
+}
+
+// The whole pages inside data .. data + bytes handed back to the system: what
+// they held is gone, and they are fresh memory again when next written.
+inline void releasePagesAfter(const void* data, std::size_t bytes)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+// The same for an array of largeArrayBytes or more.
+inline void populate(const void* data, std::size_t bytes)
+{
+    if (bytes >= largeArrayBytes)
+        populatePages(data, bytes);
 }
 
 // Room for n values, resident at once when it is new (an array to be appended to).
@@ -44,12 +62,16 @@ void reserveFilled(std::vector<T>& v, std::size_t n)
         populate(v.data(), n * sizeof(T));
 }
 
-// An array of n copies of `value`, resident before it is filled.
-template <class T>
-std::vector<T> largeArray(std::size_t n, T value = T())
+// An array of n copies of `value`, resident before it is filled; `pages(data,
+// bytes)` makes a large one resident (populatePages, or the same on several
+// threads).
+template <class T, class Pages>
+std::vector<T> largeArray(std::size_t n, T value, Pages pages)
 {
     std::vector<T> v;
-    reserveFilled(v, n);
+    v.reserve(n);
+    if (n * sizeof(T) >= largeArrayBytes)
+        pages(static_cast<const void*>(v.data()), n * sizeof(T));
     v.resize(n, value);
     return v;
 }

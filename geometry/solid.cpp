@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -20,7 +21,6 @@ namespace prim {
 
 namespace {
 
-using detail::largeArray;
 
 constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
@@ -54,6 +54,20 @@ void parallelFor(std::size_t n, Each each, std::size_t size = blockSize)
     run(0);
     for (std::thread& th : threads)
         th.join();
+}
+
+// A large array, its pages made resident block by block on the threads (the
+// system's work for fresh memory, which is most of the stage's time on a large
+// mesh, shared out as the rest is).
+template <class T>
+std::vector<T> largeArray(std::size_t n, T value = T())
+{
+    return detail::largeArray(n, value, [](const void* data, std::size_t bytes) {
+        const char* base = static_cast<const char*>(data);
+        parallelFor(bytes, [&](std::size_t, std::size_t begin, std::size_t end) {
+            detail::populatePages(base + begin, end - begin);
+        }, detail::largeArrayBytes);
+    });
 }
 
 // Where each block's items that `keep(i)` holds start among all kept items,
@@ -502,7 +516,33 @@ struct Work {
     std::vector<std::uint32_t> firstVertex; // per position id: the vertex that gave it
     bool closedShape = false;
     std::size_t valueMerges = 0;            // nodes joined to another by an equal point
+    // Arrays done with, their memory (resident) kept for the records: fresh
+    // memory costs the system more than the stage's own work on it.
+    std::vector<float> spareFloats;
+    std::vector<std::uint32_t> spareIds;
 };
+
+// At most the first n values of v kept, and the pages past them handed back
+// to the system (the vector keeps its capacity, fresh memory again when written).
+template <class T>
+void keepFirst(std::vector<T>& v, std::size_t n)
+{
+    if (n < v.size())
+        v.resize(n);
+    detail::releasePagesAfter(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
+}
+
+// An array of n values in `spare`'s memory where it has room, else a new one.
+template <class T>
+std::vector<T> reuse(std::vector<T>& spare, std::size_t n)
+{
+    if (spare.capacity() < n)
+        return largeArray<T>(n);
+    std::vector<T> v = std::move(spare);
+    v.resize(n);
+    keepFirst(v, n);
+    return v;
+}
 
 struct Pole {
     long long node;
@@ -671,7 +711,7 @@ void weldByGridAndValue(Work& w)
             node[v] = merges ? positionOfCandidate[c] : c;
         }
     });
-    nodeCandidate = std::vector<std::uint32_t>();
+    w.spareIds = std::move(nodeCandidate);
 
     // Faces: the kept cover, without those degenerate after welding.
     std::vector<std::uint32_t>& t = m.triangles;
@@ -981,8 +1021,10 @@ bool sameValues(const float* a, const float* b, int n)
 }
 
 // The records: each position's first vertex first, in position order, then the
-// vertices that differ from it in normal or texture coordinate.
-Mesh records(Work& w)
+// vertices that differ from it in normal or texture coordinate. With
+// `everyVertexUsed` every vertex is known to be a corner of a face. With
+// `volume6`, six times the signed volume of the faces, summed block by block.
+Mesh records(Work& w, bool everyVertexUsed, double* volume6)
 {
     Mesh& in = w.in;
     const bool textured = !in.texCoords.empty();
@@ -992,31 +1034,34 @@ Mesh records(Work& w)
     const auto mark = [](unsigned char& x, unsigned char value) {
         std::atomic_ref<unsigned char>(x).store(value, std::memory_order_relaxed);
     };
-    std::vector<unsigned char> usedVertex = largeArray<unsigned char>(vertices, 0);
-    std::vector<unsigned char> usedPosition = largeArray<unsigned char>(positions, 0);
-    parallelFor(in.triangles.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; k++) {
-            const std::uint32_t v = in.triangles[k];
-            mark(usedVertex[v], 1);
-            mark(usedPosition[w.positionOf[v]], 1);
-        }
-    });
-    // The used positions numbered in order: all of them, as a rule, numbered as they are.
-    const std::vector<std::size_t> denseStart = keptStarts(positions, [&](std::size_t p) { return usedPosition[p] != 0; });
-    const std::uint32_t count = std::uint32_t(denseStart.back());
-    const bool all = count == positions;
+    std::vector<unsigned char> usedVertex = largeArray<unsigned char>(vertices, everyVertexUsed ? 1 : 0);
+    std::uint32_t count = std::uint32_t(positions);
     std::vector<std::uint32_t> denseIds;
-    if (!all) {
-        denseIds = largeArray(positions, none);
-        parallelFor(positions, [&](std::size_t block, std::size_t begin, std::size_t end) {
-            std::uint32_t d = std::uint32_t(denseStart[block]);
-            for (std::size_t p = begin; p < end; p++)
-                if (usedPosition[p])
-                    denseIds[p] = d++;
+    if (!everyVertexUsed) {
+        std::vector<unsigned char> usedPosition = largeArray<unsigned char>(positions, 0);
+        parallelFor(in.triangles.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; k++) {
+                const std::uint32_t v = in.triangles[k];
+                mark(usedVertex[v], 1);
+                mark(usedPosition[w.positionOf[v]], 1);
+            }
         });
+        // The used positions numbered in order: all of them, as a rule, numbered as they are.
+        const std::vector<std::size_t> denseStart =
+            keptStarts(positions, [&](std::size_t p) { return usedPosition[p] != 0; });
+        count = std::uint32_t(denseStart.back());
+        if (count != positions) {
+            denseIds = largeArray(positions, none);
+            parallelFor(positions, [&](std::size_t block, std::size_t begin, std::size_t end) {
+                std::uint32_t d = std::uint32_t(denseStart[block]);
+                for (std::size_t p = begin; p < end; p++)
+                    if (usedPosition[p])
+                        denseIds[p] = d++;
+            });
+        }
     }
+    const bool all = count == positions;
     const auto dense = [&](std::uint32_t p) { return all ? p : denseIds[p]; };
-    usedPosition = std::vector<unsigned char>();
 
     // Record d < count: position d, with the normal and texture coordinate of the
     // vertex that gave it; the records after: `others`.
@@ -1034,10 +1079,10 @@ Mesh records(Work& w)
             }
     }
     const std::vector<std::uint32_t>& firstOf = all ? w.firstVertex : firstOfRecord;
-    out.normals = largeArray<float>(3 * std::size_t(count));
+    out.normals = reuse(w.spareFloats, 3 * std::size_t(count));
     if (textured)
         out.texCoords = largeArray<float>(2 * std::size_t(count));
-    out.positionIds = largeArray<std::uint32_t>(count);
+    out.positionIds = reuse(w.spareIds, count);
     parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t d = begin; d < end; d++) {
             const std::uint32_t v = firstOf[d];
@@ -1127,15 +1172,23 @@ Mesh records(Work& w)
             otherRecord.push_back({v, r});
         }
     }
-    parallelFor(in.triangles.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; k++) {
+    // Each face's corners to their records, and its volume where asked for.
+    const Faces faces{in.triangles, nullptr};
+    std::vector<double> part(volume6 ? blocks(faces.count()) : 0, 0.0);
+    parallelFor(faces.count(), [&](std::size_t block, std::size_t begin, std::size_t end) {
+        for (std::size_t k = 3 * begin; k < 3 * end; k++) {
             const std::uint32_t v = in.triangles[k];
             if (usedVertex[v] == 2)
                 in.triangles[k] = std::lower_bound(otherRecord.begin(), otherRecord.end(), std::make_pair(v, 0u))->second;
             else
                 in.triangles[k] = dense(w.positionOf[v]);
         }
+        if (volume6)
+            for (std::size_t face = begin; face < end; face++)
+                part[block] += faceVolume6(faces, out.positions, face);
     });
+    if (volume6)
+        *volume6 = std::accumulate(part.begin(), part.end(), 0.0);
     out.triangles = std::move(in.triangles);
     out.unfacedBatches = in.unfacedBatches;
     out.degenerateBatches = in.degenerateBatches;
@@ -1167,6 +1220,15 @@ bool wholeGrid(const Work& w)
     return g.closed && !holes;
 }
 
+void turnAll(const Faces& f, SolidStats& stats)
+{
+    parallelFor(f.count(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t face = begin; face < end; face++)
+            turn(f.corners, face);
+    });
+    stats.turnedFaces += f.count();
+}
+
 // Every face turned when the whole, as it winds, faces inward: by its volume
 // when closed (no normals given), else against its normals on the whole
 // (summed block by block).
@@ -1178,16 +1240,8 @@ void turnWhole(const Faces& f, const std::vector<float>& points, const std::vect
         for (std::size_t face = begin; face < end; face++)
             part[block] += normals ? normalAgreement(f, points, *normals, face) : faceVolume6(f, points, face);
     });
-    double sum = 0.0;
-    for (double v : part)
-        sum += v;
-    if (!(sum < 0.0))
-        return;
-    parallelFor(f.count(), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t face = begin; face < end; face++)
-            turn(f.corners, face);
-    });
-    stats.turnedFaces += f.count();
+    if (std::accumulate(part.begin(), part.end(), 0.0) < 0.0)
+        turnAll(f, stats);
 }
 
 Mesh finish(Work& w, Mesh&& out, SolidStats* statsOut)
@@ -1213,17 +1267,25 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
 {
     SolidStats stats;
     stats.verticesIn = mesh.vertexCount();
-    Work w{mesh, stats, {}, {}, {}, false, 0};
+    Work w{mesh, stats, {}, {}, {}, false, 0, {}, {}};
     weldByGridAndValue(w);
-    // The positions are all in w.points now.
-    mesh.positions = std::vector<float>();
+    // The positions are all in w.points now; of the spare arrays only what the
+    // records can need stays resident.
+    w.spareFloats = std::move(mesh.positions);
+    keepFirst(w.spareFloats, w.points.size());
+    keepFirst(w.spareIds, w.points.size() / 3);
     Faces f{mesh.triangles, w.positionOf.data()};
     if (wholeGrid(w)) {
         // One closed grid whose nodes all lie apart: its faces make a closed,
         // consistently wound surface by the grid's own layout; only the side
-        // they face is left to find, on the records (at their positions' floats).
-        Mesh out = records(w);
-        turnWhole(Faces{out.triangles, nullptr}, out.positions, nullptr, w.stats);
+        // they face is left to find, by their volume on the records (at their
+        // positions' floats). Every vertex a grid's layout sends is a corner
+        // of one of its faces, so where none was dropped every one is used.
+        const bool everyVertexUsed = w.stats.droppedFaces == 0 && mesh.degenerateTriangles == 0;
+        double volume6 = 0.0;
+        Mesh out = records(w, everyVertexUsed, &volume6);
+        if (volume6 < 0.0)
+            turnAll(Faces{out.triangles, nullptr}, w.stats);
         out.closed = out.triangleCount() > 0;
         return finish(w, std::move(out), statsOut);
     }
@@ -1254,7 +1316,7 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* statsOut)
     } else {
         closed = orient(w, f, index());
     }
-    Mesh out = records(w);
+    Mesh out = records(w, false, nullptr);
     out.closed = closed;
     return finish(w, std::move(out), statsOut);
 }

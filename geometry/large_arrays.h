@@ -62,18 +62,4 @@ void reserveFilled(std::vector<T>& v, std::size_t n)
         populate(v.data(), n * sizeof(T));
 }
 
-// An array of n copies of `value`, resident before it is filled; `pages(data,
-// bytes)` makes a large one resident (populatePages, or the same on several
-// threads).
-template <class T, class Pages>
-std::vector<T> largeArray(std::size_t n, T value, Pages pages)
-{
-    std::vector<T> v;
-    v.reserve(n);
-    if (n * sizeof(T) >= largeArrayBytes)
-        pages(static_cast<const void*>(v.data()), n * sizeof(T));
-    v.resize(n, value);
-    return v;
-}
-
 } // namespace prim::detail

@@ -62,12 +62,16 @@ void parallelFor(std::size_t n, Each each, std::size_t size = blockSize)
 template <class T>
 std::vector<T> largeArray(std::size_t n, T value = T())
 {
-    return detail::largeArray(n, value, [](const void* data, std::size_t bytes) {
-        const char* base = static_cast<const char*>(data);
-        parallelFor(bytes, [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::vector<T> v;
+    v.reserve(n);
+    if (n * sizeof(T) >= detail::largeArrayBytes) {
+        const char* base = reinterpret_cast<const char*>(v.data());
+        parallelFor(n * sizeof(T), [&](std::size_t, std::size_t begin, std::size_t end) {
             detail::populatePages(base + begin, end - begin);
         }, detail::largeArrayBytes);
-    });
+    }
+    v.resize(n, value);
+    return v;
 }
 
 // Where each block's items that `keep(i)` holds start among all kept items,

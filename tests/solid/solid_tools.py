@@ -137,6 +137,7 @@ PARAMETER_TABLE = [
     ("sphere", "--density", "7"),
     ("sphere", "--density", "33", "--radius", "0.01"),
     ("cone", "--segments", "3"),
+    ("cone", "--segments", "3000"),
     ("cone", "--top-radius", "0.3", "--bottom-radius", "0.3", "--segments", "17"),
     ("torus", "--wraps", "3", "--segments", "3"),
     ("torus", "--wraps", "40", "--segments", "24", "--minor-radius", "0.7", "--major-radius", "0.8"),

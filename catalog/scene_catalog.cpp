@@ -37,15 +37,30 @@ const SceneInfo* findScene(std::string_view name)
     return nullptr;
 }
 
-Scene shapeScene(const ShapeInfo& shape, const ShapeValues& values)
+Scene shapeObjectScene(const ShapeInfo& shape, Mesh&& mesh)
 {
     Scene scene;
-    SceneObject object{shape.name, {0.8f, 0.8f, 0.8f, 1.0f}, shapeMesh(values), nullptr};
+    SceneObject object{shape.name, {0.8f, 0.8f, 0.8f, 1.0f}, std::move(mesh), nullptr};
     // Only the superquadrics send texture coordinates, and the superquadric
     // program draws them with its texture.
     if (!object.mesh.texCoords.empty())
         object.texture = startupTexture();
     scene.objects.push_back(std::move(object));
+    return scene;
+}
+
+Scene shapeScene(const ShapeInfo& shape, const ShapeValues& values) { return shapeObjectScene(shape, shapeMesh(values)); }
+
+Scene shapeSceneAs(const ShapeInfo& shape, const ShapeValues& values, MeshForm form)
+{
+    if (form == MeshForm::AsDrawn)
+        return shapeScene(shape, values);
+    Scene scene = shapeObjectScene(shape, shapeSolid(values));
+    // A solid with no faces is left out, as solidScene leaves out objects.
+    if (scene.objects[0].mesh.triangles.empty()) {
+        scene.emptyObjects.push_back(shape.name);
+        scene.objects.clear();
+    }
     return scene;
 }
 

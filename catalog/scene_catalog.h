@@ -3,6 +3,7 @@
 // scene of one object.
 
 #include "scene.h"
+#include "solid.h"
 #include "shape_catalog.h"
 
 #include <string_view>
@@ -23,5 +24,10 @@ const SceneInfo* findScene(std::string_view name);
 // with texture coordinates (the superquadrics) carries the superquadric
 // program's texture.
 Scene shapeScene(const ShapeInfo& shape, const ShapeValues& values);
+// That object holding a mesh of the shape's already made (kept even with no faces).
+Scene shapeObjectScene(const ShapeInfo& shape, Mesh&& mesh);
+// The same scene in the form a file holds: the solid made straight from the
+// shape's grid (shapeSolid), or the mesh as drawn.
+Scene shapeSceneAs(const ShapeInfo& shape, const ShapeValues& values, MeshForm form);
 
 } // namespace prim

@@ -1,5 +1,7 @@
 #include "shape_catalog.h"
 
+#include "grid_solid.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -418,6 +420,28 @@ Mesh shapeMesh(const ShapeValues& values)
     mesh.texCoords.shrink_to_fit();  // an untextured shape's reserved room
     place(mesh, values.placement);
     return mesh;
+}
+
+Mesh shapeSolid(const ShapeValues& values, SolidStats* stats)
+{
+    GridSolidBuilder builder;
+    std::visit([&](const auto& record) { draw(builder, record); }, values.record);
+    GridSolid solid = finishGridSolid(std::move(builder));
+    if (!solid.usable) {
+        Mesh drawn = shapeMesh(values);
+        drawn.grids.clear();
+        Mesh general = solidMesh(std::move(drawn), stats);
+        if (stats)
+            stats->unusedGrids += solid.unusedGrids;
+        return general;
+    }
+    place(solid.mesh, values.placement);
+    if (stats) {
+        *stats = SolidStats{};
+        stats->verticesIn = std::size_t(shapeFacts(values).vertices);
+        stats->positions = positionCount(solid.mesh);
+    }
+    return std::move(solid.mesh);
 }
 
 std::string formatValue(double value, bool single)

@@ -7,6 +7,7 @@
 // and written through the table, never by position in an array.
 
 #include "mesh_builder.h"
+#include "solid.h"
 #include "shapes.h"
 #include "superquadric_shapes.h"
 #include "vertex_sink.h"
@@ -95,6 +96,10 @@ ShapeFacts shapeFacts(const ShapeValues& values);
 void drawShape(GLSink& sink, const ShapeValues& values);
 // The shape drawn into a mesh builder sized by its facts, as a mesh, placed.
 Mesh shapeMesh(const ShapeValues& values);
+// The shape's solid (solid.h), placed: made straight from its grid as the
+// tessellator sends (grid_solid.h); where the grid cannot be used (it is
+// counted in `stats`), the general stage on the mesh as drawn.
+Mesh shapeSolid(const ShapeValues& values, SolidStats* stats = nullptr);
 
 // A value as help, overlays and file names show it: the shortest decimal that
 // reads back as the same number (as a float for single-precision fields), whole

@@ -11,13 +11,152 @@ namespace {
 
 constexpr double angleTolerance = 1e-5;
 constexpr double fullTurn = 6.283185307179586;
+constexpr double halfTurn = fullTurn / 2;
+
+// x modulo a positive period, into 0 .. period - 1.
+long long wrapped(long long x, long long period)
+{
+    const long long r = x % period;
+    return r < 0 ? r + period : r;
+}
+
+long long sign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 
 } // namespace
+
+const char* const noRing = "its ring has no radius: the tube passes through the axis all round, and "
+                           "the surface has no inside";
 
 bool isFullTurn(double range) { return std::fabs(std::fabs(range) - fullTurn) <= angleTolerance; }
 
 bool isPoleLatitude(double latitude) { return std::fabs(std::cos(latitude)) <= angleTolerance; }
 
+TurnCover longitudeCover(double from, double to, long long steps)
+{
+    TurnCover t;
+    const double range = std::fabs(to - from);
+    const long long turns = std::llround(range / fullTurn);
+    const bool whole = turns >= 1 && std::fabs(range - double(turns) * fullTurn) <= angleTolerance * double(turns);
+    if (whole && steps % turns == 0)
+        t.period = steps / turns;
+    else if (whole)
+        t.notClosed = "its range goes round several times in steps that are not whole turns";
+    else if (range > fullTurn)
+        t.notClosed = "its range goes round more than once but not in whole turns";
+    return t;
+}
+
+PoleCover poleToPole(double from, double to, long long steps)
+{
+    PoleCover p;
+    if (!isPoleLatitude(from) || !isPoleLatitude(to) || from == to)
+        return p;
+    const long long halves = std::llround(std::fabs(to - from) / halfTurn);
+    if (halves >= 1 && steps % halves == 0) {
+        p.rows = steps / halves;
+        p.covers = int(halves);
+    } else {
+        p.notClosed = "its latitudes go from pole to pole several times in steps that are not whole covers";
+    }
+    return p;
+}
+
+std::uint64_t gridVertices(const GridTopology& g)
+{
+    const auto lines = [](long long n) { return n > 0 ? std::uint64_t(n) : 0; };
+    switch (g.layout) {
+    case GridLayout::RowStrips: return lines(g.strips) * 2 * lines(g.columnLines);
+    case GridLayout::WrapStrip: return 2 * lines(g.rowLines - 1) * lines(g.columnLines) + 2;
+    case GridLayout::Conic: return 2 * lines(g.columnLines - 1) * (1 + g.bottomCap + g.topCap);
+    case GridLayout::QuadGrid: return 4 * lines(g.rowLines - 1) * lines(g.columnLines - 1);
+    case GridLayout::None: break;
+    }
+    return g.loneVertices;
+}
+
+bool sentCounterClockwise(const GridTopology& g) { return g.upperFirst ? !g.outward : g.outward; }
+
+long long cellColumns(const GridTopology& g) { return g.columnPeriod > 0 ? g.columnPeriod : g.columnLines - 1; }
+
+long long pointNode(const GridTopology& g, long long row, long long column)
+{
+    if (g.columnPeriod > 0 && column >= g.columnPeriod) {
+        const long long turns = column / g.columnPeriod;
+        column -= turns * g.columnPeriod;
+        row += turns * g.columnShift;
+    }
+    if (g.rowPeriod > 0)
+        row = wrapped(row, g.rowPeriod);
+    if (g.layout == GridLayout::Conic && (row == 1 || row == 4))
+        row = row == 1 ? 2 : 3;  // a cap's rim is the side's
+    for (long long pole : g.poleRows)
+        if (row == pole)
+            column = 0;
+    return row * g.columnLines + column;
+}
+
+long long cornerNode(const GridTopology& g, long long row, long long column)
+{
+    if (column >= g.columnLines) {
+        if (g.columnPeriod <= 0)
+            return -1;
+        column -= g.columnPeriod;
+        row += g.columnShift;
+    }
+    if (row < 0 || row >= g.rowLines) {
+        if (g.rowPeriod <= 0)
+            return -1;
+        row = wrapped(row, g.rowPeriod);
+    }
+    return column < 0 || column >= g.columnLines ? -1 : row * g.columnLines + column;
+}
+
+GridCursor::GridCursor(const GridTopology& topology) : g(&topology) {}
+
+long long GridCursor::next()
+{
+    const long long columns = g->columnLines;
+    long long r = 0, c = 0;
+    switch (g->layout) {
+    case GridLayout::RowStrips:
+        r = batch + (g->upperFirst != ((at & 1) != 0) ? 1 : 0);
+        c = at >> 1;
+        if (++at == 2 * columns)
+            at = 0, batch++;
+        break;
+    case GridLayout::WrapStrip:
+        if (row < g->rowLines - 1) {
+            r = row + (at & 1);
+            c = at >> 1;
+            if (++at == 2 * columns)
+                at = 0, row++;
+        } else {
+            r = at++ & 1;  // the closing pair (0, 0), (1, 0)
+        }
+        break;
+    case GridLayout::Conic: {
+        // The side, then the bottom cap where sent, then the top cap.
+        const bool side = batch == 0, bottom = batch == 1 && g->bottomCap;
+        r = (side ? 2 : bottom ? 0 : 4) + (at & 1);
+        c = (at >> 1) + (side ? 0 : 1);
+        if (++at == 2 * (columns - 1))
+            at = 0, batch++;
+        break;
+    }
+    case GridLayout::QuadGrid: {
+        const long long corner = at & 3;
+        r = row + (corner == 1 || corner == 2);
+        c = (at >> 2) + (corner >= 2);
+        if (++at == 4 * (columns - 1))
+            at = 0, row++;
+        break;
+    }
+    case GridLayout::None: break;
+    }
+    nodeRow = r;
+    nodeColumn = c;
+    return r * columns + c;
+}
 
 // The primitives' grids (primitives.h), apart from their GL instantiations so
 // that a mesh-only program links no GL for them.
@@ -30,34 +169,49 @@ GridTopology conicTopology(CVector3 topCenter, CVector3 bottomCenter, double rad
     const bool sameEnds = topCenter.x == bottomCenter.x && topCenter.y == bottomCenter.y &&
                           topCenter.z == bottomCenter.z;
     if (m <= 0 || sameEnds)
-        return g;
+        return g;  // empty batches
     g.layout = GridLayout::Conic;
-    g.rowLines = 4;
+    g.rowLines = 6;
     g.columnLines = m + 2LL;
     g.columnPeriod = m;
     g.bottomCap = closedBottom != 0 && radiusBottom != 0.0;
     g.topCap = closedTop != 0 && radiusTop != 0.0;
     g.poleRows[0] = 0;
-    g.poleRows[1] = 3;
-    g.closed = (g.bottomCap || radiusBottom == 0.0) && (g.topCap || radiusTop == 0.0);
+    g.poleRows[1] = 5;
+    g.poleRows[2] = radiusBottom == 0.0 ? 2 : -1;  // an apex
+    g.poleRows[3] = radiusTop == 0.0 ? 3 : -1;
+    g.lastRow = 5;
+    const bool ends = (g.bottomCap || radiusBottom == 0.0) && (g.topCap || radiusTop == 0.0);
+    g.closed = ends && m >= 3 && (radiusTop != 0.0 || radiusBottom != 0.0);
     return g;
 }
 
 namespace {
 
-// The rows of a sphere or wedge of density n and radius r, or None for the lone point.
+// The rows of a sphere or wedge of density n and radius r; None for the lone point.
 GridTopology latitudeRows(double r, int n, long long strips, bool upperFirst)
 {
     GridTopology g;
+    g.upperFirst = upperFirst;
     n = detail::density(n);
-    if (n < 4 || r == 0.0)
+    if (n < 4 || r == 0.0) {
+        g.loneVertices = 1;
         return g;
+    }
     g.layout = GridLayout::RowStrips;
     g.strips = strips;
-    g.upperFirst = upperFirst;
     g.rowLines = strips + 1;
     g.columnLines = n + 1LL;
     return g;
+}
+
+// A surface of latitude rows and longitude columns (the sphere's
+// parametrisation: rows step the latitude, columns the longitude) faces
+// outward where the longitude rises and the latitude's sine rises over the
+// cover, or both fall.
+bool latitudeOutward(double fromLongitude, double toLongitude, double fromLatitude, double toLatitude)
+{
+    return sign(toLongitude - fromLongitude) * sign(std::sin(toLatitude) - std::sin(fromLatitude)) > 0;
 }
 
 } // namespace
@@ -65,21 +219,26 @@ GridTopology latitudeRows(double r, int n, long long strips, bool upperFirst)
 GridTopology sphereTopology(CVector3, double r, int n)
 {
     GridTopology g = latitudeRows(r, n, detail::density(n) + 1LL, true);
+    g.covers = 2;
     if (g.layout == GridLayout::None)
         return g;
+    // Of the two covers the one kept is the latitudes pi/2 to 3 pi/2.
     const long long steps = detail::density(n);
     g.columnPeriod = steps;
-    g.covers = 2;
     g.closed = true;
     if (steps % 4 == 0) {
-        g.keepFirstRow = steps / 4;
-        g.keepLastRow = 3 * steps / 4;
-        g.poleRows[0] = g.keepFirstRow;
-        g.poleRows[1] = g.keepLastRow;
+        g.firstRow = steps / 4;
+        g.lastRow = 3 * steps / 4;
+        g.poleRows[0] = g.firstRow;
+        g.poleRows[1] = g.lastRow;
     } else {
-        g.keepFirstRow = steps / 4 + 1;
-        g.keepLastRow = 3 * steps / 4;
+        g.firstRow = steps / 4 + 1;
+        g.lastRow = 3 * steps / 4;
+        g.capRows[0] = g.firstRow;
+        g.capRows[1] = g.lastRow;
     }
+    const double step = twoPI / double(steps);
+    g.outward = latitudeOutward(0.0, twoPI, double(g.firstRow) * step, double(g.lastRow) * step);
     return g;
 }
 
@@ -87,30 +246,45 @@ GridTopology sphereWedgeTopology(CVector3, double r, int n, int, double theta1, 
                                  double phi1, double phi2)
 {
     GridTopology g = latitudeRows(r, n, detail::density(n), false);
+    const long long steps = detail::density(n);
+    const PoleCover poles = poleToPole(phi1, phi2, steps);
+    g.lastRow = poles.rows > 0 ? poles.rows : steps;
+    const double coverEnd = poles.rows > 0 ? phi1 + (phi2 - phi1) / poles.covers : phi2;
+    g.outward = latitudeOutward(theta1, theta2, phi1, coverEnd);
     if (g.layout == GridLayout::None)
         return g;
-    const bool wraps = isFullTurn(theta2 - theta1);
-    if (wraps)
-        g.columnPeriod = g.columnLines - 1;
-    const bool firstPole = isPoleLatitude(phi1), lastPole = isPoleLatitude(phi2);
-    if (firstPole)
+    const TurnCover turn = longitudeCover(theta1, theta2, steps);
+    g.columnPeriod = turn.period;
+    if (isPoleLatitude(phi1))
         g.poleRows[0] = 0;
-    if (lastPole)
-        g.poleRows[1] = g.rowLines - 1;
-    g.closed = wraps && firstPole && lastPole && phi1 != phi2;
+    if (poles.rows > 0 || isPoleLatitude(phi2))
+        g.poleRows[1] = g.lastRow;
+    g.closed = turn.period >= 3 && poles.rows >= 2;
+    g.notClosed = turn.notClosed ? turn.notClosed : poles.notClosed;
     return g;
 }
 
-GridTopology mobiusTopology(int wraps, int numPerWrap, float, float, float)
+GridTopology mobiusTopology(int wraps, int numPerWrap, float twistFrac, float minorRadius, float majorRadius)
 {
     GridTopology g;
-    if (wraps < 1 || numPerWrap < 1)
+    g.outward = majorRadius >= 0.0f;
+    if (wraps < 1 || numPerWrap < 1) {
+        g.loneVertices = 2;  // the closing pair alone
         return g;
+    }
     g.layout = GridLayout::WrapStrip;
     g.rowLines = wraps + 1LL;
     g.columnLines = numPerWrap;
     g.rowPeriod = wraps;
-    g.closed = true;
+    g.columnPeriod = numPerWrap;
+    // Round the tube the band's ring angle moves on by the twist: the seam
+    // meets the pass as many rows on as the twist rounds to.
+    g.columnShift = std::isfinite(twistFrac) && std::fabs(twistFrac) < 1e9f ? std::lround(twistFrac) : 0;
+    // A tube of no radius is a circle: no cells.
+    g.lastRow = minorRadius != 0.0f ? wraps : 0;
+    g.closed = wraps >= 3 && numPerWrap >= 3 && minorRadius != 0.0f && majorRadius != 0.0f;
+    if (majorRadius == 0.0f)
+        g.notClosed = noRing;
     return g;
 }
 

@@ -122,6 +122,9 @@ struct Mesh {
     // A solid all of whose pieces are closed, so wound outward (solid.h); false
     // for a mesh as drawn.
     bool closed = false;
+    // Why a solid is not closed where its grid says (a range that covers the
+    // surface more than once, a ring of no radius); null otherwise.
+    const char* notSolid = nullptr;
 
     std::size_t vertexCount() const { return positions.size() / 3; }
     std::size_t triangleCount() const { return triangles.size() / 3; }

@@ -1,7 +1,8 @@
 #pragma once
 // Every primitive of primitives.h as a record of its parameters, with the facts
 // a caller needs before drawing it: how many vertices it sends, whether its
-// surface is closed, and which way its front faces wind. A record's default
+// surface is closed, and which way its front faces wind. The facts are read off
+// the shape's grid, never worked out again here. A record's default
 // member values are the shape as one of the viewers draws it. `draw` sends the
 // shape to any vertex sink with the very call the viewers make.
 
@@ -101,20 +102,22 @@ void draw(Sink& sink, const TorusShape& s)
     torus(sink, s.wraps, s.segments, s.minorRadius, s.majorRadius);
 }
 
-// The cone's side and each cap sent, 2 (segments + 1) vertices a strip; none
-// for a zero-length axis or a segment count below 1. Closed when each end is
-// either a point (radius 0) or capped, with at least three segments.
-ShapeFacts facts(const ConeShape& s);
-// 2 (|density| + 1)^2 vertices, or the centre alone below density 4 or at
-// radius 0. Closed, covered twice.
-ShapeFacts facts(const SphereShape& s);
-// 2 |density| (|density| + 1) vertices, or the centre alone as for the sphere.
-// Closed only over a full turn of longitude (to the double turn constant) from
-// pole to pole; winding as primitives.h gives it for the ranges' directions.
-ShapeFacts facts(const WedgeShape& s);
-// 2 wraps segments + 2 vertices (only the closing pair for a count below 1).
-// The tube is closed round both its turns, counter-clockwise seen from outside.
-ShapeFacts facts(const BandShape& s);
-ShapeFacts facts(const TorusShape& s);
+// The grid each shape's tessellator draws on (grid_topology.h): its one
+// statement of the surface, from which its facts and its solid are read.
+GridTopology shapeGrid(const ConeShape& s);
+GridTopology shapeGrid(const SphereShape& s);
+GridTopology shapeGrid(const WedgeShape& s);
+GridTopology shapeGrid(const BandShape& s);
+GridTopology shapeGrid(const TorusShape& s);
+
+// The facts of a grid: the vertices its layout sends, whether one cover of it
+// is closed, and which way the faces sent wind.
+ShapeFacts gridFacts(const GridTopology& g);
+
+template <class Shape>
+ShapeFacts facts(const Shape& s)
+{
+    return gridFacts(shapeGrid(s));
+}
 
 } // namespace prim

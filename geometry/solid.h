@@ -1,7 +1,8 @@
 #pragma once
 // The solid stage: from the mesh of a shape as drawn, one welded, consistently
 // wound surface; closed, manifold and outward-facing where the shape is closed.
-// And the report of any mesh: counts, edges, volume, area, bounds.
+// The report of any mesh (counts, edges, volume, area, bounds) is mesh_report.h's,
+// included here.
 //
 // Conventions of a solid (Mesh with positionIds, mesh_builder.h):
 // - One position per point of the surface. Vertices are welded in this order:
@@ -44,6 +45,7 @@
 //   of threads.
 
 #include "mesh_builder.h"
+#include "mesh_report.h"
 #include "scene.h"
 
 #include <cstddef>
@@ -64,6 +66,7 @@ struct SolidStats {
     std::size_t closingFaces = 0;        // added to close holes
     std::size_t newVertices = 0;         // poles placed at their ring's mean
     std::size_t turnedFaces = 0;         // faces whose winding was turned
+    std::size_t unusedGrids = 0;         // grids whose vertices were not their layout's
 };
 
 // The threads a large mesh is worked on: the processors the calling thread may
@@ -81,29 +84,5 @@ Scene solidScene(Scene&& scene);
 // GL stream as drawn, bit for bit.
 enum class MeshForm { Solid, AsDrawn };
 Scene sceneAs(Scene&& drawn, MeshForm form);
-
-// The distinct positions of a mesh: its positionIds' count for a solid, else
-// the count of distinct position values.
-std::size_t positionCount(const Mesh& mesh);
-
-struct MeshReport {
-    std::size_t vertices = 0;       // distinct positions used by faces
-    std::size_t records = 0;        // vertex records (position, normal, texture coordinate)
-    std::size_t triangles = 0;
-    std::size_t edges = 0;
-    std::size_t boundaryEdges = 0;      // on one face
-    std::size_t nonManifoldEdges = 0;   // on three faces or more
-    std::size_t misorientedEdges = 0;   // on two faces that run it the same way
-    long long euler = 0;                // vertices - edges + triangles
-    bool closed = false;                // no boundary, non-manifold or misoriented edge
-    double volume = 0.0;                // signed: positive for outward-facing
-    double area = 0.0;
-    float min[3] = {0, 0, 0};           // bounding box of the positions faces use
-    float max[3] = {0, 0, 0};
-};
-
-// The report of a mesh as it is: topology by positionIds for a solid, else by
-// equal position values (0.0 and -0.0 alike).
-MeshReport meshReport(const Mesh& mesh);
 
 } // namespace prim

@@ -63,6 +63,8 @@ void latitudeStrips(Sink& sink, CVector3 c, double r, int n, const StripLayout& 
     const auto longitudes =
         keptValues(n + 1LL, [&](long long i) { return sinCos(step(s.theta1, s.theta2, i, n)); });
     for (long long j = 0; j < s.strips; j++) {
+        if (skippedBatch(sink, 2 * (n + 1ULL)))
+            continue;
         const SinCos<double> lower = sinCos(step(s.phi1, s.phi2, j, n));
         const SinCos<double> upper = sinCos(step(s.phi1, s.phi2, j + 1, n));
         const SinCos<double> first = s.upperFirst ? upper : lower;

@@ -219,7 +219,7 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& args)
 
 Scene commandScene(const Command& c)
 {
-    return sceneAs(c.shape ? shapeScene(*c.shape, c.values) : c.scene->build(), c.form);
+    return c.shape ? shapeSceneAs(*c.shape, c.values, c.form) : sceneAs(c.scene->build(), c.form);
 }
 
 std::string noFacesError(const Command& c, const Scene& scene)

@@ -37,6 +37,8 @@ std::string infoText(const Scene& scene)
         s += line("records", std::to_string(r.records));
         s += line("triangles", std::to_string(r.triangles));
         s += line("closed", r.closed ? "yes" : "no");
+        if (o.mesh.notSolid)
+            s += line("not a solid", o.mesh.notSolid);
         s += line("boundary edges", std::to_string(r.boundaryEdges));
         s += line("non-manifold edges", std::to_string(r.nonManifoldEdges));
         s += line("misoriented edges", std::to_string(r.misorientedEdges));
@@ -65,6 +67,9 @@ std::string infoHelp()
            "  triangles\n"
            "  closed                yes when every edge lies on two faces that run it\n"
            "                        opposite ways\n"
+           "  not a solid           where the shape's grid says why it is none (a range that\n"
+           "                        goes round more than once, a ring of no radius); 3MF\n"
+           "                        refuses it\n"
            "  boundary edges        on one face\n"
            "  non-manifold edges    on three faces or more\n"
            "  misoriented edges     on two faces that run it the same way\n"

@@ -10,7 +10,7 @@ std::string writeShapeFile(const prim::ShapeInfo& shape, const prim::ShapeValues
 {
     // The scene primgen writes for these values (the solid), so the file is the
     // same to the byte.
-    const Scene scene = sceneAs(shapeScene(shape, values), MeshForm::Solid);
+    const Scene scene = shapeSceneAs(shape, values, MeshForm::Solid);
     if (scene.objects.empty() || scene.objects[0].mesh.triangleCount() == 0)
         return "cannot write " + path + ": these values make no faces";
     return writeSceneFile(scene, path, format);

@@ -176,10 +176,8 @@ std::shared_ptr<MeshView> makeShape(const std::string& name, const py::dict& val
     auto scene = std::make_shared<Scene>();
     {
         py::gil_scoped_release release;
-        *scene = shapeScene(shape, v);
         // A solid left with no faces is still the shape's one object.
-        if (solid)
-            scene->objects[0].mesh = solidMesh(std::move(scene->objects[0].mesh));
+        *scene = shapeObjectScene(shape, solid ? shapeSolid(v) : shapeMesh(v));
     }
     return std::make_shared<MeshView>(MeshView{scene, 0});
 }

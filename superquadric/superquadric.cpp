@@ -105,15 +105,15 @@ GridTopology quadGrid(const SuperQuadric& sq)
 {
     GridTopology g;
     if (sq.uSegments <= 0 || sq.vSegments <= 0)
-        return g;
+        return g;  // an empty batch
     g.layout = GridLayout::QuadGrid;
     g.rowLines = sq.uSegments + 1LL;
     g.columnLines = sq.vSegments + 1LL;
-    g.clockwise = (sq.uFinal > sq.uInit) == (sq.vFinal > sq.vInit);
-    if (isFullTurn(double(sq.vFinal) - double(sq.vInit)))
-        g.columnPeriod = sq.vSegments;
+    g.lastRow = sq.uSegments;
     return g;
 }
+
+double sign(double x) { return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0; }
 
 } // namespace
 
@@ -132,25 +132,45 @@ SuperQuadric namedToroidQuadric(float size, float innerRadius, int uSegments, in
 GridTopology sqEllipsoidTopology(const SuperQuadric& sq)
 {
     GridTopology g = quadGrid(sq);
+    // Rows of latitude u, columns of longitude v, as the sphere's; the
+    // parametrisation faces inward where both rise, mirrored by each negative scale.
+    const PoleCover poles = poleToPole(sq.uInit, sq.uFinal, sq.uSegments);
+    const double uEnd = poles.rows > 0 ? sq.uInit + (double(sq.uFinal) - sq.uInit) / poles.covers : sq.uFinal;
+    const double mirror = sign(sq.xScale) * sign(sq.yScale) * sign(sq.zScale);
+    g.outward = -sign(double(sq.vFinal) - sq.vInit) * sign(std::sin(uEnd) - std::sin(double(sq.uInit))) * mirror > 0;
     if (g.layout == GridLayout::None)
         return g;
-    const bool firstPole = isPoleLatitude(sq.uInit), lastPole = isPoleLatitude(sq.uFinal);
-    if (firstPole)
+    const TurnCover turn = longitudeCover(sq.vInit, sq.vFinal, sq.vSegments);
+    g.columnPeriod = turn.period;
+    if (poles.rows > 0)
+        g.lastRow = poles.rows;
+    if (isPoleLatitude(sq.uInit))
         g.poleRows[0] = 0;
-    if (lastPole)
-        g.poleRows[1] = g.rowLines - 1;
-    g.closed = g.columnPeriod != 0 && firstPole && lastPole && sq.uInit != sq.uFinal;
+    if (poles.rows > 0 || isPoleLatitude(sq.uFinal))
+        g.poleRows[1] = g.lastRow;
+    g.closed = turn.period >= 3 && poles.rows >= 2;
+    g.notClosed = turn.notClosed ? turn.notClosed : poles.notClosed;
     return g;
 }
 
 GridTopology sqToroidTopology(const SuperQuadric& sq)
 {
     GridTopology g = quadGrid(sq);
+    // Rows round the tube (u), columns round the axis (v): inward where both
+    // rise about a ring of positive radius, mirrored by each negative scale.
+    const float inner = sq.innerRadius;
+    const double mirror = sign(sq.xScale + inner) * sign(sq.yScale + inner) * sign(sq.zScale + inner);
+    g.outward = -sign(double(sq.uFinal) - sq.uInit) * sign(double(sq.vFinal) - sq.vInit) * sign(inner) * mirror > 0;
     if (g.layout == GridLayout::None)
         return g;
-    if (isFullTurn(double(sq.uFinal) - double(sq.uInit)))
-        g.rowPeriod = sq.uSegments;
-    g.closed = g.rowPeriod != 0 && g.columnPeriod != 0;
+    const TurnCover tube = longitudeCover(sq.uInit, sq.uFinal, sq.uSegments);
+    const TurnCover ring = longitudeCover(sq.vInit, sq.vFinal, sq.vSegments);
+    g.rowPeriod = tube.period;
+    g.columnPeriod = ring.period;
+    if (tube.period > 0)
+        g.lastRow = tube.period;
+    g.closed = tube.period >= 3 && ring.period >= 3 && inner != 0.0f;
+    g.notClosed = tube.notClosed ? tube.notClosed : ring.notClosed ? ring.notClosed : inner == 0.0f ? noRing : nullptr;
     return g;
 }
 

@@ -76,14 +76,19 @@ void sqSolidToroid(Sink& sink, const SuperQuadric& sq, int textured);
 void sqSolidEllipsoid(const SuperQuadric* sq, int makeList, int textured);
 void sqSolidToroid(const SuperQuadric* sq, int makeList, int textured);
 
-// Their grids (grid_topology.h), announced to a mesh builder: QuadGrid of
-// uSegments x vSegments quads over rows of u and columns of v, clockwise as
-// sent. Ellipsoid: columns of period vSegments when the v range is a full turn,
-// the first and last rows poles where their u is one (u = +-pi/2); closed when
-// all three hold. Toroid: rows of period uSegments when the u range is a full
-// turn, columns likewise for v; closed when both wrap. None for a segment count
-// of 0 or less. sqEllipsoidSolidTopology and sqToroidSolidTopology are those of
-// the named solids (all closed).
+// Their grids (grid_topology.h): QuadGrid of uSegments x vSegments quads over
+// rows of u and columns of v, the quads sent as the cells wind: clockwise seen
+// from outside with increasing ranges and positive scales (each negative scale,
+// for a toroid a negative inner radius or scale + inner radius, mirrors that).
+// Ellipsoid: u is a latitude; the first and last rows are poles where their u
+// is one (u = +-pi/2), and a u range from pole to pole that covers the surface
+// several times keeps the rows of its first cover. Columns wrap where the v
+// range is a whole number of turns in whole steps, with period vSegments over
+// the turns. Closed when both hold with at least two rows and three columns a
+// cover. Toroid: rows wrap likewise by the u range, columns by the v range;
+// closed when both wrap with at least three steps a turn. None for a segment
+// count of 0 or less. sqEllipsoidSolidTopology and sqToroidSolidTopology are
+// those of the named solids.
 GridTopology sqEllipsoidTopology(const SuperQuadric& sq);
 GridTopology sqToroidTopology(const SuperQuadric& sq);
 GridTopology sqEllipsoidSolidTopology(float size, int uSegments, int vSegments);

@@ -1,7 +1,5 @@
 #include "superquadric_shapes.h"
 
-#include <algorithm>
-
 namespace prim {
 
 namespace {
@@ -22,27 +20,14 @@ SuperQuadric startup(float uHalfRange)
     return s;
 }
 
-std::uint64_t positive(int n) { return n > 0 ? std::uint64_t(n) : 0; }
-
-bool spans(float a, float b, float from, float to) { return std::min(a, b) <= from && std::max(a, b) >= to; }
-
-ShapeFacts quadricFacts(const SuperQuadric& sq, bool toroid)
-{
-    const std::uint64_t vertices = 4 * positive(sq.uSegments) * positive(sq.vSegments);
-    const bool fullV = spans(sq.vInit, sq.vFinal, -sqPi, sqPi);
-    const bool fullU = toroid ? spans(sq.uInit, sq.uFinal, -sqPi, sqPi) : spans(sq.uInit, sq.uFinal, -sqHalfPi, sqHalfPi);
-    const bool turned = (sq.uFinal < sq.uInit) != (sq.vFinal < sq.vInit);
-    return {vertices, vertices > 0 && fullU && fullV, turned ? Winding::CounterClockwise : Winding::Clockwise};
-}
-
 } // namespace
 
 SuperQuadric startupEllipsoid() { return startup(sqHalfPi); }
 SuperQuadric startupToroid() { return startup(sqPi); }
 
-ShapeFacts facts(const SuperellipsoidShape& s) { return quadricFacts(s.sq, false); }
-ShapeFacts facts(const SupertoroidShape& s) { return quadricFacts(s.sq, true); }
-ShapeFacts facts(const NamedEllipsoidShape& s) { return quadricFacts(quadric(s), false); }
-ShapeFacts facts(const NamedToroidShape& s) { return quadricFacts(quadric(s), true); }
+GridTopology shapeGrid(const SuperellipsoidShape& s) { return sqEllipsoidTopology(s.sq); }
+GridTopology shapeGrid(const SupertoroidShape& s) { return sqToroidTopology(s.sq); }
+GridTopology shapeGrid(const NamedEllipsoidShape& s) { return sqEllipsoidTopology(quadric(s)); }
+GridTopology shapeGrid(const NamedToroidShape& s) { return sqToroidTopology(quadric(s)); }
 
 } // namespace prim

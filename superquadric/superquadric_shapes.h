@@ -72,13 +72,10 @@ void draw(Sink& sink, const NamedToroidShape& s)
     sqSolidToroid(sink, quadric(s), 1);
 }
 
-// 4 uSegments vSegments vertices (none for a count below 1), winding clockwise
-// seen from outside for ranges that both increase or both decrease. The
-// ellipsoid is closed from pole to pole (u over at least -sqHalfPi..sqHalfPi)
-// round a full turn (v over at least 2 sqPi); the toroid round full turns both ways.
-ShapeFacts facts(const SuperellipsoidShape& s);
-ShapeFacts facts(const SupertoroidShape& s);
-ShapeFacts facts(const NamedEllipsoidShape& s);
-ShapeFacts facts(const NamedToroidShape& s);
+// Their grids, and so their facts (shapes.h): superquadric.h states them.
+GridTopology shapeGrid(const SuperellipsoidShape& s);
+GridTopology shapeGrid(const SupertoroidShape& s);
+GridTopology shapeGrid(const NamedEllipsoidShape& s);
+GridTopology shapeGrid(const NamedToroidShape& s);
 
 } // namespace prim

@@ -1,5 +1,7 @@
 // mesh_generation SHAPE VERTICES REPEATS [solid]: the project's indexed mesh of
-// a shape (sphere, torus or superellipsoid) drawn with about VERTICES vertices,
+// a shape (sphere, torus, cone, cylinder or superellipsoid) drawn with about
+// VERTICES vertices (the cylinder: the catalog's cone with its top radius the
+// bottom's, both ends capped),
 // made through the catalog as drawn (or, with "solid", welded by the solid
 // stage, as primgen writes it by default), REPEATS times in this process; the
 // median time, and the peak memory above what the process held before.
@@ -40,24 +42,37 @@ long peakKiB()
     return u.ru_maxrss;
 }
 
-void set(const ShapeInfo& shape, ShapeValues& values, const char* name, double value)
+std::size_t parameter(const ShapeInfo& shape, const char* name)
 {
     const int p = findField(shape, name);
     if (p < 0) {
         std::fprintf(stderr, "mesh_generation: %s has no parameter %s\n", shape.name, name);
         std::exit(2);
     }
-    setFieldValue(shape, values, std::size_t(p), 0, value);
+    return std::size_t(p);
+}
+
+void set(const ShapeInfo& shape, ShapeValues& values, const char* name, double value)
+{
+    setFieldValue(shape, values, parameter(shape, name), 0, value);
 }
 
 // The parameters that give about `vertices` vertices: a sphere of density n has
 // 2 (n + 1)^2, a torus of w wraps and m segments 2 w m + 2 (w = 5 m, as the
-// export bench's torus), a superellipsoid of u x v segments 4 u v (u = v).
-ShapeValues sized(const ShapeInfo& shape, double vertices)
+// export bench's torus), a superellipsoid of u x v segments 4 u v (u = v), a
+// cone (the catalog's: apex up, both caps asked for, the apex's sending none)
+// of s segments 4 (s + 1) and a cylinder (both ends capped) 6 (s + 1).
+ShapeValues sized(const ShapeInfo& shape, const std::string& name, double vertices)
 {
     ShapeValues v = shape.defaults;
-    const std::string name = shape.name;
-    if (name == "sphere") {
+    if (name == "cone" || name == "cylinder") {
+        const bool cylinder = name == "cylinder";
+        if (cylinder)
+            set(shape, v, "top-radius", fieldValue(shape, v, parameter(shape, "bottom-radius"), 0));
+        set(shape, v, "top-cap", 1);
+        set(shape, v, "bottom-cap", 1);
+        set(shape, v, "segments", std::max(3.0, std::round(vertices / (cylinder ? 6 : 4)) - 1));
+    } else if (name == "sphere") {
         set(shape, v, "density", std::round(std::sqrt(vertices / 2)) - 1);
     } else if (name == "torus") {
         const double m = std::round(std::sqrt(vertices / 10));
@@ -120,7 +135,8 @@ int main(int argc, char** argv)
 {
     const bool solid = argc == 5 && std::string(argv[4]) == "solid";
     if (argc != 4 && !solid) {
-        std::fprintf(stderr, "usage: mesh_generation sphere|torus|superellipsoid VERTICES REPEATS [solid]\n"
+        std::fprintf(stderr, "usage: mesh_generation sphere|torus|cone|cylinder|superellipsoid VERTICES REPEATS "
+                             "[solid]\n"
                              "       mesh_generation memcpy BYTES REPEATS\n");
         return 2;
     }
@@ -129,21 +145,21 @@ int main(int argc, char** argv)
     const int repeats = std::max(1, std::atoi(argv[3]));
     if (what == "memcpy")
         return count >= 1 ? memcpyFloor(std::size_t(count), repeats) : 2;
-    const ShapeInfo* shape = what == "sphere" || what == "torus" || what == "superellipsoid"
-                                 ? findShape(what)
-                                 : nullptr;
+    const ShapeInfo* shape = what == "sphere" || what == "torus" || what == "superellipsoid" ? findShape(what)
+                             : what == "cone" || what == "cylinder"                          ? findShape("cone")
+                                                                                             : nullptr;
     if (!shape || !(count >= 8)) {
         std::fprintf(stderr, "mesh_generation: no shape %s of %s vertices\n", argv[1], argv[2]);
         return 2;
     }
-    const ShapeValues values = sized(*shape, count);
+    const ShapeValues values = sized(*shape, what, count);
     const long before = peakKiB();
     std::vector<double> seconds;
     std::size_t vertices = 0, triangles = 0;
     double bytes = 0;
     for (int r = 0; r < repeats; r++) {
         const double t = now();
-        const Mesh mesh = solid ? solidMesh(shapeMesh(values)) : shapeMesh(values);
+        const Mesh mesh = solid ? shapeSolid(values) : shapeMesh(values);
         seconds.push_back(now() - t);
         vertices = mesh.vertexCount();
         triangles = mesh.triangleCount();

@@ -3,10 +3,16 @@
 library's generation of an indexed triangle mesh of about VERTICES vertices,
 the median of REPEATS generations in this process, the import not counted.
 
-LIBRARY is open3d (TriangleMesh.create_sphere / create_torus; with "normals",
-compute_vertex_normals as well) or vtk (vtkSphereSource, vtkParametricTorus
-and vtkParametricSuperEllipsoid through vtkParametricFunctionSource, which
-make their normals). Prints "key<TAB>value" lines, as mesh_generation does."""
+LIBRARY is open3d (TriangleMesh.create_sphere / create_torus / create_cone /
+create_cylinder; with "normals", compute_vertex_normals as well) or vtk
+(vtkSphereSource, vtkParametricTorus and vtkParametricSuperEllipsoid through
+vtkParametricFunctionSource, and vtkCylinderSource, which make their normals;
+vtkConeSource, which makes none). VTK's cone and cylinder sources hold their
+resolution to at most 512 (VTK_CELL_SIZE), so they make at most 513 and 2048
+vertices, whatever VERTICES asks. Their caps (and the cylinder's sides) are
+polygons of more corners than three: their triangles are counted as the
+triangles those polygons make (n - 2 each), without a triangulation timed.
+Prints "key<TAB>value" lines, as mesh_generation does."""
 import math
 import resource
 import statistics
@@ -25,6 +31,15 @@ def open3d_mesh(shape, vertices, normals):
         t = max(3, round(math.sqrt(vertices / 5)))
         make = lambda: o3d.geometry.TriangleMesh.create_torus(
             torus_radius=1.0, tube_radius=0.2, radial_resolution=5 * t, tubular_resolution=t)
+    elif shape == "cone":
+        # resolution x split + 2 vertices; split 1, as the project's cone has one
+        # band of faces from its rim to its apex.
+        r = max(3, round(vertices - 2))
+        make = lambda: o3d.geometry.TriangleMesh.create_cone(radius=1.0, height=2.0, resolution=r, split=1)
+    elif shape == "cylinder":
+        # resolution x (split + 1) + 2 vertices; split 1, as the project's cylinder.
+        r = max(3, round((vertices - 2) / 2))
+        make = lambda: o3d.geometry.TriangleMesh.create_cylinder(radius=1.0, height=2.0, resolution=r, split=1)
     else:
         return None
 
@@ -50,6 +65,19 @@ def vtk_mesh(shape, vertices, normals):
             s.SetPhiResolution(n + 2)
             s.Update()
             return s.GetOutput()
+    elif shape in ("cone", "cylinder"):
+        # The cone: resolution + 1 vertices (the apex and the rim; its cap one
+        # polygon), no normals. The cylinder: 4 x resolution (each rim twice, for
+        # the side's normals and the caps'), with normals. VTK clamps the
+        # resolution to 512.
+        cone = shape == "cone"
+        n = max(3, round(vertices - 1 if cone else vertices / 4))
+
+        def build():
+            s = vtk.vtkConeSource() if cone else vtk.vtkCylinderSource()
+            s.SetResolution(n)
+            s.Update()
+            return s.GetOutput()
     else:
         # u x v vertices, with normals.
         if shape == "torus":
@@ -68,8 +96,14 @@ def vtk_mesh(shape, vertices, normals):
             s.Update()
             return s.GetOutput()
 
-    counts = lambda m: (m.GetNumberOfPoints(), m.GetNumberOfPolys())
-    return build, counts
+    return build, lambda m: (m.GetNumberOfPoints(), vtk_triangles(m))
+
+
+def vtk_triangles(mesh):
+    """The triangles a VTK mesh's polygons make, n - 2 for a polygon of n corners."""
+    from vtk.util.numpy_support import vtk_to_numpy
+    offsets = vtk_to_numpy(mesh.GetPolys().GetOffsetsArray())
+    return int((offsets[1:] - offsets[:-1] - 2).sum())
 
 
 def main(argv):

@@ -24,32 +24,66 @@ const char* const python = "/usr/bin/python3";
 
 // One way of making a shape's mesh.
 struct Generator {
-    std::string shape;  // sphere, torus or superellipsoid
+    std::string shape;  // one of `shapes`
     std::string name;   // as the tables name it
     std::vector<std::string> command;  // before VERTICES REPEATS
     std::vector<std::string> tail;     // after them
     bool project;
+    // Its mesh stays small whatever size is asked (VTK's cone and cylinder
+    // sources hold their resolution to 512), so it is made as many times a
+    // process at every size as at the smallest.
+    bool small = false;
 };
 
 // The project's two forms: the mesh as drawn (the GL stream) and the solid.
 const char* const asDrawn = "project, as drawn";
 const char* const solidForm = "project, solid";
 
+const char* const shapes[] = {"sphere", "torus", "cone", "cylinder", "superellipsoid"};
+
 std::vector<Generator> generators()
 {
     const std::string gen = MESH_GENERATION_PATH, script = PEER_GENERATION_SCRIPT;
     std::vector<Generator> all;
-    for (const char* shape : {"sphere", "torus", "superellipsoid"}) {
+    for (const std::string shape : shapes) {
         all.push_back({shape, asDrawn, {gen, shape}, {}, true});
         all.push_back({shape, solidForm, {gen, shape}, {"solid"}, true});
-        if (std::string(shape) != "superellipsoid") {
+        if (shape != "superellipsoid") {
             all.push_back({shape, "open3d", {python, script, "open3d", shape}, {}, false});
             all.push_back({shape, "open3d with vertex normals", {python, script, "open3d", shape}, {"normals"}, false});
         }
-        all.push_back({shape, "VTK", {python, script, "vtk", shape}, {}, false});
+        all.push_back({shape, "VTK", {python, script, "vtk", shape}, {}, false, shape == "cone" || shape == "cylinder"});
     }
     return all;
 }
+
+// The solid's goals: ahead of every peer, per vertex and per triangle, in every
+// row; its time within `floorGoal` times a memcpy of its bytes into fresh
+// memory; its peak memory at most `memoryGoal` times its bytes at 1M and 10M.
+const double floorGoal = 2.0, memoryGoal = 1.2;
+
+std::string verdict(bool met) { return met ? " (met)" : " (not met)"; }
+
+// What a goal checked row by row came to: how many of its figures met it, and
+// which did not.
+struct GoalTally {
+    int met = 0, checked = 0;
+    std::string missed;
+
+    void add(bool ok, const std::string& what)
+    {
+        checked++;
+        met += ok;
+        if (!ok)
+            missed += (missed.empty() ? "" : "; ") + what;
+    }
+    std::string text(const char* unit) const
+    {
+        const std::string all = std::to_string(checked) + " " + unit;
+        return met == checked ? "met (all " + all + ")"
+                              : "not met (met in " + std::to_string(met) + " of " + all + "; not in " + missed + ")";
+    }
+};
 
 struct Size {
     double vertices;
@@ -143,8 +177,8 @@ bool drawPlot(const std::vector<Generator>& gens, const Samples& s, const std::s
     const std::map<std::string, const char*> colour = {{asDrawn, "#7b2cbf"}, {solidForm, "#c77dff"},
                                                        {"open3d", "#2a9d8f"}, {"open3d with vertex normals", "#8ab17d"},
                                                        {"VTK", "#e76f51"}};
-    const std::map<std::string, std::pair<int, int>> mark = {{"sphere", {7, 1}}, {"torus", {5, 2}},
-                                                             {"superellipsoid", {9, 3}}};
+    const std::map<std::string, std::pair<int, int>> mark = {
+        {"sphere", {7, 1}}, {"torus", {5, 2}}, {"cone", {11, 4}}, {"cylinder", {13, 5}}, {"superellipsoid", {9, 3}}};
     bool first = true;
     for (const Generator& g : gens) {
         const std::string data = dir + "/peers_" + std::to_string(&g - gens.data()) + ".dat";
@@ -279,7 +313,8 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
     std::vector<Job> jobs;
     for (const Generator& g : gens)
         for (int k = 0; k < int(std::size(sizes)); k++) {
-            jobs.push_back({key(g), k, withSize(g.command, sizes[k].vertices, sizes[k].repeats, g.tail)});
+            jobs.push_back({key(g), k,
+                            withSize(g.command, sizes[k].vertices, (g.small ? sizes[0] : sizes[k]).repeats, g.tail)});
             if (g.project)
                 jobs.push_back({"memcpy " + key(g), k,
                                 withSize({MESH_GENERATION_PATH, "memcpy"}, meshBytes[{key(g), k}],
@@ -304,25 +339,49 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
         return md.str();
     }
 
+    // VTK's cone and cylinder sources stop at a resolution of 512, short of the sizes.
+    std::string shortOf;
+    for (const Generator& g : gens) {
+        double most = 0;
+        for (int k = 0; g.small && k < int(std::size(sizes)); k++)
+            most = std::max(most, field(s[{key(g), k}], "vertices"));
+        if (g.small && most < sizes[std::size(sizes) - 1].vertices)
+            shortOf += std::string(shortOf.empty() ? "" : " and its ") + g.shape + " at most " + fixed(most, 0);
+    }
     md << "Each generator makes an indexed triangle mesh in memory: the project's shapes through the "
-          "catalog (`bench/peers/mesh_generation`: positions, normals, triangles; the superellipsoid untextured), "
+          "catalog (`bench/peers/mesh_generation`: positions, normals, triangles; the superellipsoid untextured; "
+          "the cone the catalog's, both ends capped, the cylinder that cone with its top radius the bottom's), "
           "as drawn (the GL stream, as `primgen --as-drawn` writes it) and as the solid (welded by the solid "
-          "stage, as primgen writes it by default), open3d's `TriangleMesh.create_sphere` and `create_torus` (without and with "
-          "`compute_vertex_normals`) and VTK's `vtkSphereSource` and `vtkParametricTorus` and "
-          "`vtkParametricSuperEllipsoid` through `vtkParametricFunctionSource` (normals included), from Debian's "
-          "python3-open3d and python3-vtk9 on `/usr/bin/python3` (`bench/peers/peer_generation.py`), the import "
-          "not timed. Each run is a process of its own; "
-       << rounds
-       << " rounds, every run once a round, the order turned each round. At 10k vertices a process makes the "
+          "stage, as primgen writes it by default), open3d's `TriangleMesh.create_sphere`, `create_torus`, "
+          "`create_cone` and `create_cylinder` (split 1: one band of faces from end to end, as the project's) "
+          "without and with `compute_vertex_normals`, and VTK's `vtkSphereSource`, `vtkConeSource` (which makes "
+          "no normals), `vtkCylinderSource`, and `vtkParametricTorus` and `vtkParametricSuperEllipsoid` through "
+          "`vtkParametricFunctionSource` (normals included), from Debian's python3-open3d and python3-vtk9 on "
+          "`/usr/bin/python3` (`bench/peers/peer_generation.py`), the import not timed. Each run is a process of "
+          "its own; "
+       << rounds << (rounds == 1 ? " round" : " rounds")
+       << ", every run once a round, the order turned each round. At 10k vertices a process makes the "
           "mesh 21 times and keeps the median (its memory is then the heap's, as a program making many small "
           "meshes has it); at 1M and 10M it makes it once, in fresh memory. A time is the median over rounds; a ratio "
           "is the median over rounds of the project's time per vertex (or per triangle) over the other's in "
           "the same round, so below 1 the project is ahead. As drawn, the project has one triangle per vertex "
-          "(its strips repeat each ring, and the sphere covers itself twice), the peers about two; the solid "
-          "has about two, as they do, the sphere's one cover only (half the triangles of the peers' sphere at "
-          "the same drawn size).\n\n";
+          "or fewer (its strips repeat each ring, the sphere covers itself twice, and the cone and the cylinder "
+          "send each rim for the side and again for its cap), the peers about two; the solid has about two, as "
+          "they do, the sphere's one cover only (half the triangles of the peers' sphere at the same drawn size), "
+          "the cone and the cylinder fewer (a vertex record of their own for each rim's crease).";
+    if (!shortOf.empty())
+        md << " VTK's cone and cylinder sources hold their resolution to 512 (`VTK_CELL_SIZE`), so their meshes "
+              "cannot reach these sizes (its "
+           << shortOf
+           << " vertices): they are made at the most they can at every size, 21 times a process, and those rows "
+              "compare the project's cost per vertex and per triangle at the size with VTK's at its own. Their caps "
+              "(and the cylinder's sides) are polygons of more than three corners, counted as the triangles they "
+              "make (n − 2 each), their triangulation not timed.";
+    md << "\n\n";
 
     md << "![mesh generation time against vertices](" << plotName << ")\n\n";
+    md << "The solid's goal in each peer's row: ahead of it (a ratio below 1) per vertex and per triangle; "
+          "each of its figures says whether it is met.\n\n";
     md << "| shape | size | generator | vertices | triangles | time | ns per vertex | ns per triangle | "
           "as drawn ÷ this, per vertex | per triangle | solid ÷ this, per vertex | per triangle |\n"
        << "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
@@ -330,7 +389,8 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
         int aheadPerVertex = 0, aheadPerTriangle = 0;
         std::string behind;
     };
-    std::map<std::string, Tally> tally;  // by the project's form
+    Tally drawnTally;
+    GoalTally ahead;
     int rows = 0;
     for (const Generator& g : gens)
         for (int k = 0; k < int(std::size(sizes)); k++) {
@@ -343,33 +403,41 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
                 continue;
             }
             rows++;
-            for (const char* form : {asDrawn, solidForm}) {
+            const auto ratios = [&](const char* form) {
                 const auto& mine = s[{g.shape + "/" + form, k}];
-                const double pv = perRatio(mine, these, "vertices"), pt = perRatio(mine, these, "triangles");
-                md << " " << fixed(pv, 3) << " | " << fixed(pt, 3) << " |";
-                Tally& c = tally[form];
-                c.aheadPerVertex += pv < 1;
-                c.aheadPerTriangle += pt < 1;
-                if (pv >= 1 || pt >= 1)
-                    c.behind += std::string(c.behind.empty() ? "" : "; ") + g.shape + " " + sizes[k].label +
-                                " against " + g.name + (pv >= 1 ? " per vertex" : "") +
-                                (pv >= 1 && pt >= 1 ? " and" : "") + (pt >= 1 ? " per triangle" : "");
-            }
-            md << "\n";
+                return std::pair{perRatio(mine, these, "vertices"), perRatio(mine, these, "triangles")};
+            };
+            const auto [dv, dt] = ratios(asDrawn);
+            md << " " << fixed(dv, 3) << " | " << fixed(dt, 3) << " |";
+            drawnTally.aheadPerVertex += dv < 1;
+            drawnTally.aheadPerTriangle += dt < 1;
+            if (dv >= 1 || dt >= 1)
+                drawnTally.behind += std::string(drawnTally.behind.empty() ? "" : "; ") + g.shape + " " +
+                                     sizes[k].label + " against " + g.name + (dv >= 1 ? " per vertex" : "") +
+                                     (dv >= 1 && dt >= 1 ? " and" : "") + (dt >= 1 ? " per triangle" : "");
+            const auto [sv, st] = ratios(solidForm);
+            md << " " << fixed(sv, 3) << verdict(sv < 1) << " | " << fixed(st, 3) << verdict(st < 1) << " |\n";
+            const std::string row = g.shape + " " + sizes[k].label + " against " + g.name;
+            ahead.add(sv < 1, row + " per vertex");
+            ahead.add(st < 1, row + " per triangle");
         }
 
     md << "\nThe floor: each form's mesh bytes copied into memory fresh from the system (a mapping of its own, "
           "as it comes and made resident in one call first, as the mesh builder makes the room it reserves), and again into "
           "the same memory once warm. Peak memory is the generating process's peak resident set above what it "
-          "held before it started on the mesh (at 10k vertices below the resident set's grain).\n\n"
+          "held before it started on the mesh (at 10k vertices below the resident set's grain). The solid's goals, "
+          "said with each of its figures: its time within "
+       << fixed(floorGoal, 0) << "× the memcpy of its bytes into fresh memory, and its peak memory at most "
+       << fixed(memoryGoal, 1) << "× its bytes at 1M and 10M vertices.\n\n"
        << "| shape | size | form | mesh bytes | time | memcpy, fresh | fresh, made resident | warm | "
           "time ÷ fresh | time ÷ fresh, made resident | peak memory above start ÷ mesh bytes |\n"
        << "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
-    std::map<std::string, double> worstFloor, worstMemory;  // by form, at 1M and 10M vertices
-    for (const char* shape : {"sphere", "torus", "superellipsoid"})
+    double drawnFloor = 0, drawnMemory = 0;  // the worst as drawn, at 1M and 10M vertices
+    GoalTally floorTally, memoryTally;
+    for (const std::string shape : shapes)
         for (const char* form : {asDrawn, solidForm})
             for (int k = 0; k < int(std::size(sizes)); k++) {
-                const std::string gen = std::string(shape) + "/" + form;
+                const std::string gen = shape + "/" + form;
                 const auto& mine = s[{gen, k}];
                 const auto& copy = s[{"memcpy " + gen, k}];
                 const double t = field(mine, "seconds"), bytes = field(mine, "bytes");
@@ -377,30 +445,41 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
                              warm = field(copy, "warm");
                 const double memory =
                     (field(mine, "rss_peak_kib") - field(mine, "rss_before_kib")) * 1024 / std::max(bytes, 1.0);
+                const bool solid = form == solidForm, large = k > 0;
                 md << "| " << shape << " | " << sizes[k].label << " | " << form << " | "
                    << fixed(bytes / 1048576, 1) << " MiB | " << ms(t) << " | " << ms(fresh) << " | "
-                   << ms(resident) << " | " << ms(warm) << " | " << fixed(t / fresh, 2) << " | "
-                   << fixed(t / resident, 2) << " | " << fixed(memory, 3) << " |\n";
-                if (k > 0) {
-                    worstFloor[form] = std::max(worstFloor[form], t / fresh);
-                    worstMemory[form] = std::max(worstMemory[form], memory);
+                   << ms(resident) << " | " << ms(warm) << " | " << fixed(t / fresh, 2)
+                   << (solid ? verdict(t / fresh <= floorGoal) : "") << " | " << fixed(t / resident, 2) << " | "
+                   << fixed(memory, 3) << (solid && large ? verdict(memory <= memoryGoal) : "") << " |\n";
+                const std::string row = shape + " " + sizes[k].label;
+                if (solid) {
+                    floorTally.add(t / fresh <= floorGoal, row + " " + fixed(t / fresh, 2) + "×");
+                    if (large)
+                        memoryTally.add(memory <= memoryGoal, row + " " + fixed(memory, 3) + "×");
+                } else if (large) {
+                    drawnFloor = std::max(drawnFloor, t / fresh);
+                    drawnMemory = std::max(drawnMemory, memory);
                 }
             }
 
-    const auto torusAt = [&](const char* form, int k) {
-        return fixed(perRatio(s[{std::string("torus/") + form, k}], s[{"torus/open3d", k}], "vertices"), 3) + "×";
+    const auto torusAt = [&](int k) {
+        return fixed(perRatio(s[{std::string("torus/") + asDrawn, k}], s[{"torus/open3d", k}], "vertices"), 3) + "×";
     };
-    md << "\nGoals:\n\n";
-    for (const char* form : {asDrawn, solidForm}) {
-        const Tally& c = tally[form];
-        md << "- " << form << ": ahead of every peer in every row per vertex in " << c.aheadPerVertex << " of "
-           << rows << " rows, per triangle in " << c.aheadPerTriangle << " of " << rows
-           << (c.behind.empty() ? "" : " (behind: " + c.behind + ")") << "; against open3d's torus without "
-           << "normals, per vertex, " << torusAt(form, 0) << ", " << torusAt(form, 1) << ", " << torusAt(form, 2)
-           << " at 10k, 1M, 10M vertices; at most " << fixed(worstFloor[form], 2)
-           << "× a memcpy of its bytes into fresh memory and a peak memory of at most "
-           << fixed(worstMemory[form], 3) << "× its bytes, at 1M and 10M vertices.\n";
-    }
+    md << "\nGoals:\n\n"
+       << "- " << asDrawn << ": ahead of every peer in every row per vertex in " << drawnTally.aheadPerVertex
+       << " of " << rows << " rows, per triangle in " << drawnTally.aheadPerTriangle << " of " << rows
+       << (drawnTally.behind.empty() ? "" : " (behind: " + drawnTally.behind + ")")
+       << "; against open3d's torus without normals, per vertex, " << torusAt(0) << ", " << torusAt(1) << ", "
+       << torusAt(2) << " at 10k, 1M, 10M vertices; at most " << fixed(drawnFloor, 2)
+       << "× a memcpy of its bytes into fresh memory and a peak memory of at most " << fixed(drawnMemory, 3)
+       << "× its bytes, at 1M and 10M vertices.\n"
+       << "- " << solidForm << ", ahead of open3d (without and with normals) and VTK per vertex and per triangle "
+          "for every shape at 10k, 1M and 10M vertices: "
+       << ahead.text("figures") << ".\n"
+       << "- " << solidForm << ", its time within " << fixed(floorGoal, 0)
+       << "× a memcpy of its bytes into fresh memory, at every size: " << floorTally.text("rows") << ".\n"
+       << "- " << solidForm << ", its peak memory at most " << fixed(memoryGoal, 1)
+       << "× its bytes at 1M and 10M vertices: " << memoryTally.text("rows") << ".\n";
     md << "\nWhere a goal is not met, what the profile shows in the way:\n\n- As drawn, per triangle, against open3d's torus without normals: the strip sends every ring twice, so the mesh as drawn has one triangle per vertex where the peers have two, and it carries normals, which that open3d call does not make; at 10k vertices most of the time is the allocator handing the arrays' pages back between repeats and faulting them in again.\n- The solid: the time is the solid stage's, not the tessellators' (generation about 15% of a profile; the system's work on fresh memory about 20%, the vertex records 13%, the search for equal points 7%, the volume that turns it outward 6%, the grid's nodes 6%). Catching the peers needs the solid made straight from the tessellators' grids rather than welded after the mesh is drawn.\n- primgen's start: it loads lib3MF (with libzip, libcrypto, libbz2 and libz), libpng and tinygltf for the writers, and libstdc++, which alone takes a C++ program to about 2× the C program; within 1.5× would need the writers' libraries loaded only when their format is asked for, and the C++ runtime linked in.\n";
     md << startSection(ok);
     if (!drawPlot(gens, s, dir, png)) {

@@ -155,11 +155,32 @@ def unit_normals(normals):
     return turned.astype(np.float32)
 
 
+# Blender 3.4 walks the faces round a vertex in one go when it works out split
+# normals, keeping a little of its thread's stack for each face of a smooth
+# fan: where some 150 thousand faces meet (a cone's apex or a cap's centre of
+# that many segments) it runs out and crashes. The edges of a vertex where more
+# than this many faces meet are marked sharp, so that each face there is a fan
+# of its own; each still takes its custom normal, so the shading is the same.
+FAN_LIMIT = 32768
+
+
+def split_large_fans(data, corners):
+    """Mark sharp the edges of every vertex with more than FAN_LIMIT faces."""
+    faces_at = np.bincount(corners, minlength=len(data.vertices))
+    hubs = faces_at > FAN_LIMIT
+    if not hubs.any():
+        return
+    ends = np.empty(2 * len(data.edges), np.uint32)
+    data.edges.foreach_get("vertices", ends)
+    data.edges.foreach_set("use_edge_sharp", hubs[ends].reshape(-1, 2).any(axis=1))
+
+
 def mesh_data(name, mesh):
     """A Blender mesh of a primitive_geometry.Mesh, turned to z up: one vertex per
     position of a solid (per vertex sent as drawn), its normals as custom split
     normals on smooth faces, its texture coordinates (where it has them) as the
-    UV map "UVMap"."""
+    UV map "UVMap". Where every vertex has one normal (no crease or texture
+    seam) the normals are set per vertex, else per face corner."""
     triangles = mesh.triangles
     ids = mesh.position_ids
     if ids is not None:
@@ -167,25 +188,34 @@ def mesh_data(name, mesh):
         points, corners = mesh.positions[:count], ids[triangles].ravel()
     else:
         points, corners = mesh.positions, triangles.ravel()
+    # Index arrays as unsigned 32-bit integers, the type Blender keeps them in:
+    # foreach_set copies those whole, and converts any other one by one.
+    corners = corners.astype(np.uint32, copy=False)
     faces = len(triangles)
     data = bpy.data.meshes.new(name)
     data.vertices.add(len(points))
     data.vertices.foreach_set("co", z_up(points).ravel())
     data.loops.add(len(corners))
-    data.loops.foreach_set("vertex_index", corners.astype(np.int32))
+    data.loops.foreach_set("vertex_index", corners)
     data.polygons.add(faces)
-    data.polygons.foreach_set("loop_start", np.arange(0, 3 * faces, 3, dtype=np.int32))
-    data.polygons.foreach_set("loop_total", np.full(faces, 3, dtype=np.int32))
+    data.polygons.foreach_set("loop_start", np.arange(0, 3 * faces, 3, dtype=np.uint32))
+    data.polygons.foreach_set("loop_total", np.full(faces, 3, dtype=np.uint32))
     data.polygons.foreach_set("use_smooth", np.ones(faces, dtype=bool))
     if mesh.tex_coords is not None:
         uv = data.uv_layers.new(name="UVMap")
         uv.data.foreach_set("uv", mesh.tex_coords[triangles].ravel())
     data.update(calc_edges=True)
+    split_large_fans(data, corners)
     # Custom normals are taken as unit vectors; a zero one leaves Blender's own.
     # Where they differ around a vertex Blender marks the edges sharp itself.
     data.use_auto_smooth = True
     data.auto_smooth_angle = math.pi
-    data.normals_split_custom_set(unit_normals(mesh.normals)[triangles].reshape(-1, 3))
+    normals = unit_normals(mesh.normals)
+    if len(normals) == len(points):
+        # Records 0 .. P - 1 are the P positions: a vertex's normal is its own.
+        data.normals_split_custom_set_from_vertices(normals)
+    else:
+        data.normals_split_custom_set(normals[triangles].reshape(-1, 3))
     return data
 
 

@@ -503,6 +503,7 @@ TEST(PrimgenCli, ASignalRemovesANamedTemporaryFile)
 // behind. The writers stream from the mesh, so a mesh that fits is written:
 // the GL stream of a sphere at density 2500 (12.5 million vertices) as .glb
 // and .gltf within 1000 MB, where a copy of the mesh in the writer would not fit.
+// At density 4000 the GL stream (32 million vertices) does not.
 TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -517,7 +518,7 @@ TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
     } cases[] = {
         {{"sphere", "--density", "2500", "--as-drawn", "-o", "big.glb"}, 0, "", {"big.glb"}},
         {{"sphere", "--density", "2500", "--as-drawn", "-o", "big.gltf"}, 0, "", {"big.gltf"}},
-        {{"sphere", "--density", "4000", "-o", "oom.ply"}, 1,
+        {{"sphere", "--density", "4000", "--as-drawn", "-o", "oom.ply"}, 1,
          "primgen: out of memory: the shape needs more memory than there is; lower its counts\n", {}},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 """The add-on in a background Blender: enabled by name, every shape added through
 its operator with a parameter changed, its counts against the module's report,
 no non-manifold or boundary edge where the shape is closed, the mesh valid, the
-UV map and the normals as the module has them; a scene with its materials; the
-add-on disabled again.
+UV map and the normals as the module has them; a cone whose apex meets 200000
+faces; a scene with its materials; the add-on disabled again.
 blender -b --factory-startup --python blender_addon_check.py -- ADDON_FOLDER MODULE_FOLDER
 (the installed folders: the add-on finds the module itself)"""
 
@@ -48,6 +48,23 @@ def loop_array(data, attribute, width, layer=None):
     return values.reshape(-1, width)
 
 
+def check_normals(data, mesh, what):
+    """Each face corner's split normal is the module's normal of its record,
+    turned to z up (a crease keeps its two normals), on smooth faces."""
+    data.calc_normals_split()
+    normals = loop_array(data, "normal", 3)
+    sent = mesh.normals[mesh.triangles.ravel()].astype(np.float64)[:, [0, 2, 1]] * [1, -1, 1]
+    lengths = np.linalg.norm(sent, axis=1)
+    usable = np.isfinite(lengths) & (lengths > 0)
+    unit = sent[usable] / lengths[usable, None]
+    # Blender keeps custom normals to about 1e-3.
+    worst = np.abs(normals[usable] - unit).max()
+    check(worst < 4e-3, f"{what}: the split normals differ from the module's by {worst}")
+    smooth = np.empty(len(data.polygons), bool)
+    data.polygons.foreach_get("use_smooth", smooth)
+    check(smooth.all(), f"{what}: faces not smooth")
+
+
 for shape in pg.shapes():
     ident = shape.replace("-", "_")
     kwargs = changed(shape)
@@ -78,16 +95,7 @@ for shape in pg.shapes():
         check(data.uv_layers.active is not None and data.uv_layers.active.name == "UVMap", f"{what}: no UV map")
         uv = loop_array(data, "uv", 2, data.uv_layers.active.data)
         check(np.array_equal(uv, mesh.tex_coords[corners]), f"{what}: the UV map differs from the module's")
-    data.calc_normals_split()
-    normals = loop_array(data, "normal", 3)
-    sent = mesh.normals[corners].astype(np.float64)[:, [0, 2, 1]] * [1, -1, 1]  # turned to z up
-    lengths = np.linalg.norm(sent, axis=1)
-    usable = np.isfinite(lengths) & (lengths > 0)
-    unit = sent[usable] / lengths[usable, None]
-    # Blender keeps custom normals to about 1e-3.
-    worst = np.abs(normals[usable] - unit).max()
-    check(worst < 4e-3, f"{what}: the split normals differ from the module's by {worst}")
-    check(all(p.use_smooth for p in data.polygons), f"{what}: faces not smooth")
+    check_normals(data, mesh, what)
     points = np.empty(len(data.vertices) * 3, np.float32)
     data.vertices.foreach_get("co", points)
     held = mesh.positions[:len(data.vertices)]
@@ -104,6 +112,15 @@ check(np.array_equal(points.reshape(-1, 3), np.stack([typed[:, 0], -typed[:, 2],
       "sphere of radius 0.3: not the module's sphere of radius 0.3")
 limit = next(f for f in pg.fields("wedge") if f["keyword"] == "theta")["max"]
 check(bpy.ops.mesh.parametric_wedge_add(theta=(0.0, limit), density=6) == {"FINISHED"}, "wedge to its range's end")
+
+# A vertex where more faces meet than Blender's split normals take in one fan
+# (a cone's apex and its cap's centre, of 200000 segments each; Blender 3.4
+# runs out of stack there) is added, and keeps the module's normals.
+check(bpy.ops.mesh.parametric_cone_add(segments=200000) == {"FINISHED"}, "cone of 200000 segments: the operator runs")
+data = bpy.context.active_object.data
+mesh = pg.cone(segments=200000)
+check(len(data.polygons) == mesh.triangle_count, "cone of 200000 segments: its faces")
+check_normals(data, mesh, "cone of 200000 segments")
 
 # The faces exactly as drawn, one vertex per vertex sent.
 bpy.ops.mesh.parametric_torus_add(wraps=6, segments=4, solid=False)

@@ -43,7 +43,9 @@ def need(*tools):
 
 
 def run(args, **kw):
-    return subprocess.run(args, capture_output=True, text=True, **kw)
+    # Tools may print bytes of the file's header or of their own memory that are
+    # not text (admesh prints the 80-byte header as a C string).
+    return subprocess.run(args, capture_output=True, text=True, errors="replace", **kw)
 
 
 def info(primgen, target):
@@ -193,8 +195,10 @@ def slicer(primgen, work, name, target=None):
                 faults.append("%s: prusa-slicer %s facets, primgen info %s" % (oname, p.get("number_of_facets"),
                                                                                 fields["triangles"]))
             volume = float(p.get("volume", "nan"))
-            # prusa-slicer sums in single precision.
-            if not abs(volume - float(fields["volume"])) <= 2e-6 + 1e-5 * abs(volume):
+            # prusa-slicer sums in single precision about its first facet's
+            # corner (which way the faces are listed moves its sum by some
+            # 1e-5 of the volume) and prints six digits.
+            if not abs(volume - float(fields["volume"])) <= 2e-6 + 3e-5 * abs(volume):
                 faults.append("%s: prusa-slicer volume %s, primgen info %s" % (oname, volume, fields["volume"]))
             if oname in volumes:
                 exact, lower = volumes[oname]

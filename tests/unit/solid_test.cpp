@@ -115,7 +115,6 @@ std::vector<ClosedCase> closedCases()
         {"sq-square-torus 32x32", [](MeshBuilder& b) { sqSolidSquareTorus(b, 1.0f, 2.0f, 32, 32); }, 0},
         {"sq-pineapple-slice", [](MeshBuilder& b) { sqSolidPineappleSlice(b, 1.0f, 2.0f, 8, 8); }, 0},
         {"sq-pinched-torus", [](MeshBuilder& b) { sqSolidPinchedTorus(b, 1.0f, 2.0f, 8, 8); }, 0},
-        {"sq-torus, no hole", [](MeshBuilder& b) { sqSolidTorus(b, 1.0f, 0.0f, 8, 8); }, 0},
     };
 }
 
@@ -227,7 +226,7 @@ TEST(SolidStage, WindingAgreesWithTheNormals)
 {
     for (const ClosedCase& c : closedCases()) {
         const std::string name = c.name;
-        if (name.find("spindle") != std::string::npos || name.find("no hole") != std::string::npos)
+        if (name.find("spindle") != std::string::npos)
             continue;  // the part inside the axis winds against its normals in any orientation
         SCOPED_TRACE(c.name);
         EXPECT_GT(agreement(solidMesh(drawn(c.draw))), 0.0);
@@ -306,6 +305,23 @@ TEST(SolidStage, ShapesWithoutFacesGiveEmptySolids)
     }
 }
 
+// A ring of no radius draws a closed surface with no inside: no solid, and it says why.
+TEST(SolidStage, ARingOfNoRadiusIsNoSolid)
+{
+    const std::vector<std::pair<const char*, Draw>> cases = {
+        {"torus", [](MeshBuilder& b) { torus(b, 20, 20, 0.3f, 0.0f); }},
+        {"band", [](MeshBuilder& b) { mobius(b, 5, 20, 0.9f, 0.3f, 0.0f); }},
+        {"sq-torus", [](MeshBuilder& b) { sqSolidTorus(b, 1.0f, 0.0f, 8, 8); }},
+        {"sq-pineapple-slice", [](MeshBuilder& b) { sqSolidPineappleSlice(b, 1.0f, 0.0f, 8, 8); }},
+    };
+    for (const auto& [name, draw] : cases) {
+        const Mesh m = solidMesh(drawn(draw));
+        EXPECT_GT(m.triangleCount(), 0u) << name;
+        EXPECT_FALSE(m.closed) << name;
+        EXPECT_EQ(m.notSolid, noRing) << name;
+    }
+}
+
 TEST(SolidStage, CreasesAndTextureSeamsKeepRecordsOfTheirOwn)
 {
     // The cylinder's rims: the side's radial normal and the cap's axial one.
@@ -360,7 +376,7 @@ TEST(SolidStage, GridsAreAnnouncedToTheMeshBuilderOnly)
     EXPECT_EQ(m.grids[0].topology.layout, GridLayout::WrapStrip);
     EXPECT_EQ(m.grids[1].first, m.grids[0].count);
     EXPECT_EQ(m.grids[1].topology.covers, 2);
-    EXPECT_EQ(m.grids[1].topology.keepFirstRow, 2);
+    EXPECT_EQ(m.grids[1].topology.firstRow, 2);
     // A batch left out takes its grid with it; the point sphere has none.
     MeshBuilder p;
     sphere(p, origin, 1.0, 2);

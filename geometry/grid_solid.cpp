@@ -1,0 +1,392 @@
+#include "grid_solid.h"
+
+#include "parallel_blocks.h"
+#include "welded_solid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+namespace prim {
+
+namespace {
+
+// Normals and texture coordinates this close are one record's.
+constexpr float recordTolerance = 1e-6f;
+
+bool near(const float* a, const float* b, int n)
+{
+    for (int k = 0; k < n; k++)
+        if (!(std::fabs(a[k] - b[k]) <= recordTolerance) && std::memcmp(&a[k], &b[k], sizeof(float)) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// v grown to n values (new ones 0), a large new array made resident on the threads.
+template <class T>
+void grow(std::vector<T>& v, std::size_t n)
+{
+    if (v.size() >= n)
+        return;
+    if (v.empty())
+        v = detail::largeArray<T>(n);
+    else
+        v.resize(n);
+}
+
+bool isPoleRow(const GridTopology& g, long long row)
+{
+    if (g.rowPeriod > 0)
+        row = ((row % g.rowPeriod) + g.rowPeriod) % g.rowPeriod;
+    return std::find(std::begin(g.poleRows), std::end(g.poleRows), row) != std::end(g.poleRows);
+}
+
+} // namespace
+
+void GridSolidBuilder::texCoord(float s, float t)
+{
+    if (!textured) {
+        // Everything sent so far had GL's initial texture coordinate, (0, 0).
+        textured = true;
+        grow(texCoords, positions.size() / 3 * 2);
+        extraTexCoords.assign(extraPosition.size() * 2, 0.0f);
+    }
+    currentTex[0] = s;
+    currentTex[1] = t;
+}
+
+void GridSolidBuilder::grid(const GridTopology& g)
+{
+    if (anyGrid)
+        finishGrid();
+    anyGrid = true;
+    topology = g;
+    cursor = GridCursor(topology);
+    expected = gridVertices(g);
+    sent = 0;
+    gridFirstPosition = positionCount;
+    gridFirstExtra = extraPosition.size();
+    gridFirstTriangle = triangles.size();
+    if (g.layout == GridLayout::None) {
+        coverFirstRow = 0, coverLastRow = -1, coverLastColumn = -1, coverFirstNode = 0;
+        nodeRecord.clear();
+        return;
+    }
+    coverFirstRow = g.firstRow;
+    coverLastRow = g.lastRow;
+    coverLastColumn = cellColumns(g);
+    coverFirstNode = g.firstRow * g.columnLines;
+    const std::size_t nodes = std::size_t((g.lastRow - g.firstRow + 1) * g.columnLines);
+    nodeRecord.clear();
+    nodeRecord.shrink_to_fit();
+    nodeRecord = detail::largeArray<std::uint32_t>(nodes, unset);
+    // Room for every node of the cover as a position.
+    grow(positions, 3 * (positionCount + nodes));
+    grow(normals, 3 * (positionCount + nodes));
+    if (textured)
+        grow(texCoords, 2 * (positionCount + nodes));
+}
+
+bool GridSolidBuilder::skipBatch(std::uint64_t vertices)
+{
+    if (!open && topology.layout == GridLayout::RowStrips && cursor.at == 0 && sent + vertices <= expected) {
+        const long long strip = cursor.batch;
+        if (strip + 1 < coverFirstRow || strip > coverLastRow) {
+            cursor.batch++;
+            sent += vertices;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint32_t GridSolidBuilder::firstSent(long long node, float x, float y, float z)
+{
+    const long long point = pointNode(topology, cursor.nodeRow, cursor.nodeColumn);
+    const bool ownPoint = point == node || point < coverFirstNode ||
+                          std::size_t(point - coverFirstNode) >= nodeRecord.size();
+    std::uint32_t* pointRecord = ownPoint ? nullptr : &nodeRecord[std::size_t(point - coverFirstNode)];
+    if (ownPoint || *pointRecord == unset) {
+        // The first node sent of its point: a position.
+        const std::size_t id = positionCount++;
+        float* p = &positions[3 * id];
+        p[0] = x, p[1] = y, p[2] = z;
+        std::copy_n(current, 3, &normals[3 * id]);
+        if (textured)
+            std::copy_n(currentTex, 2, &texCoords[2 * id]);
+        if (pointRecord)
+            *pointRecord = std::uint32_t(id);  // the point's own node, never sent (a cap's centre at column 0)
+        return std::uint32_t(id);
+    }
+    // Another node of a position already made: its record, where the values agree.
+    const std::uint32_t first = *pointRecord;
+    const std::uint32_t position = first & extraFlag ? extraPosition[first & ~extraFlag] : first;
+    const auto same = [&](const float* n, const float* t) {
+        return near(current, n, 3) && (!textured || near(currentTex, t, 2));
+    };
+    if (same(&normals[3 * std::size_t(position)], textured ? &texCoords[2 * std::size_t(position)] : nullptr))
+        return position;
+    // The record made last, where it is this position's (the next column of a
+    // pole or a seam), may agree too.
+    const std::size_t count = extraPosition.size();
+    if (count > 0 && extraPosition[count - 1] == position &&
+        same(&extraNormals[3 * (count - 1)], textured ? &extraTexCoords[2 * (count - 1)] : nullptr))
+        return std::uint32_t(count - 1) | extraFlag;
+    extraPosition.push_back(position);
+    extraNormals.insert(extraNormals.end(), current, current + 3);
+    if (textured)
+        extraTexCoords.insert(extraTexCoords.end(), currentTex, currentTex + 2);
+    return std::uint32_t(count) | extraFlag;
+}
+
+void GridSolidBuilder::finishGrid()
+{
+    const GridTopology& g = topology;
+    if (sent != expected)
+        miscounted = true;
+    if (g.layout == GridLayout::None || miscounted)
+        return;
+    const long long columns = cellColumns(g), lines = g.columnLines;
+    const std::uint32_t* nodes = nodeRecord.data();
+    // The record standing for a cell's corner: its node's, or the node one
+    // period on where that is the one sent (a cap starts a column on).
+    const auto record = [&](long long r, long long c) -> std::uint32_t {
+        for (long long at : {c, c + (g.columnPeriod > 0 ? g.columnPeriod : 0)}) {
+            const long long n = cornerNode(g, r, at) - coverFirstNode;
+            if (n >= 0 && std::size_t(n) < nodeRecord.size() && nodes[n] != unset)
+                return nodes[n];
+            if (g.columnPeriod <= 0)
+                break;
+        }
+        return unset;
+    };
+    const std::uint32_t* extraAt = extraPosition.data();
+    const auto positionOf = [extraAt](std::uint32_t rec) { return rec & extraFlag ? extraAt[rec & ~extraFlag] : rec; };
+    const bool outward = g.outward;
+    // Triangle a, b, c wound outward, unless two corners are one position.
+    const auto face = [&](std::uint32_t*& out, std::uint32_t a, std::uint32_t b, std::uint32_t c, bool check) {
+        if (check) {
+            const std::uint32_t pa = positionOf(a), pb = positionOf(b), pc = positionOf(c);
+            if (pa == pb || pb == pc || pa == pc)
+                return;
+        }
+        out[0] = a;
+        out[1] = outward ? b : c;
+        out[2] = outward ? c : b;
+        out += 3;
+    };
+    // Each cell is split as GL splits the quad sent over it: along its
+    // (r, c) - (r + 1, c + 1) diagonal, or where the strips send the upper
+    // row first, along the other.
+    const bool otherDiagonal = g.upperFirst;
+    // Row r's cells, written from `out` on; false where a corner was never sent.
+    const auto rowCells = [&](long long r, std::uint32_t* out, bool check) {
+        bool whole = true;
+        const std::uint32_t* lower = nodes + (r - g.firstRow) * lines;
+        const std::uint32_t* upper = lower + lines;
+        for (long long c = 0; c < columns; c++) {
+            std::uint32_t a, b, e, d;
+            if (c + 1 < lines && lower[c] != unset && lower[c + 1] != unset && upper[c] != unset &&
+                upper[c + 1] != unset) {
+                a = lower[c], b = upper[c], e = upper[c + 1], d = lower[c + 1];
+            } else {
+                a = record(r, c), b = record(r + 1, c), e = record(r + 1, c + 1), d = record(r, c + 1);
+                if (a == unset || b == unset || e == unset || d == unset) {
+                    // A Conic's rows between a cap not sent and the side have no cells.
+                    whole = whole && g.layout == GridLayout::Conic && r != 2;
+                    continue;
+                }
+            }
+            if (otherDiagonal) {
+                face(out, a, b, d, check);
+                face(out, b, e, d, check);
+            } else {
+                face(out, a, b, e, check);
+                face(out, a, e, d, check);
+            }
+        }
+        return std::make_pair(whole, out);
+    };
+    // Every cell of a row whose corners are all apart gives two triangles; the
+    // others (next to a pole, a Conic's) are counted first.
+    const long long rows = g.lastRow - g.firstRow;
+    const auto regular = [&](long long r) {
+        return g.layout != GridLayout::Conic && g.columnPeriod != 1 && g.rowPeriod != 1 && !isPoleRow(g, r) &&
+               !isPoleRow(g, r + 1);
+    };
+    std::vector<std::size_t> start(std::size_t(rows) + 1, 0);
+    std::vector<std::uint32_t> scratch(std::size_t(6 * columns));
+    for (long long k = 0; k < rows; k++) {
+        const long long r = g.firstRow + k;
+        const std::size_t faces = regular(r) ? std::size_t(6 * columns)
+                                             : std::size_t(rowCells(r, scratch.data(), true).second - scratch.data());
+        start[std::size_t(k) + 1] = start[std::size_t(k)] + faces;
+    }
+    const std::size_t caps = (g.capRows[0] >= 0) + (g.capRows[1] >= 0);
+    const std::size_t first = triangles.size();
+    grow(triangles, first + start.back() + caps * 3 * std::size_t(std::max(0LL, columns - 2)));
+    std::vector<unsigned char> rowWhole(std::size_t(rows), 1), rowShort(std::size_t(rows), 0);
+    const std::size_t rowsABlock = std::max<std::size_t>(1, (std::size_t(1) << 16) / std::size_t(columns + 1));
+    detail::parallelFor(std::size_t(rows), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; k++) {
+            const long long r = g.firstRow + (long long)k;
+            std::uint32_t* out = triangles.data() + first + start[k];
+            const auto [whole, written] = rowCells(r, out, !regular(r));
+            rowWhole[k] = whole;
+            rowShort[k] = std::size_t(written - out) != start[k + 1] - start[k];
+        }
+    }, rowsABlock);
+    bool whole = std::all_of(rowWhole.begin(), rowWhole.end(), [](unsigned char w) { return w != 0; });
+    std::size_t written = first + start.back();
+    if (std::any_of(rowShort.begin(), rowShort.end(), [](unsigned char s) { return s != 0; })) {
+        // A row with a corner never sent wrote fewer: the rows closed up.
+        written = first;
+        for (long long k = 0; k < rows; k++) {
+            std::uint32_t* out = triangles.data() + written;
+            written += std::size_t(rowCells(g.firstRow + k, out, true).second - out);
+        }
+    }
+    // The cover's end rings (planar) are closed by a strip zigzagging across
+    // them, wound as the cells next to them: no sliver fans from one corner.
+    std::uint32_t* out = triangles.data() + written;
+    for (int end = 0; end < 2; end++) {
+        const long long r = g.capRows[end];
+        if (r < 0)
+            continue;
+        long long lo = 0, hi = columns - 1;
+        for (bool fromLow = true; hi - lo > 1; fromLow = !fromLow) {
+            const long long a = lo, b = fromLow ? lo + 1 : hi - 1, c = hi;
+            const std::uint32_t p = record(r, a), q = record(r, b), t = record(r, c);
+            if (p == unset || q == unset || t == unset)
+                whole = false;
+            else if (end == 0)
+                face(out, p, q, t, true);
+            else
+                face(out, p, t, q, true);
+            (fromLow ? lo : hi) = b;
+        }
+    }
+    triangles.resize(std::size_t(out - triangles.data()));
+    // Nodes apart in the grid may still round to one float (a superquadric's
+    // exponent of 0 folds whole rows onto a corner, a tiny sphere's neighbours
+    // meet): a face with two such corners has no area.
+    const float* at = positions.data();
+    const auto same = [at](std::uint32_t p, std::uint32_t q) {
+        const float* a = at + 3 * std::size_t(p);
+        const float* b = at + 3 * std::size_t(q);
+        return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+    };
+    std::vector<unsigned char> folded(detail::blocks(triangles.size() - gridFirstTriangle), 0);
+    detail::parallelFor(triangles.size() - gridFirstTriangle, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        const std::uint32_t* t = triangles.data() + gridFirstTriangle;
+        for (std::size_t k = begin - begin % 3; k < end && !folded[block]; k += 3) {
+            const std::uint32_t a = positionOf(t[k]), b = positionOf(t[k + 1]), c = positionOf(t[k + 2]);
+            folded[block] = same(a, b) || same(b, c) || same(a, c);
+        }
+    }, detail::blockSize * 3);
+    foldedFaces = foldedFaces || std::any_of(folded.begin(), folded.end(), [](unsigned char f) { return f != 0; });
+    allClosed = allClosed && g.closed && whole;
+    if (!g.closed && !notSolid)
+        notSolid = g.notClosed;
+    if (triangles.size() == gridFirstTriangle) {
+        // A grid with no area (every cell with two corners on one point) leaves
+        // no positions either.
+        positionCount = gridFirstPosition;
+        extraPosition.resize(gridFirstExtra);
+        extraNormals.resize(3 * gridFirstExtra);
+        if (textured)
+            extraTexCoords.resize(2 * gridFirstExtra);
+    }
+}
+
+GridSolid finishGridSolid(GridSolidBuilder&& b)
+{
+    if (b.anyGrid)
+        b.finishGrid();
+    GridSolid out;
+    out.usable = !b.miscounted;
+    out.unusedGrids = b.miscounted ? 1 : 0;
+    if (!out.usable) {
+        b = GridSolidBuilder{};
+        return out;
+    }
+    Mesh& m = out.mesh;
+    const std::size_t positions = b.positionCount, extras = b.extraPosition.size(), records = positions + extras;
+    m.positions = std::move(b.positions);
+    m.normals = std::move(b.normals);
+    m.texCoords = std::move(b.texCoords);
+    // The records after the positions: each at its position's floats.
+    m.positions.resize(3 * records);
+    m.normals.resize(3 * positions);
+    m.normals.insert(m.normals.end(), b.extraNormals.begin(), b.extraNormals.end());
+    if (b.textured) {
+        m.texCoords.resize(2 * positions);
+        m.texCoords.insert(m.texCoords.end(), b.extraTexCoords.begin(), b.extraTexCoords.end());
+    }
+    m.positionIds = detail::largeArray<std::uint32_t>(records);
+    detail::parallelFor(positions, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; v++)
+            m.positionIds[v] = std::uint32_t(v);
+    });
+    for (std::size_t e = 0; e < extras; e++) {
+        const std::uint32_t p = b.extraPosition[e];
+        m.positionIds[positions + e] = p;
+        std::copy_n(&m.positions[3 * std::size_t(p)], 3, &m.positions[3 * (positions + e)]);
+    }
+    m.triangles = std::move(b.triangles);
+    if (extras > 0)
+        detail::parallelFor(m.triangles.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; k++)
+                if (m.triangles[k] & GridSolidBuilder::extraFlag)
+                    m.triangles[k] = std::uint32_t(positions + (m.triangles[k] & ~GridSolidBuilder::extraFlag));
+        });
+    m.closed = b.allClosed && !m.triangles.empty();
+    m.notSolid = m.closed || m.triangles.empty() ? nullptr : b.notSolid;
+    if (m.triangles.empty())
+        m = Mesh{};
+    if (b.foldedFaces) {
+        // Faces without area: the general stage welds the points that meet
+        // and mends what that leaves, from the grid's own joins.
+        const bool closed = m.closed;
+        const char* notSolid = m.notSolid;
+        m = weldedSolid(std::move(m), nullptr, closed);
+        if (notSolid)
+            m.closed = false;  // what the grid says has no inside stays none
+        m.notSolid = m.closed ? nullptr : notSolid;
+    }
+    b = GridSolidBuilder{};
+    return out;
+}
+
+GridSolid gridSolidOf(const Mesh& drawn)
+{
+    GridSolidBuilder b;
+    std::size_t covered = 0;
+    const bool textured = !drawn.texCoords.empty();
+    for (const GridSpan& span : drawn.grids) {
+        b.grid(span.topology);
+        b.begin(GL_TRIANGLES);
+        for (std::size_t v = span.first; v < span.first + span.count; v++) {
+            const float* n = &drawn.normals[3 * v];
+            b.normal(n[0], n[1], n[2]);
+            if (textured)
+                b.texCoord(drawn.texCoords[2 * v], drawn.texCoords[2 * v + 1]);
+            const float* p = &drawn.positions[3 * v];
+            b.vertex(p[0], p[1], p[2]);
+        }
+        b.end();
+        covered += span.count;
+    }
+    GridSolid out = finishGridSolid(std::move(b));
+    if (covered != drawn.vertexCount() || drawn.grids.empty())
+        out.usable = false;
+    return out;
+}
+
+} // namespace prim

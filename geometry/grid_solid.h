@@ -1,0 +1,118 @@
+#pragma once
+// The solid straight from the tessellators' grids (grid_topology.h), made in one
+// pass as they send, with no drawn mesh first.
+//
+// GridSolidBuilder is a vertex sink. For each grid announced to it:
+// - Each node of the grid's cover keeps the floats first sent for it (position,
+//   normal, texture coordinate); vertices of nodes outside the cover (the
+//   sphere's second cover, a range's repeated turns) are passed over.
+// - Nodes that are one point (grid_topology.h: "Points") are one position: its
+//   floats are those of the node sent first, which is the point's own node in
+//   every layout. A node whose normal or texture coordinate differs from its
+//   position's by more than 1e-6 (a crease, a texture seam, a cone's apex) keeps
+//   a record of its own at that position.
+// - When the grid's vertices have all come, each cell of the cover gives its
+//   triangles by node, split the same way across the whole grid and wound
+//   outward as the grid states; a triangle with two corners on one position is
+//   no face. The cover's open end rings of a closed surface are closed by fans.
+// The result (finishGridSolid) is a Mesh with positionIds (mesh_builder.h):
+// vertices 0 .. P - 1 the positions in the order they were first sent, then the
+// other records. Its `closed` is the grids' own, every one of them closed and
+// every cell's corners sent.
+//
+// A grid whose vertex count is not its layout's, or vertices sent under no grid,
+// make the result unusable (`usable` false): the caller then takes the general
+// stage (welded_solid.h) on the mesh as drawn. Grids of layout None (a lone
+// point, empty batches) add nothing.
+
+#include "grid_topology.h"
+#include "mesh_builder.h"
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace prim {
+
+struct GridSolidBuilder {
+    void begin(GLenum) { open = true; }
+    [[gnu::always_inline]] void normal(float x, float y, float z)
+    {
+        current[0] = x, current[1] = y, current[2] = z;
+    }
+    void texCoord(float s, float t);
+    [[gnu::always_inline]] void vertex(float x, float y, float z)
+    {
+        if (!open)
+            return;
+        if (sent >= expected) {
+            miscounted = true;
+            return;
+        }
+        sent++;
+        const long long node = cursor.next();
+        if (cursor.nodeRow < coverFirstRow || cursor.nodeRow > coverLastRow || cursor.nodeColumn > coverLastColumn)
+            return;
+        std::uint32_t& record = nodeRecord[std::size_t(node - coverFirstNode)];
+        if (record == unset)
+            record = firstSent(node, x, y, z);
+    }
+    void end() { open = false; }
+    void grid(const GridTopology& topology);
+    // Asked by a tessellator before a batch of `vertices`: true where the whole
+    // batch lies outside the cover (the sphere's other cover), which it then
+    // need not send; it counts as sent.
+    bool skipBatch(std::uint64_t vertices);
+
+    static constexpr std::uint32_t unset = 0xffffffffu;
+    static constexpr std::uint32_t extraFlag = 0x80000000u;  // a record after the positions
+
+    // The grid being sent and where its vertices stand.
+    GridTopology topology;
+    GridCursor cursor{topology};
+    std::uint64_t expected = 0;
+    std::uint64_t sent = 0;
+    long long coverFirstRow = 0, coverLastRow = -1, coverLastColumn = -1, coverFirstNode = 0;
+    std::vector<std::uint32_t> nodeRecord;  // per node of the cover: its record, or unset
+    std::size_t gridFirstPosition = 0, gridFirstExtra = 0, gridFirstTriangle = 0;
+
+    float current[3] = {0.0f, 0.0f, 1.0f};
+    float currentTex[2] = {0.0f, 0.0f};
+    bool open = false;
+    bool textured = false;
+    bool miscounted = false;  // a grid sent other than its layout's count, or a vertex under none
+    bool allClosed = true;
+    bool anyGrid = false;
+    bool foldedFaces = false;  // a face with two corners on one float: the general stage mends it
+    const char* notSolid = nullptr;  // the first grid's reason for not being closed
+
+    // Positions as they come (written at `positionCount`, the arrays sized to
+    // every node of the covers so far), and the records after them apart.
+    std::size_t positionCount = 0;
+    std::vector<float> positions, normals, texCoords;
+    std::vector<float> extraNormals, extraTexCoords;
+    std::vector<std::uint32_t> extraPosition;
+    std::vector<std::uint32_t> triangles;  // record ids, extras flagged
+
+    std::uint32_t firstSent(long long node, float x, float y, float z);
+    // The faces of the grid whose vertices have all come.
+    void finishGrid();
+};
+
+struct GridSolid {
+    Mesh mesh;
+    bool usable = false;
+    std::size_t unusedGrids = 0;  // grids whose vertices did not match their layout
+};
+
+// The solid of everything sent to `builder`, which is left empty.
+GridSolid finishGridSolid(GridSolidBuilder&& builder);
+
+// The grids of a mesh as drawn, sent again to a builder: the solid of a mesh
+// every one of whose vertices lies in one of its grid spans (a scene's object,
+// placed); unusable otherwise.
+GridSolid gridSolidOf(const Mesh& drawn);
+
+} // namespace prim

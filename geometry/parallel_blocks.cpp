@@ -1,0 +1,16 @@
+#include "parallel_blocks.h"
+
+#include <sched.h>
+
+namespace prim {
+
+std::size_t solidThreads()
+{
+    std::size_t n = std::thread::hardware_concurrency();
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        n = std::size_t(CPU_COUNT(&set));
+    return std::clamp<std::size_t>(n, 1, 16);
+}
+
+} // namespace prim

@@ -2,7 +2,9 @@
 // the extremes of its parameters; open shapes welded and consistently wound;
 // every float one the drawing sent; volumes that converge to the closed forms.
 #include "primitives.h"
+#include "one_processor.h"
 #include "solid.h"
+#include "solid_fixtures.h"
 #include "superquadric.h"
 #include "turns.h"
 
@@ -410,21 +412,11 @@ TEST(SolidStage, MeshesWithoutOneGridAreWeldedAndWoundEdgeByEdge)
 
 TEST(SolidStage, ALargeMeshGivesTheSameSolidOnOneThread)
 {
-    cpu_set_t all;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     if (solidThreads() < 2)
         GTEST_SKIP() << "this thread may run on one processor only: no second thread count to compare";
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
-        if (CPU_ISSET(cpu, &all)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
-    // Each several blocks of every step (the first and the last a million
-    // positions, as the search for equal points needs): welded by grid alone,
-    // with equal points of other nodes (the ring's axis), with poles and
-    // another cover, and with records of creases and texture seams.
+    // Each several blocks of every step: made from the grid alone, with equal
+    // points of other nodes (the ring's axis), with poles and another cover,
+    // and with records of creases and texture seams.
     const std::vector<Draw> cases = {
         [](MeshBuilder& b) { torus(b, 1500, 800, 0.2f, 1.0f); },
         [](MeshBuilder& b) { torus(b, 700, 400, 0.5f, 0.0f); },
@@ -433,18 +425,15 @@ TEST(SolidStage, ALargeMeshGivesTheSameSolidOnOneThread)
     };
     for (std::size_t k = 0; k < cases.size(); k++) {
         SCOPED_TRACE(k);
-        const Mesh many = solidMesh(drawn(cases[k]));
-        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-        EXPECT_EQ(solidThreads(), 1u);
-        const Mesh single = solidMesh(drawn(cases[k]));
-        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        SolidStats manyStats, singleStats;
+        const Mesh many = solidMesh(drawn(cases[k]), &manyStats);
+        Mesh single;
+        ASSERT_TRUE(tests::onOneProcessor([&] {
+            EXPECT_EQ(solidThreads(), 1u);
+            single = solidMesh(drawn(cases[k]), &singleStats);
+        }));
         ASSERT_GT(positionCount(many), std::size_t(1) << 18);
-        EXPECT_EQ(many.positions, single.positions);
-        EXPECT_EQ(many.normals, single.normals);
-        EXPECT_EQ(many.texCoords, single.texCoords);
-        EXPECT_EQ(many.positionIds, single.positionIds);
-        EXPECT_EQ(many.triangles, single.triangles);
-        EXPECT_EQ(many.closed, single.closed);
+        tests::expectSameSolid(many, manyStats, single, singleStats);
     }
 }
 

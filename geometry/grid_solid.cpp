@@ -285,10 +285,12 @@ void GridSolidBuilder::finishGrid()
     std::vector<unsigned char> folded(detail::blocks(triangles.size() - gridFirstTriangle), 0);
     detail::parallelFor(triangles.size() - gridFirstTriangle, [&](std::size_t block, std::size_t begin, std::size_t end) {
         const std::uint32_t* t = triangles.data() + gridFirstTriangle;
-        for (std::size_t k = begin - begin % 3; k < end && !folded[block]; k += 3) {
+        bool any = false;
+        for (std::size_t k = begin - begin % 3; k < end && !any; k += 3) {
             const std::uint32_t a = positionOf(t[k]), b = positionOf(t[k + 1]), c = positionOf(t[k + 2]);
-            folded[block] = same(a, b) || same(b, c) || same(a, c);
+            any = same(a, b) || same(b, c) || same(a, c);
         }
+        folded[block] = any;
     }, detail::blockSize * 3);
     foldedFaces = foldedFaces || std::any_of(folded.begin(), folded.end(), [](unsigned char f) { return f != 0; });
     allClosed = allClosed && g.closed && whole;

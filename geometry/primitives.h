@@ -23,9 +23,10 @@ namespace prim {
 // except where a shape says otherwise. Normals have unit length.
 //
 // Grids: each tessellator's *Topology function, of the same arguments (without
-// the sink), describes the grid its vertices lie on in exact arithmetic
-// (grid_topology.h), and the tessellator announces it to a sink that asks
-// (the mesh builder). The solid stage (solid.h) welds and closes by it.
+// the sink), is the one statement of the surface it draws (grid_topology.h):
+// its vertex count, nodes, points, cells and whether it is closed. The
+// tessellator announces it to a sink that asks (the mesh builder, the solid
+// builder of grid_solid.h); a shape's facts and its solid are read off it.
 //
 // Precision: geometry is sent in single precision. The conic and the sphere
 // take their angles, sines and cosines in double precision and round each
@@ -51,9 +52,11 @@ void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusT
            double radiusBottom, int m, unsigned char closedTop, unsigned char closedBottom);
 void conic(CVector3 topCenter, CVector3 bottomCenter, double radiusTop, double radiusBottom,
            int m, unsigned char closedTop, unsigned char closedBottom);
-// Conic layout, rows bottom centre, bottom rim, top rim, top centre (the centres
-// poles), m + 2 columns (the caps use one more direction) of period m. Closed
-// when each end is capped or has radius 0. None for m <= 0 or a zero axis.
+// Conic layout: rows bottom centre, bottom cap's rim, side's bottom rim, side's
+// top rim, top cap's rim, top centre (the centres poles, and a rim of radius 0
+// an apex; a cap's rim is the side's), m + 2 columns (the caps use one more
+// direction) of period m. Closed when each end is capped or has radius 0, with
+// at least three segments and some radius. None for m <= 0 or a zero axis.
 GridTopology conicTopology(CVector3 topCenter, CVector3 bottomCenter, double radiusTop,
                            double radiusBottom, int m, unsigned char closedTop,
                            unsigned char closedBottom);
@@ -74,10 +77,10 @@ template <class Sink>
 void sphere(Sink& sink, CVector3 c, double r, int n);
 void sphere(CVector3 c, double r, int n);
 // RowStrips, |n| + 1 strips over rows 0 .. |n| + 1 at latitude row * 2 pi / |n|,
-// columns of period |n|; two covers. The one kept is the outward-facing one,
-// rows |n|/4 .. 3|n|/4 (latitudes pi/2 to 3 pi/2), both ends poles when 4
-// divides |n|; otherwise the rows strictly inside, whose end rings are left for
-// the stage to close. None for the lone point.
+// columns of period |n|; two covers. The cover is rows |n|/4 .. 3|n|/4
+// (latitudes pi/2 to 3 pi/2, whose cells face inward), both ends poles when 4
+// divides |n|; otherwise the rows strictly inside, whose end rings are closed
+// across. None for the lone point.
 GridTopology sphereTopology(CVector3 c, double r, int n);
 
 // The part of a sphere between longitudes theta1..theta2 and latitudes phi1..phi2,
@@ -93,9 +96,13 @@ void sphereWedge(Sink& sink, CVector3 c, double r, int n, int method, double the
                  double theta2, double phi1, double phi2);
 void sphereWedge(CVector3 c, double r, int n, int method, double theta1, double theta2,
                  double phi1, double phi2);
-// RowStrips, |n| strips; columns of period |n| when theta2 - theta1 is a full
-// turn; the first or last row a pole where its latitude is one. Closed when both
-// hold at both ends (a whole sphere); otherwise an open surface.
+// RowStrips, |n| strips. Columns wrap where theta2 - theta1 is a whole number of
+// turns in whole steps (period |n| / turns); the first or last row is a pole
+// where its latitude is one, and latitudes from pole to pole several times keep
+// the rows of the first cover. Cells face outward where the longitude and the
+// latitude's sine rise together. Closed when the columns wrap and the rows go
+// from pole to pole (a whole sphere); otherwise an open surface, which says why
+// where a range goes round more than once.
 GridTopology sphereWedgeTopology(CVector3 c, double r, int n, int method, double theta1,
                                  double theta2, double phi1, double phi2);
 
@@ -121,9 +128,12 @@ template <class Sink>
 void mobius(Sink& sink, int wraps, int numPerWrap, float twistFrac, float minorRadius,
             float majorRadius);
 void mobius(int wraps, int numPerWrap, float twistFrac, float minorRadius, float majorRadius);
-// WrapStrip, rows 0 .. wraps of period wraps, numPerWrap columns. Closed: the
-// passes tile the whole tube, whatever the twist (vertex (wraps, j) is vertex
-// (0, j) a full turn on). None when either count is below 1.
+// WrapStrip, rows 0 .. wraps of period wraps, numPerWrap columns of period
+// numPerWrap; round the tube a column wraps onto the row the twist rounds to
+// (vertex (wraps, j) is vertex (0, j) a full turn on). Cells face outward for
+// a positive major radius. Closed with at least three wraps and segments and
+// both radii non-zero (a ring of no radius has no inside); a tube of no radius
+// has no cells. None when either count is below 1.
 GridTopology mobiusTopology(int wraps, int numPerWrap, float twistFrac, float minorRadius,
                             float majorRadius);
 // Vertex (i, j) of mobius's strip: one normal, one vertex. i and j are used
@@ -138,7 +148,7 @@ void mobiusWrap(int i, int j, int wraps, int numPerWrap, float twistFrac, float 
 template <class Sink>
 void torus(Sink& sink, int wraps, int numPerWrap, float minorRadius, float majorRadius);
 void torus(int wraps, int numPerWrap, float minorRadius, float majorRadius);
-// As mobiusTopology: rows of period wraps, closed.
+// As mobiusTopology with no twist.
 GridTopology torusTopology(int wraps, int numPerWrap, float minorRadius, float majorRadius);
 // Vertex (i, j) of torus's strip: one normal, one vertex.
 template <class Sink>

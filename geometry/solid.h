@@ -1,45 +1,29 @@
 #pragma once
-// The solid stage: from the mesh of a shape as drawn, one welded, consistently
-// wound surface; closed, manifold and outward-facing where the shape is closed.
-// The report of any mesh (counts, edges, volume, area, bounds) is mesh_report.h's,
-// included here.
+// The solid: from a shape, one welded, consistently wound surface; closed,
+// manifold and outward-facing where the shape is closed. The report of any mesh
+// (counts, edges, volume, area, bounds) is mesh_report.h's, included here.
 //
 // Conventions of a solid (Mesh with positionIds, mesh_builder.h):
-// - One position per point of the surface. Vertices are welded in this order:
-//   1. by the grids the tessellators announced (grid_topology.h): the rows and
-//      columns that meet in exact arithmetic (a full turn's seam, a pole) are one
-//      node, whatever the floats say;
-//   2. by position, where the floats are equal (0.0 and -0.0 alike);
-//   3. by distance, only among vertices still on a free edge: two within
-//      solidWeldTolerance of the mesh's bounding-box diagonal are one.
-//   A welded position keeps the floats of the first vertex sent for it, except a
-//   pole whose vertices lie further apart than the tolerance (a superquadric at
-//   exponents near 0, whose pole row is a ring as wide as the shape): its
-//   position is a new vertex, the mean of its vertices (each coordinate summed in
-//   double and rounded once to float). Every other float of a solid is one the
-//   drawing sent.
-// - Faces: triangles with two corners on one position after welding are dropped,
-//   as are two faces over the same three positions wound opposite ways (a fin
-//   with no inside) and a face over the same positions as one before it wound
-//   the same way; of a shape that covers itself twice (the sphere) only the
-//   cover its grid names is kept.
-// - Closing: a closed shape's holes that are left (the ends of the sphere's kept
-//   cover at densities 4 does not divide) are each closed by a fan from the
-//   hole's first vertex: k - 2 triangles for a hole of k vertices, no new vertex.
-// - Winding: faces are turned so that neighbours agree, then each connected
-//   piece is turned as a whole: a closed piece to a positive signed volume
-//   (counter-clockwise seen from outside), an open one to agree with its
-//   normals on the whole. A closed grid whose nodes all lie apart is wound as
-//   its layout winds it, and turned as a whole by the sign of its volume.
-//   The solid's `closed` is true when every piece is closed.
+// - Made from the grid its tessellator announced (grid_topology.h,
+//   grid_solid.h): one position per point of the grid, with the floats first
+//   sent for it; the cells of one cover as faces, split the same way across the
+//   grid and wound outward as the grid says; a triangle with two corners on one
+//   position is no face. Every float of a solid is one the drawing sent.
+// - A mesh without a grid (welded_solid.h): positions welded where the floats
+//   are equal (0.0 and -0.0 alike), then, among vertices still on a free edge,
+//   within solidWeldTolerance of the mesh's bounding-box diagonal; faces left
+//   without area, fins (two faces over the same positions wound opposite ways)
+//   and repeats dropped; neighbours made to agree, each closed piece turned to a
+//   positive volume and each open one to agree with its normals. A grid whose
+//   nodes fold onto one float takes these steps too, and its holes are closed
+//   (k - 2 faces for a hole of k vertices, no new vertex).
 // - Records: the first vertex sent for a position gives its normal and texture
-//   coordinate; a vertex whose normal or texture coordinate differs from it by
-//   more than 1e-6 (a crease, a texture seam) keeps a record of its own at the
-//   same position. Normals are kept as sent, not recomputed.
+//   coordinate; one whose normal or texture coordinate differs from it by more
+//   than 1e-6 (a crease, a texture seam, a cone's apex) keeps a record of its
+//   own at the same position. Normals are kept as sent, not recomputed.
+// - `closed` is true when every piece is closed and has an inside; where a grid
+//   says why a surface whose ranges meet is no solid, `notSolid` says it.
 // - An object (of a scene) left with no faces is left out.
-// - Self-intersecting shapes (a spindle torus, a thin tube drawn with few wraps,
-//   whose seam's skewed quads cut through it) stay as drawn: closed and manifold,
-//   wound consistently, outward by their total volume.
 // - Large meshes are worked on several threads (solidThreads()), in blocks whose
 //   results are combined in a fixed order: the solid never depends on the number
 //   of threads.
@@ -73,7 +57,8 @@ struct SolidStats {
 // run on, at most 16.
 std::size_t solidThreads();
 
-// The solid of `mesh` (its grids tell what it is); the input is consumed.
+// The solid of `mesh`: from its grids where every vertex lies on one, else by
+// welding; the input is consumed.
 Mesh solidMesh(Mesh&& mesh, SolidStats* stats = nullptr);
 
 // Every object of the scene as a solid; objects left with no faces are left out

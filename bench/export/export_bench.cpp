@@ -3,10 +3,11 @@
 // disk, in DIR (default the current folder), and the process's peak memory
 // against the size of the mesh. Best of three runs each; then the STL and OBJ
 // writers once each, with the peak memory after each. Measured first in
-// processes of their own (so that each peak memory is its own): the solid stage
-// on the same mesh against the as-drawn PLY export, and the solid's PLY export
-// (primgen's default), with the stage's peak memory against the mesh's size;
-// the stage again on two processors only, as on a smaller machine (the export
+// processes of their own (so that each peak memory is its own): the solid of the
+// same torus, made from its grid as it is drawn, against the as-drawn PLY
+// export, and the solid's PLY export (primgen's default), with the peak memory
+// against the solid's size; the solid again on two processors only, as on a
+// smaller machine (the export
 // runs on one thread: it is the same there); and every format's writer on the
 // solid (export_bench --format EXT DIR): its time, best of three, and its peak
 // memory while writing against the solid's size.
@@ -61,26 +62,24 @@ double meshMiBOf(const Mesh& m)
     return (m.positions.size() + m.normals.size() + m.texCoords.size() + m.triangles.size()) * 4.0 / (1 << 20);
 }
 
-// The solid stage, best of three, each on a mesh of its own, and the solid's PLY
-// write, best of three; the lines to report, or "" when a write failed.
+// The solid made straight from the torus's grid as it is drawn, best of three,
+// and the solid's PLY write, best of three; the lines to report, or "" when a
+// write failed.
 std::string solidStage(const std::string& dir)
 {
     const prim::ShapeInfo& torus = *prim::findShape("torus");
     const double before = peakMiB();
-    double stageBest = 1e9, meshMiB = 0.0, afterMesh = 0.0, afterStage = 0.0;
+    double stageBest = 1e9, solidMiB = 0.0, afterSolid = 0.0;
     Scene solid;
     SolidStats stats;
     for (int run = 0; run < 3; run++) {
-        Scene drawn = prim::shapeScene(torus, benchTorus());
-        meshMiB = meshMiBOf(drawn.objects[0].mesh);
-        if (run == 0)
-            afterMesh = peakMiB();
         const auto t = std::chrono::steady_clock::now();
-        drawn.objects[0].mesh = solidMesh(std::move(drawn.objects[0].mesh), &stats);
+        Mesh m = prim::shapeSolid(benchTorus(), &stats);
         stageBest = std::min(stageBest, seconds(t));
+        solidMiB = meshMiBOf(m) + m.positionIds.size() * 4.0 / (1 << 20);
         if (run == 0)
-            afterStage = peakMiB();
-        solid = std::move(drawn);
+            afterSolid = peakMiB();
+        solid = prim::shapeObjectScene(torus, std::move(m));
     }
     const std::string ply = dir + "/export_bench_solid.ply";
     double write = 1e9;
@@ -94,14 +93,14 @@ std::string solidStage(const std::string& dir)
     std::filesystem::remove(ply);
     char text[768];
     std::snprintf(text, sizeof text,
-                  "solid stage: %.3f s on the %zu-vertex mesh, to %zu positions and %zu triangles (best of "
-                  "three; %u threads)\n"
-                  "solid PLY export (primgen's default): %.3f s for the stage and %.3f s to write %ju bytes (best of three)\n"
-                  "solid stage peak memory: %.1f MiB with the mesh, %.1f MiB after the stage (%.2f meshes above "
-                  "the start of %.1f MiB; goal about 2)\n",
+                  "solid stage: %.3f s for the %zu vertices the torus sends, to %zu positions and %zu triangles, "
+                  "made from its grid as it is drawn (best of three; %u threads)\n"
+                  "solid PLY export (primgen's default): %.3f s for the solid and %.3f s to write %ju bytes (best of three)\n"
+                  "solid stage peak memory: %.1f MiB after the solid of %.1f MiB (%.2f solids above the start of "
+                  "%.1f MiB; goal at most 1.2)\n",
                   stageBest, stats.verticesIn, stats.positions, solid.objects[0].mesh.triangleCount(),
-                  unsigned(solidThreads()), stageBest, write, bytes, afterMesh, afterStage,
-                  (afterStage - before) / meshMiB, before);
+                  unsigned(solidThreads()), stageBest, write, bytes, afterSolid, solidMiB,
+                  (afterSolid - before) / solidMiB, before);
     return text;
 }
 
@@ -122,9 +121,8 @@ std::string solidStageOn(std::size_t processors)
         return "";
     double best = 1e9;
     for (int run = 0; run < 3; run++) {
-        Scene drawn = prim::shapeScene(*prim::findShape("torus"), benchTorus());
         const auto t = std::chrono::steady_clock::now();
-        drawn.objects[0].mesh = solidMesh(std::move(drawn.objects[0].mesh));
+        const Mesh m = prim::shapeSolid(benchTorus());
         best = std::min(best, seconds(t));
     }
     char text[160];

@@ -88,9 +88,10 @@ std::string primgenSection(const RunInfo& run, const std::string& dir, bool& ok)
     }
     md << "primgen's PLY writer on a torus of about 10 million vertices, against one buffered write of "
           "as many bytes, both synced to disk, best of three (`export_bench`); the goals are at most "
-          "1.5× the plain write and a peak memory of about two copies of the mesh. The solid stage (primgen's "
-          "default export runs it before the write) on the same torus, in a process of its own, against the "
-          "as-drawn PLY export: the goals are at most as much again and a peak of about two copies of the mesh. "
+          "1.5× the plain write and a peak memory of about two copies of the mesh. The solid (primgen's "
+          "default export makes it, straight from the torus's grid as it is drawn, before the write) of the same "
+          "torus, in a process of its own, against the as-drawn PLY export: the goals are at most as much again "
+          "and a peak of at most 1.2 times the solid's own bytes. "
           "Every writer on the solid of the same torus, each in a process of its own, best of three: GLB and "
           "glTF within 1.2× the PLY writer's time, and GLB, glTF and 3MF holding at most about two copies of "
           "the mesh while writing (peak memory above the start, in solids).\n\n";

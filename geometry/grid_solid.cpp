@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 namespace prim {
@@ -185,12 +186,21 @@ void GridSolidBuilder::finishGrid()
     // (r, c) - (r + 1, c + 1) diagonal, or where the strips send the upper
     // row first, along the other.
     const bool otherDiagonal = g.upperFirst;
-    // Row r's cells, written from `out` on; false where a corner was never sent.
-    const auto rowCells = [&](long long r, std::uint32_t* out, bool check) {
+    // The cells of row r from column c0 to c1, written from `out` on; false
+    // where a corner was never sent.
+    // A row of nodes none of which was sent (a cap not sent) has its column 1
+    // unsent too.
+    const auto rowSent = [&](long long r) {
+        const std::uint32_t* row = nodes + (r - g.firstRow) * lines;
+        return row[0] != unset || (lines > 1 && row[1] != unset);
+    };
+    const auto cells = [&](long long r, long long c0, long long c1, std::uint32_t* out, bool check) {
         bool whole = true;
         const std::uint32_t* lower = nodes + (r - g.firstRow) * lines;
         const std::uint32_t* upper = lower + lines;
-        for (long long c = 0; c < columns; c++) {
+        if (!rowSent(r) || !rowSent(r + 1))
+            return std::make_pair(g.layout == GridLayout::Conic && r != 2, out);
+        for (long long c = c0; c < c1; c++) {
             std::uint32_t a, b, e, d;
             if (c + 1 < lines && lower[c] != unset && lower[c + 1] != unset && upper[c] != unset &&
                 upper[c + 1] != unset) {
@@ -213,45 +223,50 @@ void GridSolidBuilder::finishGrid()
         }
         return std::make_pair(whole, out);
     };
-    // Every cell of a row whose corners are all apart gives two triangles; the
-    // others (next to a pole, a Conic's) are counted first.
+    // The cells in pieces of a row (a cone's rows are few and long): every cell
+    // of a row whose corners are all apart gives two triangles; the pieces of
+    // the others (next to a pole, a Conic's) are counted first, all on the
+    // threads, then written to their places.
     const long long rows = g.lastRow - g.firstRow;
     const auto regular = [&](long long r) {
         return g.layout != GridLayout::Conic && g.columnPeriod != 1 && g.rowPeriod != 1 && !isPoleRow(g, r) &&
                !isPoleRow(g, r + 1);
     };
-    std::vector<std::size_t> start(std::size_t(rows) + 1, 0);
-    std::vector<std::uint32_t> scratch(std::size_t(6 * columns));
-    for (long long k = 0; k < rows; k++) {
-        const long long r = g.firstRow + k;
-        const std::size_t faces = regular(r) ? std::size_t(6 * columns)
-                                             : std::size_t(rowCells(r, scratch.data(), true).second - scratch.data());
-        start[std::size_t(k) + 1] = start[std::size_t(k)] + faces;
-    }
+    const long long span = 1 << 15;
+    const long long pieces = (columns + span - 1) / span;
+    const std::size_t units = std::size_t(rows * pieces);
+    const auto piece = [&](std::size_t u) {
+        const long long r = g.firstRow + (long long)u / pieces, c0 = ((long long)u % pieces) * span;
+        return std::make_tuple(r, c0, std::min(columns, c0 + span));
+    };
+    const std::size_t unitsABlock = std::max<std::size_t>(1, std::size_t((1 << 17) / std::min(columns, span)));
+    std::vector<std::size_t> start(units + 1, 0);
+    detail::parallelFor(units, [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::vector<std::uint32_t> scratch;
+        for (std::size_t u = begin; u < end; u++) {
+            const auto [r, c0, c1] = piece(u);
+            if (regular(r)) {
+                start[u + 1] = std::size_t(6 * (c1 - c0));
+                continue;
+            }
+            scratch.resize(std::size_t(6 * span));
+            start[u + 1] = std::size_t(cells(r, c0, c1, scratch.data(), true).second - scratch.data());
+        }
+    }, unitsABlock);
+    for (std::size_t u = 0; u < units; u++)
+        start[u + 1] += start[u];
     const std::size_t caps = (g.capRows[0] >= 0) + (g.capRows[1] >= 0);
     const std::size_t first = triangles.size();
     grow(triangles, first + start.back() + caps * 3 * std::size_t(std::max(0LL, columns - 2)));
-    std::vector<unsigned char> rowWhole(std::size_t(rows), 1), rowShort(std::size_t(rows), 0);
-    const std::size_t rowsABlock = std::max<std::size_t>(1, (std::size_t(1) << 16) / std::size_t(columns + 1));
-    detail::parallelFor(std::size_t(rows), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; k++) {
-            const long long r = g.firstRow + (long long)k;
-            std::uint32_t* out = triangles.data() + first + start[k];
-            const auto [whole, written] = rowCells(r, out, !regular(r));
-            rowWhole[k] = whole;
-            rowShort[k] = std::size_t(written - out) != start[k + 1] - start[k];
+    std::vector<unsigned char> pieceWhole(units, 1);
+    detail::parallelFor(units, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t u = begin; u < end; u++) {
+            const auto [r, c0, c1] = piece(u);
+            pieceWhole[u] = cells(r, c0, c1, triangles.data() + first + start[u], !regular(r)).first;
         }
-    }, rowsABlock);
-    bool whole = std::all_of(rowWhole.begin(), rowWhole.end(), [](unsigned char w) { return w != 0; });
-    std::size_t written = first + start.back();
-    if (std::any_of(rowShort.begin(), rowShort.end(), [](unsigned char s) { return s != 0; })) {
-        // A row with a corner never sent wrote fewer: the rows closed up.
-        written = first;
-        for (long long k = 0; k < rows; k++) {
-            std::uint32_t* out = triangles.data() + written;
-            written += std::size_t(rowCells(g.firstRow + k, out, true).second - out);
-        }
-    }
+    }, unitsABlock);
+    bool whole = std::all_of(pieceWhole.begin(), pieceWhole.end(), [](unsigned char w) { return w != 0; });
+    const std::size_t written = first + start.back();
     // The cover's end rings (planar) are closed by a strip zigzagging across
     // them, wound as the cells next to them: no sliver fans from one corner.
     std::uint32_t* out = triangles.data() + written;

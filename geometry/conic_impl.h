@@ -55,6 +55,12 @@ void normalVertex(Sink& sink, CVector3 normal, CVector3 vertex)
     sink.vertex(vertex.x, vertex.y, vertex.z);
 }
 
+// A cap is sent where its flag is set and its radius is not exactly 0.
+inline bool capSent(unsigned char closed, double radius) { return closed != 0 && radius != 0.0; }
+
+// A zero-length axis: no frame to draw in.
+inline bool sameEnds(CVector3 a, CVector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 // Which vertex of a cap's pass goes first. The bottom cap sends its centre first
 // and the top cap its rim, so each winds counter-clockwise seen from outside.
 enum class CapOrder { centreFirst, rimFirst };
@@ -83,14 +89,12 @@ void conic(Sink& sink, CVector3 topCenter, CVector3 bottomCenter, double radiusT
     announceGrid(sink, [&] {
         return conicTopology(topCenter, bottomCenter, radiusTop, radiusBottom, m, closedTop, closedBottom);
     });
-    const bool bottomCap = closedBottom != 0 && radiusBottom != 0.0;
-    const bool topCap = closedTop != 0 && radiusTop != 0.0;
+    const bool bottomCap = detail::capSent(closedBottom, radiusBottom);
+    const bool topCap = detail::capSent(closedTop, radiusTop);
 
     // A zero segment count or a zero-length axis has no frame to draw in: the
     // batches go out empty, like those of a negative segment count.
-    const bool degenerate = m == 0 || (topCenter.x == bottomCenter.x &&
-                                       topCenter.y == bottomCenter.y &&
-                                       topCenter.z == bottomCenter.z);
+    const bool degenerate = m == 0 || detail::sameEnds(topCenter, bottomCenter);
     const int passes = degenerate ? -1 : m;
     const double theta1 = degenerate ? 0.0 : twoPI / m;
     const detail::ConicFrame f = degenerate ? detail::ConicFrame{} : detail::conicFrame(topCenter, bottomCenter);

@@ -1,6 +1,7 @@
 #include "grid_topology.h"
 
 #include "primitives.h"
+#include "conic_impl.h"
 #include "sphere_impl.h"
 
 #include <cmath>
@@ -166,16 +167,14 @@ GridTopology conicTopology(CVector3 topCenter, CVector3 bottomCenter, double rad
                            unsigned char closedBottom)
 {
     GridTopology g;
-    const bool sameEnds = topCenter.x == bottomCenter.x && topCenter.y == bottomCenter.y &&
-                          topCenter.z == bottomCenter.z;
-    if (m <= 0 || sameEnds)
+    if (m <= 0 || detail::sameEnds(topCenter, bottomCenter))
         return g;  // empty batches
     g.layout = GridLayout::Conic;
     g.rowLines = 6;
     g.columnLines = m + 2LL;
     g.columnPeriod = m;
-    g.bottomCap = closedBottom != 0 && radiusBottom != 0.0;
-    g.topCap = closedTop != 0 && radiusTop != 0.0;
+    g.bottomCap = detail::capSent(closedBottom, radiusBottom);
+    g.topCap = detail::capSent(closedTop, radiusTop);
     g.poleRows[0] = 0;
     g.poleRows[1] = 5;
     g.poleRows[2] = radiusBottom == 0.0 ? 2 : -1;  // an apex
@@ -194,7 +193,7 @@ GridTopology latitudeRows(double r, int n, long long strips, bool upperFirst)
     GridTopology g;
     g.upperFirst = upperFirst;
     n = detail::density(n);
-    if (n < 4 || r == 0.0) {
+    if (detail::lonePoint(r, n)) {
         g.loneVertices = 1;
         return g;
     }

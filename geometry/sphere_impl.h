@@ -22,6 +22,9 @@ inline int density(int n)
     return n < 0 ? -n : n;
 }
 
+// Too coarse a density (its size below 4) or no radius: the centre alone.
+inline bool lonePoint(double r, int size) { return size < 4 || r == 0.0; }
+
 // from, plus k of n equal steps towards to.
 inline double step(double from, double to, long long k, int n)
 {
@@ -87,7 +90,7 @@ void stripsOrPoint(Sink& sink, CVector3 c, double r, int n, Layout layoutFor)
     if (r < 0)
         r = -r;
     n = density(n);
-    if (n < 4 || r == 0.0) {
+    if (lonePoint(r, n)) {
         sink.begin(GL_POINTS);
         sink.vertex(c.x, c.y, c.z);
         sink.end();

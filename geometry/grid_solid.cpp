@@ -92,6 +92,12 @@ void GridSolidBuilder::grid(const GridTopology& g)
     grow(normals, 3 * (positionCount + nodes));
     if (textured)
         grow(texCoords, 2 * (positionCount + nodes));
+    // A cone's cap rims and apex are records apart from the side's positions.
+    if (g.layout == GridLayout::Conic) {
+        const std::size_t apart = extraPosition.size() + 3 * std::size_t(g.columnLines);
+        extraPosition.reserve(apart);
+        extraNormals.reserve(3 * apart);
+    }
 }
 
 bool GridSolidBuilder::skipBatch(std::uint64_t vertices)

@@ -47,17 +47,39 @@ struct GridSolidBuilder {
     {
         if (!open)
             return;
+        if (!pending && !nextNode())
+            return;
+        pending = false;
+        std::uint32_t& record = nodeRecord[std::size_t(pendingNode - coverFirstNode)];
+        if (record == unset)
+            record = firstSent(pendingNode, x, y, z);
+    }
+    // Asked by a tessellator before it works out a vertex: true where its node
+    // was sent before or lies outside the cover, so that it need not be sent
+    // (it counts as sent); otherwise the vertex that follows is that node's.
+    [[gnu::always_inline]] bool skipVertex()
+    {
+        if (!open || pending)
+            return false;
+        if (!nextNode())
+            return true;
+        if (nodeRecord[std::size_t(pendingNode - coverFirstNode)] != unset)
+            return true;
+        pending = true;
+        return false;
+    }
+    // Steps to the next vertex's node (pendingNode): false where there is none
+    // (more vertices than the layout's) or it lies outside the cover.
+    [[gnu::always_inline]] bool nextNode()
+    {
         if (sent >= expected) {
             miscounted = true;
-            return;
+            return false;
         }
         sent++;
-        const long long node = cursor.next();
-        if (cursor.nodeRow < coverFirstRow || cursor.nodeRow > coverLastRow || cursor.nodeColumn > coverLastColumn)
-            return;
-        std::uint32_t& record = nodeRecord[std::size_t(node - coverFirstNode)];
-        if (record == unset)
-            record = firstSent(node, x, y, z);
+        pendingNode = cursor.next();
+        return cursor.nodeRow >= coverFirstRow && cursor.nodeRow <= coverLastRow &&
+               cursor.nodeColumn <= coverLastColumn;
     }
     void end() { open = false; }
     void grid(const GridTopology& topology);
@@ -74,6 +96,8 @@ struct GridSolidBuilder {
     GridCursor cursor{topology};
     std::uint64_t expected = 0;
     std::uint64_t sent = 0;
+    long long pendingNode = 0;  // the node of the vertex being sent
+    bool pending = false;       // skipVertex has stepped to it already
     long long coverFirstRow = 0, coverLastRow = -1, coverLastColumn = -1, coverFirstNode = 0;
     std::vector<std::uint32_t> nodeRecord;  // per node of the cover: its record, or unset
     std::size_t gridFirstPosition = 0, gridFirstExtra = 0, gridFirstTriangle = 0;

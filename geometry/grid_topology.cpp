@@ -112,53 +112,6 @@ long long cornerNode(const GridTopology& g, long long row, long long column)
     return column < 0 || column >= g.columnLines ? -1 : row * g.columnLines + column;
 }
 
-GridCursor::GridCursor(const GridTopology& topology) : g(&topology) {}
-
-long long GridCursor::next()
-{
-    const long long columns = g->columnLines;
-    long long r = 0, c = 0;
-    switch (g->layout) {
-    case GridLayout::RowStrips:
-        r = batch + (g->upperFirst != ((at & 1) != 0) ? 1 : 0);
-        c = at >> 1;
-        if (++at == 2 * columns)
-            at = 0, batch++;
-        break;
-    case GridLayout::WrapStrip:
-        if (row < g->rowLines - 1) {
-            r = row + (at & 1);
-            c = at >> 1;
-            if (++at == 2 * columns)
-                at = 0, row++;
-        } else {
-            r = at++ & 1;  // the closing pair (0, 0), (1, 0)
-        }
-        break;
-    case GridLayout::Conic: {
-        // The side, then the bottom cap where sent, then the top cap.
-        const bool side = batch == 0, bottom = batch == 1 && g->bottomCap;
-        r = (side ? 2 : bottom ? 0 : 4) + (at & 1);
-        c = (at >> 1) + (side ? 0 : 1);
-        if (++at == 2 * (columns - 1))
-            at = 0, batch++;
-        break;
-    }
-    case GridLayout::QuadGrid: {
-        const long long corner = at & 3;
-        r = row + (corner == 1 || corner == 2);
-        c = (at >> 2) + (corner >= 2);
-        if (++at == 4 * (columns - 1))
-            at = 0, row++;
-        break;
-    }
-    case GridLayout::None: break;
-    }
-    nodeRow = r;
-    nodeColumn = c;
-    return r * columns + c;
-}
-
 // The primitives' grids (primitives.h), apart from their GL instantiations so
 // that a mesh-only program links no GL for them.
 

@@ -102,8 +102,8 @@ long long cornerNode(const GridTopology& g, long long row, long long column);
 // and column are left in nodeRow and nodeColumn). Only counts are stepped: no
 // division a vertex.
 struct GridCursor {
-    explicit GridCursor(const GridTopology& g);
-    long long next();
+    explicit GridCursor(const GridTopology& topology) : g(&topology) {}
+    inline long long next();
 
     const GridTopology* g;
     long long nodeRow = 0, nodeColumn = 0;
@@ -111,6 +111,51 @@ struct GridCursor {
     long long at = 0;     // vertex within the batch (QuadGrid: within the row of quads)
     long long row = 0;    // WrapStrip: pass; QuadGrid: row of quads
 };
+
+inline long long GridCursor::next()
+{
+    const long long columns = g->columnLines;
+    long long r = 0, c = 0;
+    switch (g->layout) {
+    case GridLayout::RowStrips:
+        r = batch + (g->upperFirst != ((at & 1) != 0) ? 1 : 0);
+        c = at >> 1;
+        if (++at == 2 * columns)
+            at = 0, batch++;
+        break;
+    case GridLayout::WrapStrip:
+        if (row < g->rowLines - 1) {
+            r = row + (at & 1);
+            c = at >> 1;
+            if (++at == 2 * columns)
+                at = 0, row++;
+        } else {
+            r = at++ & 1;  // the closing pair (0, 0), (1, 0)
+        }
+        break;
+    case GridLayout::Conic: {
+        // The side, then the bottom cap where sent, then the top cap.
+        const bool side = batch == 0, bottom = batch == 1 && g->bottomCap;
+        r = (side ? 2 : bottom ? 0 : 4) + (at & 1);
+        c = (at >> 1) + (side ? 0 : 1);
+        if (++at == 2 * (columns - 1))
+            at = 0, batch++;
+        break;
+    }
+    case GridLayout::QuadGrid: {
+        const long long corner = at & 3;
+        r = row + (corner == 1 || corner == 2);
+        c = (at >> 2) + (corner >= 2);
+        if (++at == 4 * (columns - 1))
+            at = 0, row++;
+        break;
+    }
+    case GridLayout::None: break;
+    }
+    nodeRow = r;
+    nodeColumn = c;
+    return r * columns + c;
+}
 
 // Angles the tessellators take as a full turn or as a pole: within 1e-5 radians,
 // as the spellings of 2 pi and pi/2 in the shapes' defaults and in turns.h are.
@@ -177,6 +222,25 @@ bool skippedBatch(Sink& sink, std::uint64_t vertices)
 {
     if constexpr (SkipsBatches<Sink>::value)
         return sink.skipBatch(vertices);
+    else
+        return false;
+}
+
+// Whether a sink may pass over single vertices (C++17).
+template <class Sink, class = void>
+struct SkipsVertices : std::false_type {};
+template <class Sink>
+struct SkipsVertices<Sink, std::void_t<decltype(std::declval<Sink&>().skipVertex())>> : std::true_type {};
+
+// Asked before a vertex's normal and position are worked out: true where the
+// sink has what it would send already (a node sent before), which the
+// tessellator then does not work out or send. Always false, and nothing asked,
+// for a sink without skipVertex (GL).
+template <class Sink>
+[[gnu::always_inline]] inline bool skippedVertex(Sink& sink)
+{
+    if constexpr (SkipsVertices<Sink>::value)
+        return sink.skipVertex();
     else
         return false;
 }

@@ -37,6 +37,8 @@ inline double step(double from, double to, long long k, int n)
 template <class Sink>
 [[gnu::always_inline]] inline void sphereVertex(Sink& sink, CVector3 c, double r, SinCos<double> a, SinCos<double> b)
 {
+    if (skippedVertex(sink))
+        return;
     CVector3 e;
     e.x = static_cast<float>(a.cos * b.cos);
     e.y = static_cast<float>(a.sin);

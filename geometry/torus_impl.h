@@ -38,6 +38,8 @@ inline float mobiusRingAngle(int i, int j, int wraps, int numPerWrap, float twis
 template <class Sink>
 [[gnu::always_inline]] inline void tubeVertex(Sink& sink, SinCos<float> theta, SinCos<float> phi, float minorRadius, float majorRadius)
 {
+    if (skippedVertex(sink))
+        return;
     CVector3 n = {theta.sin * phi.cos, phi.sin, theta.cos * phi.cos};
     n = Normalize(n);
     const float rho = phi.cos * minorRadius + majorRadius;

@@ -7,6 +7,9 @@
 // current until the next one, as in GL. The tessellators are templates over the
 // sink type, so a sink costs nothing per vertex; the library instantiates them
 // for the two sinks below (GLSink here, MeshBuilder in mesh_builder.h).
+// A sink may also take the tessellator's grid (grid(topology)) and say what it
+// need not be sent (skipBatch, skipVertex): grid_topology.h. A sink without
+// those members is asked nothing, so GL is sent exactly what it always was.
 
 #include <GL/gl.h>
 

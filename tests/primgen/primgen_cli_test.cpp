@@ -247,6 +247,13 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"scene", "luneview", "-o", "l.3mf"}, "l.3mf: 3MF holds closed solids only, and luneview_1, luneview_2, "
                                                "luneview_3 and 58 more are open; write .stl, .obj, .ply or .glb; "
                                                "nothing written"},
+        // No solid though its surface closes up, with the grid's reason.
+        {{"supertoroid", "--v-range", "-6.2831855,6.2831855", "--v-segments", "9", "-o", "s.3mf"},
+         "s.3mf: 3MF holds closed solids only, and supertoroid is none: its range goes round several times in "
+         "steps that are not whole turns; write .stl, .obj, .ply or .glb; nothing written"},
+        {{"torus", "--major-radius", "0", "-o", "t.3mf"},
+         "t.3mf: 3MF holds closed solids only, and torus is none: its ring has no radius: the tube passes through "
+         "the axis all round, and the surface has no inside; write .stl, .obj, .ply or .glb; nothing written"},
         {{"torus", "--as-drawn", "-o", "t.3mf"}, "t.3mf: 3MF holds closed solids only, not the mesh as drawn "
                                                  "(--as-drawn); nothing written"},
         {{"torus", "--unit", "ft", "-o", "t.3mf"}, "--unit must be mm, cm or in, not 'ft'"},

@@ -163,6 +163,11 @@ def unit_normals(normals):
 # of its own; each still takes its custom normal, so the shading is the same.
 FAN_LIMIT = 32768
 
+# Two normals closer than this (in each unit component) are one: far below the
+# precision Blender keeps custom normals in (about 1e-4), and far above the
+# float rounding that a texture seam's two records of one normal may differ by.
+SAME_NORMAL = 1e-5
+
 
 def split_large_fans(data, corners):
     """Mark sharp the edges of every vertex with more than FAN_LIMIT faces."""
@@ -179,8 +184,9 @@ def mesh_data(name, mesh):
     """A Blender mesh of a primitive_geometry.Mesh, turned to z up: one vertex per
     position of a solid (per vertex sent as drawn), its normals as custom split
     normals on smooth faces, its texture coordinates (where it has them) as the
-    UV map "UVMap". Where every vertex has one normal (no crease or texture
-    seam) the normals are set per vertex, else per face corner."""
+    UV map "UVMap". Where every vertex has one normal (no crease; a texture
+    seam's records repeat theirs) the normals are set per vertex, else per face
+    corner."""
     triangles = mesh.triangles
     ids = mesh.position_ids
     if ids is not None:
@@ -211,9 +217,10 @@ def mesh_data(name, mesh):
     data.use_auto_smooth = True
     data.auto_smooth_angle = math.pi
     normals = unit_normals(mesh.normals)
-    if len(normals) == len(points):
-        # Records 0 .. P - 1 are the P positions: a vertex's normal is its own.
-        data.normals_split_custom_set_from_vertices(normals)
+    # Records 0 .. P - 1 are the P positions; each later one repeats one of them.
+    repeats = normals[len(points):]
+    if not len(repeats) or np.abs(repeats - normals[ids[len(points):]]).max() <= SAME_NORMAL:
+        data.normals_split_custom_set_from_vertices(normals[:len(points)])
     else:
         data.normals_split_custom_set(normals[triangles].reshape(-1, 3))
     return data

@@ -113,23 +113,21 @@ TEST(ShapeGrid, FactsAreWhatIsSentAndWhatTheSolidIs)
         EXPECT_EQ(facts.closed, solid.closed) << what;
         // A solid is closed edge by edge; a surface with no inside (a ring of
         // no radius) may be too, and is still no solid.
-        if (solid.closed)
+        if (solid.closed) {
             EXPECT_TRUE(r.closed) << what << ": " << r.boundaryEdges << " boundary, " << r.nonManifoldEdges
                                   << " non-manifold, " << r.misorientedEdges << " misoriented edges";
-        else if (r.closed)
+        } else if (r.closed) {
             EXPECT_NE(solid.notSolid, nullptr) << what;
-        if (facts.closed)
-            EXPECT_GT(r.volume, 0.0) << what;
-        if (facts.closed)
-            EXPECT_EQ(r.euler, std::visit([](const auto& s) {
-                                   using S = std::decay_t<decltype(s)>;
-                                   return std::is_same_v<S, TorusShape> || std::is_same_v<S, BandShape> ||
-                                                  std::is_same_v<S, SupertoroidShape> ||
-                                                  std::is_same_v<S, NamedToroidShape>
-                                              ? 0
-                                              : 2;
-                               }, v.record))
-                << what;
+        }
+        if (!facts.closed)
+            continue;
+        EXPECT_GT(r.volume, 0.0) << what;
+        const bool toroidal = std::visit([](const auto& s) {
+            using S = std::decay_t<decltype(s)>;
+            return std::is_same_v<S, TorusShape> || std::is_same_v<S, BandShape> || std::is_same_v<S, SupertoroidShape> ||
+                   std::is_same_v<S, NamedToroidShape>;
+        }, v.record);
+        EXPECT_EQ(r.euler, toroidal ? 0 : 2) << what;
     }
 }
 

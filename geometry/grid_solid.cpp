@@ -84,20 +84,32 @@ void GridSolidBuilder::grid(const GridTopology& g)
     coverLastColumn = cellColumns(g);
     coverFirstNode = g.firstRow * g.columnLines;
     const std::size_t nodes = std::size_t((g.lastRow - g.firstRow + 1) * g.columnLines);
-    nodeRecord.clear();
-    nodeRecord.shrink_to_fit();
     nodeRecord = detail::largeArray<std::uint32_t>(nodes, unset);
-    // Room for every node of the cover as a position.
-    grow(positions, 3 * (positionCount + nodes));
-    grow(normals, 3 * (positionCount + nodes));
-    if (textured)
-        grow(texCoords, 2 * (positionCount + nodes));
-    // A cone's cap rims and apex are records apart from the side's positions.
-    if (g.layout == GridLayout::Conic) {
-        const std::size_t apart = extraPosition.size() + 3 * std::size_t(g.columnLines);
-        extraPosition.reserve(apart);
-        extraNormals.reserve(3 * apart);
+    // Room for the cover's positions and the records apart from them, so that
+    // neither array grows again: a node is a position where it is its point's
+    // own; the others are records apart at most (a cone's cap rims and apex are
+    // one a column, a seam or a pole a few).
+    std::size_t own = 0, aliased = 0;
+    const std::size_t period = std::size_t(g.columnPeriod > 0 ? std::min(g.columnPeriod, coverLastColumn + 1)
+                                                            : coverLastColumn + 1);
+    for (long long r = g.firstRow; r <= g.lastRow; r++) {
+        const bool joined = (g.rowPeriod > 0 && r >= g.rowPeriod) ||
+                            (g.layout == GridLayout::Conic && (r == 1 || r == 4));
+        const bool pole = std::find(std::begin(g.poleRows), std::end(g.poleRows), r) != std::end(g.poleRows);
+        const std::size_t row = joined ? 0 : pole ? 1 : period;
+        own += row;
+        aliased += std::size_t(g.columnLines) - row;
     }
+    if (g.layout == GridLayout::Conic)
+        aliased = std::size_t(g.columnLines) * std::size_t(g.bottomCap + g.topCap + (g.poleRows[2] >= 0) +
+                                                           (g.poleRows[3] >= 0));
+    const std::size_t room = positionCount + extraPosition.size() + own + aliased;
+    grow(positions, 3 * room);
+    grow(normals, 3 * room);
+    if (textured)
+        grow(texCoords, 2 * room);
+    extraPosition.reserve(extraPosition.size() + aliased);
+    extraNormals.reserve(extraNormals.size() + 3 * aliased);
 }
 
 bool GridSolidBuilder::skipBatch(std::uint64_t vertices)
@@ -326,6 +338,7 @@ void GridSolidBuilder::finishGrid()
         if (textured)
             extraTexCoords.resize(2 * gridFirstExtra);
     }
+    nodeRecord = {};  // its nodes are the faces' now
 }
 
 GridSolid finishGridSolid(GridSolidBuilder&& b)
@@ -348,9 +361,11 @@ GridSolid finishGridSolid(GridSolidBuilder&& b)
     m.positions.resize(3 * records);
     m.normals.resize(3 * positions);
     m.normals.insert(m.normals.end(), b.extraNormals.begin(), b.extraNormals.end());
+    b.extraNormals = {};
     if (b.textured) {
         m.texCoords.resize(2 * positions);
         m.texCoords.insert(m.texCoords.end(), b.extraTexCoords.begin(), b.extraTexCoords.end());
+        b.extraTexCoords = {};
     }
     m.positionIds = detail::largeArray<std::uint32_t>(records);
     detail::parallelFor(positions, [&](std::size_t, std::size_t begin, std::size_t end) {

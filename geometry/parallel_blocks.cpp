@@ -6,10 +6,10 @@ namespace prim {
 
 std::size_t solidThreads()
 {
-    std::size_t n = std::thread::hardware_concurrency();
+    // The affinity is one call; the processor count (a file read) only where it fails.
     cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        n = std::size_t(CPU_COUNT(&set));
+    const std::size_t n = sched_getaffinity(0, sizeof set, &set) == 0 ? std::size_t(CPU_COUNT(&set))
+                                                                      : std::thread::hardware_concurrency();
     return std::clamp<std::size_t>(n, 1, 16);
 }
 

@@ -33,7 +33,7 @@ template <class Each>
 void parallelFor(std::size_t n, Each each, std::size_t size = blockSize)
 {
     const std::size_t b = blocks(n, size);
-    const std::size_t t = std::min(solidThreads(), std::max<std::size_t>(b, 1));
+    const std::size_t t = b <= 1 ? 1 : std::min(solidThreads(), b);
     const auto run = [&](std::size_t k) {
         for (std::size_t block = k; block < b; block += t)
             each(block, block * size, std::min(n, (block + 1) * size));

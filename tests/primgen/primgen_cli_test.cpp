@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,8 +55,10 @@ struct Child {
 
 // Starts primgen in `cwd` with the arguments, the signals that end it at their
 // defaults; a file size limit (bytes) > 0 makes writes past it fail, as on a
-// full disk, and an address space limit > 0 starves it of memory.
-Child start(const std::vector<std::string>& args, const fs::path& cwd, long fileLimit = 0, long memoryLimit = 0)
+// full disk, and an address space limit > 0 starves it of memory. `noThreads`
+// runs it as the user nobody allowed one process: the system starts no thread.
+Child start(const std::vector<std::string>& args, const fs::path& cwd, long fileLimit = 0, long memoryLimit = 0,
+            bool noThreads = false)
 {
     static int runs = 0;
     const std::string tag = std::to_string(getpid()) + "_" + std::to_string(runs++);
@@ -81,6 +84,12 @@ Child start(const std::vector<std::string>& args, const fs::path& cwd, long file
         if (memoryLimit > 0) {
             const rlimit limit = {rlim_t(memoryLimit), rlim_t(memoryLimit)};
             setrlimit(RLIMIT_AS, &limit);
+        }
+        if (noThreads) {
+            const rlimit one = {1, 1};
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 ||
+                setrlimit(RLIMIT_NPROC, &one) != 0)
+                _exit(125);
         }
         std::vector<char*> argv = {const_cast<char*>(PRIMGEN_PATH)};
         for (const std::string& a : args)
@@ -527,6 +536,33 @@ TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
         EXPECT_EQ(r.status, c.status) << c.args.back();
         EXPECT_EQ(r.err, c.line);
         EXPECT_EQ(listing(s.dir), c.listing) << c.args.back();
+    }
+}
+
+// A thread the system will not start (the user's process limit reached) means
+// fewer threads: the files are those of a run with every thread, in the solid
+// stage's blocks and in glTF's base64 text.
+TEST(PrimgenCli, NoThreadToBeHadMeansTheSameFileOnOneThread)
+{
+    if (geteuid() != 0) {
+        std::printf("SKIPPED: running as another user with a process limit needs root\n");
+        EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+        return;
+    }
+    Scratch s;
+    ASSERT_EQ(chown(s.dir.c_str(), 65534, 65534), 0);
+    for (const char* name : {"t.ply", "t.gltf"}) {
+        const std::vector<std::string> args = {"torus", "--wraps", "600", "--segments", "600", "-o"};
+        std::vector<std::string> one = args, all = args;
+        one.push_back(std::string("one_") + name);
+        all.push_back(std::string("all_") + name);
+        const Outcome alone = finish(start(one, s.dir, 0, 0, true));
+        EXPECT_EQ(alone.status, 0) << name << ": " << alone.err;
+        EXPECT_EQ(alone.err, "") << name;
+        ASSERT_EQ(primgen(all, s.dir).status, 0) << name;
+        const std::string written = slurp(s.dir / one.back());
+        EXPECT_GT(written.size(), 1000000u) << name;
+        EXPECT_TRUE(written == slurp(s.dir / all.back())) << name;
     }
 }
 

@@ -110,6 +110,30 @@ py::array rowsOf(std::vector<T>& data, std::size_t width, py::handle owner)
                           data.data(), owner);
 }
 
+// The arrays are writable: before a mesh is read, every index must name a
+// vertex it has (a triangle's corner below N; a solid's position id below P,
+// the records 0 .. P - 1 that are its positions). ValueError naming the first
+// entry that does not.
+void checkIndices(const Mesh& mesh)
+{
+    const std::size_t n = mesh.vertexCount();
+    for (std::size_t k = 0; k < mesh.triangles.size(); k++)
+        if (mesh.triangles[k] >= n)
+            throw py::value_error("triangles[" + std::to_string(k / 3) + ", " + std::to_string(k % 3) + "] is " +
+                                  std::to_string(mesh.triangles[k]) + ", not a vertex (the mesh has " +
+                                  std::to_string(n) + ")");
+    if (mesh.positionIds.empty())
+        return;
+    std::size_t p = 0;
+    while (p < mesh.positionIds.size() && mesh.positionIds[p] == p)
+        p++;
+    for (std::size_t v = p; v < mesh.positionIds.size(); v++)
+        if (mesh.positionIds[v] >= p)
+            throw py::value_error("position_ids[" + std::to_string(v) + "] is " +
+                                  std::to_string(mesh.positionIds[v]) + ", not a position (vertices 0 to " +
+                                  std::to_string(p) + " - 1 are the positions, each its own id)");
+}
+
 const FormatInfo& formatFor(const std::string& path)
 {
     const std::string problem = formatProblem(path);
@@ -141,8 +165,10 @@ void writeOrRaise(const Scene& scene, const std::string& what, py::handle path, 
     const std::string text = pathText(path);
     const FormatInfo& format = formatFor(text);
     bool faces = false;
-    for (const SceneObject& o : scene.objects)
+    for (const SceneObject& o : scene.objects) {
+        checkIndices(o.mesh);
         faces = faces || o.mesh.triangleCount() > 0;
+    }
     if (!faces)
         throw py::value_error(what + ": no faces; nothing written");
     std::string error;
@@ -230,6 +256,12 @@ PYBIND11_MODULE(_core, m)
 {
     m.doc() = "The primitive geometry library's catalog, meshes and writers (use the package primitive_geometry).";
     m.attr("max_vertices") = maxVertices;
+    // pybind11 looks numpy's C API up on the first array it makes, in a static
+    // whose initialiser imports numpy: made first from two threads at once, one
+    // waits for the static holding the GIL, the other for the GIL inside it.
+    // Looked up here, under the import's own lock, it is there before any thread
+    // can ask.
+    py::array_t<float>(0);
 
     m.def("shape_names", [] {
         std::vector<std::string> names;
@@ -294,7 +326,11 @@ PYBIND11_MODULE(_core, m)
             "positions, later ones repeat one with another normal or texture coordinate); None as drawn")
         .def_property_readonly("solid", [](const MeshView& v) { return !v.mesh().positionIds.empty(); },
                                "whether the mesh went through the solid stage")
-        .def("info", [](const MeshView& v) { return reportDict(meshReport(v.mesh())); },
+        .def("info",
+             [](const MeshView& v) {
+                 checkIndices(v.mesh());
+                 return reportDict(meshReport(v.mesh()));
+             },
              "The mesh's report as primgen info gives it: counts, edges, closed, volume, area, bounds.")
         .def_property_readonly("name", [](const MeshView& v) { return v.object().name; })
         .def_property_readonly(
@@ -338,8 +374,10 @@ PYBIND11_MODULE(_core, m)
             "info",
             [](const Scene& s) {
                 py::dict objects;
-                for (const SceneObject& o : s.objects)
+                for (const SceneObject& o : s.objects) {
+                    checkIndices(o.mesh);
                     objects[py::str(o.name)] = reportDict(meshReport(o.mesh));
+                }
                 py::dict d;
                 d["objects"] = objects;
                 d["left_out"] = s.emptyObjects;

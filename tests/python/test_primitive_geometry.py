@@ -10,6 +10,7 @@ import gc
 import inspect
 import os
 import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -380,3 +381,32 @@ def test_info_is_primgens_report(solid):
             same_report(report, objects[name])
     assert pg.sphere().info()["closed"] and pg.sphere().info()["euler"] == 2
     assert not pg.sphere(as_drawn=True).info()["closed"]
+
+
+@pytest.mark.parametrize("array,entry,value,match", [
+    ("triangles", (0, 0), 0xFFFFFFFF, r"triangles\[0, 0\] is 4294967295, not a vertex \(the mesh has \d+\)"),
+    ("triangles", (-1, 2), None, r"triangles\[\d+, 2\] is \d+, not a vertex"),
+    ("position_ids", -1, None, r"position_ids\[\d+\] is \d+, not a position"),
+    ("position_ids", 3, 5, r"position_ids\[3\] is 5, not a position \(vertices 0 to 3 - 1"),
+])
+def test_an_index_written_past_the_mesh_is_refused(tmp_path, array, entry, value, match):
+    # Before anything reads the mesh: info(), write() in every format, a scene's info().
+    scene = pg.scene("globeview")
+    mesh = scene[0]
+    a = getattr(mesh, array)
+    a[entry] = mesh.vertex_count if value is None else value
+    for call in [mesh.info, scene.info] + [lambda e=e: mesh.write(tmp_path / ("a." + e)) for e in pg._core.format_extensions()] \
+            + [lambda: scene.write(tmp_path / "s.obj")]:
+        with pytest.raises(ValueError, match=match):
+            call()
+    assert os.listdir(tmp_path) == []
+
+
+def test_arrays_from_many_threads_at_once_need_no_earlier_import():
+    # numpy's C API is looked up when the package is imported: arrays first made
+    # from eight threads at once cannot wait on each other for it.
+    code = ("import concurrent.futures as f, primitive_geometry as pg\n"
+            "def arrays(s): m = getattr(pg, s.replace('-', '_'))(as_drawn=True); return m.positions.shape[0]\n"
+            "with f.ThreadPoolExecutor(8) as pool: print(sum(pool.map(arrays, pg.shapes())) > 0)\n")
+    run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=20)
+    assert (run.returncode, run.stdout, run.stderr) == (0, "True\n", "")

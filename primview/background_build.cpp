@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace {
@@ -42,9 +43,15 @@ void run(Worker& w)
         hold.unlock();
         BuiltMesh built;
         built.request = r.number;
-        built.mesh = prim::shapeMesh(r.values);
-        built.counterClockwise = prim::shapeFacts(r.values).winding != prim::Winding::Clockwise;
         built.rows = std::move(r.rows);
+        try {
+            built.mesh = prim::shapeMesh(r.values);
+            built.counterClockwise = prim::shapeFacts(r.values).winding != prim::Winding::Clockwise;
+        } catch (const std::bad_alloc&) {
+            // What was made is freed by now; the window says so and goes on.
+            built.mesh = prim::Mesh();
+            built.outOfMemory = true;
+        }
         hold.lock();
         w.working = false;
         w.builds++;

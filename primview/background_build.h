@@ -18,6 +18,7 @@ struct BuiltMesh {
     std::vector<double> rows;   // the explorer's row values it was asked for with
     prim::Mesh mesh;
     bool counterClockwise = true;  // the shape's winding
+    bool outOfMemory = false;      // the mesh did not fit in memory: `mesh` is empty
 };
 
 // Hands the shape's values (and the rows' values they were made from) to the

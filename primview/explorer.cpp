@@ -32,6 +32,12 @@ std::size_t shapeIndex(const char* name)
 
 namespace {
 
+void warn(const std::string& text)
+{
+    explorer.message = text;
+    explorer.messageIsWarning = true;
+}
+
 void showMesh(Mesh mesh, std::vector<double> values, bool counterClockwise)
 {
     Explorer& e = explorer;
@@ -78,7 +84,14 @@ void updateMesh(std::chrono::milliseconds wait)
         // A mesh of an earlier shape, or older than the one on screen, is dropped.
         if (built->request > e.meshRequest) {
             e.meshRequest = built->request;
-            showMesh(std::move(built->mesh), std::move(built->rows), built->counterClockwise);
+            if (!built->outOfMemory) {
+                showMesh(std::move(built->mesh), std::move(built->rows), built->counterClockwise);
+            } else if (built->request == e.latestRequest) {
+                // The values go back to the mesh on screen, which stays.
+                warn("out of memory: " + std::to_string(e.requestedVertices) +
+                     " vertices need more memory than there is; back to the shape shown");
+                e.params.values = e.requestedValues = e.meshValues;
+            }
         }
     }
     e.building = e.meshRequest != e.latestRequest;
@@ -116,12 +129,6 @@ void selectShape(std::size_t index)
 void selectParam(int delta) { moveSelection(explorer.params, delta); }
 
 namespace {
-
-void warn(const std::string& text)
-{
-    explorer.message = text;
-    explorer.messageIsWarning = true;
-}
 
 // The rows' values in place of the current ones, unless the shape would make
 // more vertices than the limit: checked by its facts, before anything is built.

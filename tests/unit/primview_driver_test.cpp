@@ -11,6 +11,7 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -455,6 +456,51 @@ TEST_F(PrimviewDriver, KeyRepeatsMakeOneBuildAndALongOneRunsBesideTheWindow)
     EXPECT_EQ(explorer.mesh.vertexCount(), predicted);
     EXPECT_EQ(explorer.meshValues, explorer.params.values);
     EXPECT_EQ(glrec::named("glutPostRedisplay").empty(), false);
+}
+
+// Memory runs out on the worker thread (an address space limit a little above
+// what the program holds): the window says so in one line, goes back to the
+// values of the shape it shows, and goes on drawing it.
+TEST_F(PrimviewDriver, OutOfMemoryOnTheWorkerIsSaidAndTheShapeOnScreenStays)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "SKIPPED: AddressSanitizer ends the program on a failed allocation instead of throwing; "
+                    "the release build runs this";
+#endif
+    choose(menuShapeBase + int(shapeIndex("torus")));
+    frame();
+    const std::vector<double> shown = explorer.params.values;
+    const std::size_t vertices = explorer.mesh.vertexCount();
+    selectRow("wraps");
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit old{};
+    getrlimit(RLIMIT_AS, &old);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(300) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    type("\r490000\r");
+    finishBuilding();
+    setrlimit(RLIMIT_AS, &old);
+    const std::uint64_t wanted = shapeFacts(shapeValues(currentShape(), [&] {
+        ParamState p = explorer.params;
+        p.values[rowOf("wraps")] = 490000;
+        return p;
+    }())).vertices;
+    EXPECT_EQ(explorer.message, "out of memory: " + std::to_string(wanted) +
+                                    " vertices need more memory than there is; back to the shape shown");
+    EXPECT_TRUE(explorer.messageIsWarning);
+    EXPECT_EQ(explorer.params.values, shown);
+    EXPECT_EQ(explorer.meshValues, shown);
+    frame();
+    EXPECT_EQ(explorer.mesh.vertexCount(), vertices);
+    EXPECT_EQ(named("glDrawElements").size(), 1u);
+    EXPECT_FALSE(overlayLineStartingWith("out of memory").empty());
+    // And it builds again.
+    type("\r30\r");
+    frame();
+    EXPECT_EQ(explorer.params.values[rowOf("wraps")], 30);
+    EXPECT_EQ(explorer.meshValues, explorer.params.values);
 }
 
 TEST_F(PrimviewDriver, ATypedValueIsReadAsPrimgenReadsItAndCheckedBeforeAnythingIsBuilt)

@@ -49,7 +49,7 @@ void failWith(OutputFile& out, const std::string& why)
 
 void fail(OutputFile& out, int err) { failWith(out, std::strerror(err)); }
 
-// --- Named temporary files, removed by SIGINT, SIGTERM and SIGHUP.
+// --- Named temporary files, removed by the signals that end a program.
 // The handler reads only this table, whose entries are filled before they are
 // marked used and with those signals held.
 
@@ -60,7 +60,11 @@ struct NamedTemp {
 };
 
 NamedTemp namedTemps[8];
-const int cleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default is to end the program and that can be caught.
+// SIGXFSZ is not among them: it is ignored while a file is written, so a file
+// size limit is an error of the write (EFBIG) like a full disk.
+const int cleanupSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGPIPE, SIGPROF, SIGVTALRM, SIGXCPU, SIGIO,   SIGSTKFLT};
 
 extern "C" void removeNamedTemps(int sig)
 {
@@ -81,7 +85,7 @@ sigset_t cleanupSet()
     return set;
 }
 
-// Holds SIGINT, SIGTERM and SIGHUP while it lives; they arrive when it ends.
+// Holds those signals while it lives; they arrive when it ends.
 struct SignalsHeld {
     sigset_t before;
     SignalsHeld()
@@ -108,6 +112,15 @@ void installCleanup()
         act.sa_mask = cleanupSet();
         ::sigaction(sig, &act, nullptr);
     }
+}
+
+// A file size limit reached is a failed write, said in one line, not the end
+// of the program; as for the other signals, one the caller handles stays so.
+void fileSizeLimitAsError()
+{
+    struct sigaction old {};
+    if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL && !(old.sa_flags & SA_SIGINFO))
+        std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Call with the signals held.
@@ -187,8 +200,25 @@ int linkUnnamed(const OutputFile& out, const std::string& name)
     return ::linkat(out.fd, "", out.folder, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : viaProc;
 }
 
+// followLinks's answer for a link the system itself would not follow.
+constexpr int foreignLink = -1;
+
+// Whether the system refuses to follow the link `path` (lstat `link`): in a
+// sticky folder anyone may write (/tmp), a link is followed only by its owner
+// or where the folder's owner owns it, so that no user can plant one for
+// another (fs.protected_symlinks). The links are followed here, by name, so
+// that rule is kept here.
+bool plantedLink(const std::string& path, const struct stat& link)
+{
+    struct stat folder;
+    if (::stat(folderOf(path).c_str(), &folder) != 0)
+        return false;
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) && link.st_uid != geteuid() &&
+           link.st_uid != folder.st_uid;
+}
+
 // Follows `path` through its symbolic links to where they end: a file, or the
-// name a dangling link would create. 0 or an errno.
+// name a dangling link would create. 0, an errno or foreignLink.
 int followLinks(std::string& path)
 {
     for (int hops = 0;; hops++) {
@@ -199,6 +229,8 @@ int followLinks(std::string& path)
             return 0;
         if (hops == maxLinks)
             return ELOOP;
+        if (plantedLink(path, st))
+            return foreignLink;
         std::vector<char> link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 2);
         const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
         if (n < 0)
@@ -379,6 +411,7 @@ std::string cannotWrite(const std::string& path, const std::string& why)
 
 bool openOutput(OutputFile& out, const std::string& path, bool unnamed)
 {
+    fileSizeLimitAsError();
     out = OutputFile{};
     out.path = path;
     // What the links end at, when they end at something: a link whose text is
@@ -390,7 +423,11 @@ bool openOutput(OutputFile& out, const std::string& path, bool unnamed)
     }
     std::string target = path;
     if (const int err = followLinks(target)) {
-        fail(out, err);
+        if (err == foreignLink)
+            failWith(out, "a link of another user's in a folder anyone may write, which the system does not "
+                          "follow");
+        else
+            fail(out, err);
         return false;
     }
     out.target = target;
@@ -437,10 +474,14 @@ bool openOutput(OutputFile& out, const std::string& path, bool unnamed)
     }
     // The replaced file's owner and group where the system lets us give them
     // (root may; others may keep a group they belong to), then its mode, which
-    // changing the owner can clear bits of.
+    // changing the owner can clear bits of. A program's set-user-id bit (and
+    // set-group-id, where the group may run it) goes, as the system drops them
+    // when a file is written: new contents do not inherit the old rights.
     if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()) && ::fchown(out.fd, st.st_uid, st.st_gid) != 0)
         (void)::fchown(out.fd, uid_t(-1), st.st_gid);
-    if (::fchmod(out.fd, exists ? (st.st_mode & 07777) : newFileMode()) != 0) {
+    mode_t mode = exists ? (st.st_mode & 07777) : newFileMode();
+    mode &= ~mode_t(S_ISUID | ((mode & S_IXGRP) ? S_ISGID : 0));
+    if (::fchmod(out.fd, mode) != 0) {
         fail(out, errno);
         discardOutput(out);
         return false;
@@ -451,6 +492,7 @@ bool openOutput(OutputFile& out, const std::string& path, bool unnamed)
 
 void openStandardOutput(OutputFile& out)
 {
+    fileSizeLimitAsError();
     out = OutputFile{};
     out.path = "-";
     out.fd = STDOUT_FILENO;

@@ -74,10 +74,11 @@ Child start(const std::vector<std::string>& args, const fs::path& cwd, long file
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, SIGXFSZ})
             signal(sig, SIG_DFL);
+        const rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         if (fileLimit > 0) {
-            signal(SIGXFSZ, SIG_IGN);
             const rlimit limit = {rlim_t(fileLimit), rlim_t(fileLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
@@ -467,7 +468,7 @@ TEST(PrimgenCli, AnExistingFileIsReplacedOnlyWhole)
 // caught still end it with their own status.
 TEST(PrimgenCli, AnInterruptedWriteLeavesNothingBehind)
 {
-    for (const int sig : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) {
+    for (const int sig : {SIGKILL, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
         Scratch s;
         const Child c = start({"sphere", "--density", "1000", "-o", "big.obj"}, s.dir);
         const bool under = writing(c, s.dir, 2);  // the .obj and its .mtl
@@ -480,16 +481,18 @@ TEST(PrimgenCli, AnInterruptedWriteLeavesNothingBehind)
 }
 
 // Where the file system has no unnamed files the temporary file has a short
-// name, and SIGINT, SIGTERM and SIGHUP remove it before ending the program by
-// the same signal.
+// name, and every signal that ends a program and can be caught removes it before
+// ending the program by the same signal.
 TEST(PrimgenCli, ASignalRemovesANamedTemporaryFile)
 {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
         Scratch s;
         const pid_t pid = fork();
         if (pid == 0) {
-            for (int k : {SIGINT, SIGTERM, SIGHUP})
+            for (int k : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE})
                 signal(k, SIG_DFL);
+            const rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             OutputFile out;
             if (!openOutput(out, (s.dir / "x.ply").string(), false))
                 _exit(3);
@@ -536,6 +539,49 @@ TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
         EXPECT_EQ(r.status, c.status) << c.args.back();
         EXPECT_EQ(r.err, c.line);
         EXPECT_EQ(listing(s.dir), c.listing) << c.args.back();
+    }
+}
+
+// In a sticky folder anyone may write (/tmp) a link is followed only where its
+// owner is the writer or the folder's owner, as the system follows them: one
+// planted by another user at the .mtl's (or the texture's) name of an .obj is
+// refused, and nothing is written; the folder owner's link is followed.
+TEST(PrimgenCli, ALinkPlantedByAnotherUserInAStickyFolderIsNotFollowed)
+{
+    if (geteuid() != 0) {
+        std::printf("SKIPPED: another user's link needs root to make\n");
+        EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+        return;
+    }
+    const struct {
+        const char* link;
+        uid_t owner;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"x.mtl", 65534, 1,
+         "primgen: cannot write x.mtl: a link of another user's in a folder anyone may write, which the system "
+         "does not follow\n"},
+        {"x_texture.png", 65534, 1,
+         "primgen: cannot write x_texture.png: a link of another user's in a folder anyone may write, which the "
+         "system does not follow\n"},
+        {"x.mtl", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Scratch s;
+        fs::create_directory(s.dir / "open");
+        fs::create_directory(s.dir / "safe");
+        chmod((s.dir / "open").c_str(), 01777);
+        std::ofstream(s.dir / "safe/victim") << "old";
+        fs::create_symlink("../safe/victim", s.dir / "open" / c.link);
+        ASSERT_EQ(lchown((s.dir / "open" / c.link).c_str(), c.owner, c.owner), 0);
+        const Outcome r = primgen({"sq-star", "-o", "x.obj"}, s.dir / "open");
+        EXPECT_EQ(r.status, c.status) << c.link;
+        EXPECT_EQ(r.err, c.err) << c.link;
+        EXPECT_EQ(slurp(s.dir / "safe/victim") == "old", c.status != 0) << c.link;
+        if (c.status != 0) {
+            EXPECT_EQ(listing(s.dir / "open"), std::vector<std::string>{c.link}) << c.link;
+        }
     }
 }
 
@@ -694,6 +740,19 @@ TEST(PrimgenCli, ReplacingAFileKeepsWhatItIs)
         if (std::string(c.what) == "obj through a link") {
             EXPECT_NE(slurp(s.dir / "sub/real.obj").find("\nmtllib real.mtl\n"), std::string::npos);
         }
+    }
+
+    // A program's set-user-id and set-group-id bits are not given to the new
+    // contents; a set-group-id bit without the group's execute bit (a lock
+    // mark, not a right) stays.
+    for (const auto& [before, after] : {std::pair{04755u, 0755u}, {06755u, 0755u}, {02644u, 02644u}}) {
+        Scratch s;
+        std::ofstream(s.dir / "p.ply") << "old";
+        chmod((s.dir / "p.ply").c_str(), before);
+        EXPECT_EQ(primgen({"sphere", "--density", "8", "-o", "p.ply"}, s.dir).status, 0);
+        struct stat st;
+        ASSERT_EQ(stat((s.dir / "p.ply").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, after) << std::oct << before;
     }
 
     // Another user's file stays theirs (root may give it back; others keep

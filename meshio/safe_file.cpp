@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <new>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -402,7 +405,53 @@ std::vector<int> distinctFolders(const std::vector<OutputFile*>& outs)
     return fds;
 }
 
+// The abstract socket name of a folder's lock; -1 where none can be bound
+// (no sockets here): the flock is then the lock.
+int lockByName(int folder)
+{
+    struct stat st;
+    if (::fstat(folder, &st) != 0)
+        return -1;
+    const int s = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // The name starts with a zero byte: abstract, no file.
+    const int n = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "primgen-folder-%llx-%llx",
+                                (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(n));
+    while (::bind(s, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        if (errno != EADDRINUSE && errno != EINTR) {
+            ::close(s);
+            return -1;
+        }
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    return s;
+}
+
 } // namespace
+
+FolderLocks::FolderLocks(const std::vector<int>& fds) : folders(fds)
+{
+    for (int f : folders) {
+        while (::flock(f, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        const int name = lockByName(f);
+        if (name >= 0)
+            names.push_back(name);
+    }
+}
+
+FolderLocks::~FolderLocks()
+{
+    for (int name : names)
+        ::close(name);
+    for (int f : folders)
+        ::flock(f, LOCK_UN);
+}
 
 std::string cannotWrite(const std::string& path, const std::string& why)
 {
@@ -531,15 +580,12 @@ bool replaceTargets(const std::vector<OutputFile*>& outs)
         if (!o->error.empty() || o->fd < 0)
             return false;
     // A set of files is replaced under a lock on each folder, so that two
-    // writers' steps do not interleave; locks go with the descriptors.
+    // writers' steps do not interleave.
     const std::vector<int> folders = distinctFolders(outs);
-    if (outs.size() > 1)
-        for (int f : folders)
-            while (::flock(f, LOCK_EX) != 0 && errno == EINTR) {
-            }
     bool ok = true;
-    std::vector<Placed> placed;
     {
+        const FolderLocks locks(outs.size() > 1 ? folders : std::vector<int>{});
+        std::vector<Placed> placed;
         SignalsHeld held;
         for (std::size_t k = 0; k < outs.size() && ok; k++) {
             Placed p{outs[k], false, {}};

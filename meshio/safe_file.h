@@ -55,6 +55,21 @@ bool finishOutput(OutputFile& out);
 // one in the microseconds of the renames may leave a ".primgen-XXXXXX" name
 // beside the target or, of a set, the earlier files new and the later old.
 bool replaceTargets(const std::vector<OutputFile*>& outs);
+// The locks replaceTargets holds while it puts a set of files in place, one on
+// each folder (open descriptors, in the order of distinct device and inode):
+// flock on the folder, and a name in the abstract socket namespace made of its
+// device and inode, which a writer that may not read the folder (its descriptor
+// open as O_PATH, which flock does not take) takes alone. Both wait for the
+// other writers' and go with the process, whatever ends it, leaving no file.
+struct FolderLocks {
+    explicit FolderLocks(const std::vector<int>& folders);
+    ~FolderLocks();
+    FolderLocks(const FolderLocks&) = delete;
+    FolderLocks& operator=(const FolderLocks&) = delete;
+    std::vector<int> names;  // the bound sockets
+    std::vector<int> folders;
+};
+
 // Closes and removes the temporary file, if any.
 void discardOutput(OutputFile& out);
 

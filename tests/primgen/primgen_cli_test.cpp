@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -55,10 +56,12 @@ struct Child {
 
 // Starts primgen in `cwd` with the arguments, the signals that end it at their
 // defaults; a file size limit (bytes) > 0 makes writes past it fail, as on a
-// full disk, and an address space limit > 0 starves it of memory. `noThreads`
-// runs it as the user nobody allowed one process: the system starts no thread.
+// full disk, and an address space limit > 0 starves it of memory. `as`
+// runs it as the user nobody, and for OneProcess allowed one process: the
+// system starts no thread.
+enum class As { Caller, Nobody, NobodyOneProcess };
 Child start(const std::vector<std::string>& args, const fs::path& cwd, long fileLimit = 0, long memoryLimit = 0,
-            bool noThreads = false)
+            As as = As::Caller)
 {
     static int runs = 0;
     const std::string tag = std::to_string(getpid()) + "_" + std::to_string(runs++);
@@ -86,12 +89,11 @@ Child start(const std::vector<std::string>& args, const fs::path& cwd, long file
             const rlimit limit = {rlim_t(memoryLimit), rlim_t(memoryLimit)};
             setrlimit(RLIMIT_AS, &limit);
         }
-        if (noThreads) {
-            const rlimit one = {1, 1};
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 ||
-                setrlimit(RLIMIT_NPROC, &one) != 0)
-                _exit(125);
-        }
+        const rlimit one = {1, 1};
+        if (as != As::Caller && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(125);
+        if (as == As::NobodyOneProcess && setrlimit(RLIMIT_NPROC, &one) != 0)
+            _exit(125);
         std::vector<char*> argv = {const_cast<char*>(PRIMGEN_PATH)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -602,7 +604,7 @@ TEST(PrimgenCli, NoThreadToBeHadMeansTheSameFileOnOneThread)
         std::vector<std::string> one = args, all = args;
         one.push_back(std::string("one_") + name);
         all.push_back(std::string("all_") + name);
-        const Outcome alone = finish(start(one, s.dir, 0, 0, true));
+        const Outcome alone = finish(start(one, s.dir, 0, 0, As::NobodyOneProcess));
         EXPECT_EQ(alone.status, 0) << name << ": " << alone.err;
         EXPECT_EQ(alone.err, "") << name;
         ASSERT_EQ(primgen(all, s.dir).status, 0) << name;
@@ -664,6 +666,33 @@ TEST(PrimgenCli, AnObjAndItsMtlAlwaysMatch)
     // The sphere has no texture; the solids' one stays as it was.
     EXPECT_EQ(listing(s.dir), (std::vector<std::string>{"pair.mtl", "pair.obj", "pair_texture.png"}));
     EXPECT_TRUE(fs::is_empty(s.dir / "pair.obj"));
+}
+
+// A writer that may write a folder but not read it (mode 733, another user's)
+// waits for the folder's lock too: held here, the .obj and .mtl wait, ready,
+// until it is let go.
+TEST(PrimgenCli, TheFolderLockHoldsInAFolderTheWriterCannotRead)
+{
+    if (geteuid() != 0) {
+        std::printf("SKIPPED: a writer in a folder it cannot read needs root to set up\n");
+        EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+        return;
+    }
+    Scratch s;
+    chmod(s.dir.c_str(), 0733);
+    const int folder = open(s.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    auto locks = std::make_unique<FolderLocks>(std::vector<int>{folder});
+    const Child c = start({"sq-star", "-o", "pair.obj"}, s.dir, 0, 0, As::Nobody);
+    const bool ready = writing(c, s.dir, 2);
+    usleep(200000);
+    EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << "put in place under another writer's lock";
+    locks.reset();
+    close(folder);
+    const Outcome r = finish(c);
+    ASSERT_TRUE(ready) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectMatchingPair(s.dir / "pair.obj", s.dir / "pair.mtl", "unreadable folder");
 }
 
 // What a careful user expects of a replaced file: a write-protected one is

@@ -155,6 +155,16 @@ std::vector<std::string> listing(const fs::path& dir)
     return names;
 }
 
+// Whether the test runs as root; else it says it skipped (CI runs as root).
+bool root(const char* why)
+{
+    if (geteuid() == 0)
+        return true;
+    std::printf("SKIPPED: %s\n", why);
+    EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+    return false;
+}
+
 struct Scratch {
     fs::path dir;
     Scratch()
@@ -550,11 +560,8 @@ TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
 // refused, and nothing is written; the folder owner's link is followed.
 TEST(PrimgenCli, ALinkPlantedByAnotherUserInAStickyFolderIsNotFollowed)
 {
-    if (geteuid() != 0) {
-        std::printf("SKIPPED: another user's link needs root to make\n");
-        EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+    if (!root("another user's link needs root to make"))
         return;
-    }
     const struct {
         const char* link;
         uid_t owner;
@@ -592,11 +599,8 @@ TEST(PrimgenCli, ALinkPlantedByAnotherUserInAStickyFolderIsNotFollowed)
 // stage's blocks and in glTF's base64 text.
 TEST(PrimgenCli, NoThreadToBeHadMeansTheSameFileOnOneThread)
 {
-    if (geteuid() != 0) {
-        std::printf("SKIPPED: running as another user with a process limit needs root\n");
-        EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+    if (!root("running as another user with a process limit needs root"))
         return;
-    }
     Scratch s;
     ASSERT_EQ(chown(s.dir.c_str(), 65534, 65534), 0);
     for (const char* name : {"t.ply", "t.gltf"}) {
@@ -673,11 +677,8 @@ TEST(PrimgenCli, AnObjAndItsMtlAlwaysMatch)
 // until it is let go.
 TEST(PrimgenCli, TheFolderLockHoldsInAFolderTheWriterCannotRead)
 {
-    if (geteuid() != 0) {
-        std::printf("SKIPPED: a writer in a folder it cannot read needs root to set up\n");
-        EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+    if (!root("a writer in a folder it cannot read needs root to set up"))
         return;
-    }
     Scratch s;
     chmod(s.dir.c_str(), 0733);
     const int folder = open(s.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -789,11 +790,8 @@ TEST(PrimgenCli, ReplacingAFileKeepsWhatItIs)
     Scratch s;
     const fs::path theirs = s.dir / "theirs.ply";
     std::ofstream(theirs) << "old";
-    if (geteuid() != 0) {
-        std::printf("SKIPPED: keeping another user's owner needs root\n");
-        EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+    if (!root("keeping another user's owner needs root"))
         return;
-    }
     ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
     const Outcome r = primgen({"sphere", "--density", "8", "-o", "theirs.ply"}, s.dir);
     EXPECT_EQ(r.status, 0) << r.err;

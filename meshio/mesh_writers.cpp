@@ -175,6 +175,13 @@ std::string formatProblem(const std::filesystem::path& path)
     return dot == 0 ? "the file needs a name before its extension" : "";
 }
 
+std::string outputNameProblem(const std::string& name)
+{
+    if (hasControlCharacter(name))
+        return "the file name has a control character";
+    return formatProblem(name);
+}
+
 std::string formatExtensions()
 {
     std::string s;

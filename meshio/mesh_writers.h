@@ -52,6 +52,10 @@ const FormatInfo* formatOfPath(const std::filesystem::path& path);
 // "no extension; the format follows the extension: ...", "unknown extension
 // '.foo'; ..." or "the file needs a name before its extension".
 std::string formatProblem(const std::filesystem::path& path);
+// "" when `name` may be written as a file of a known format, else why not:
+// "the file name has a control character" (a NUL or a line break among them),
+// or formatProblem's answer.
+std::string outputNameProblem(const std::string& name);
 // The extensions as help lists them: ".ply, .obj, ... or .gltf".
 std::string formatExtensions();
 

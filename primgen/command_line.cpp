@@ -32,18 +32,15 @@ std::string parseOutput(Command& c, const std::string& text)
 {
     if (text.empty())
         return "-o needs a file name";
-    if (hasControlCharacter(text))
-        return "-o " + escapedInput(text) + ": the file name has a control character";
     if (text == "-") {
         c.format = MeshFormat::Obj;
         c.output = text;
         return "";
     }
-    const std::filesystem::path path(text);
-    const std::string problem = formatProblem(path);
+    const std::string problem = outputNameProblem(text);
     if (!problem.empty())
         return "-o " + escapedInput(text) + ": " + problem;
-    c.format = formatOfPath(path)->format;
+    c.format = formatOfPath(text)->format;
     c.output = text;
     return "";
 }

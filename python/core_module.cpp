@@ -136,13 +136,14 @@ void checkIndices(const Mesh& mesh)
 
 const FormatInfo& formatFor(const std::string& path)
 {
-    const std::string problem = formatProblem(path);
+    const std::string problem = outputNameProblem(path);
     if (!problem.empty())
         throw py::value_error(escapedInput(path) + ": " + problem);
     return *formatOfPath(path);
 }
 
-std::string pathText(py::handle path) { return py::str(py::module_::import("os").attr("fspath")(path)); }
+// The path's bytes as the system is given them (a str, bytes or path object).
+std::string pathText(py::handle path) { return py::bytes(py::module_::import("os").attr("fsencode")(path)); }
 
 // 3MF's length units by the names primgen's --unit takes.
 WriteOptions writeOptions(const std::string& unit)
@@ -386,8 +387,17 @@ PYBIND11_MODULE(_core, m)
             "The report of each object by name, as primgen info gives it, and the objects left out.")
         .def("__len__", [](const Scene& s) { return s.objects.size(); })
         .def("__getitem__",
-             [](const std::shared_ptr<Scene>& s, py::ssize_t k) {
-                 const py::ssize_t n = py::ssize_t(s->objects.size());
+             [](const std::shared_ptr<Scene>& s, const py::object& key) {
+                 // Any integer: one too large for a C integer is out of range too.
+                 PyObject* index = PyNumber_Index(key.ptr());
+                 if (!index)
+                     throw py::error_already_set();
+                 int overflow = 0;
+                 long long k = PyLong_AsLongLongAndOverflow(index, &overflow);
+                 Py_DECREF(index);
+                 if (overflow != 0)
+                     throw py::index_error("scene object index out of range");
+                 const long long n = (long long)s->objects.size();
                  if (k < 0)
                      k += n;
                  if (k < 0 || k >= n)

@@ -240,6 +240,10 @@ def test_a_bad_value_is_a_value_error_with_primgens_message(call, option, kwargs
     ("wedge", {"method": 1}),
     ("cone", {"top": 1.0}),
     ("cone", {"top": "0,1,0"}),
+    ("cone", {"top": {0, 1, 2}}),          # a set has no order
+    ("wedge", {"theta": {0: 1, 2: 3}}),
+    ("sphere", {"solid": "no"}),
+    ("sphere", {"as_drawn": 1}),
 ])
 def test_a_wrong_keyword_or_type_is_a_type_error(call, kwargs):
     with pytest.raises(TypeError, match=call + r"\(\)|" + next(iter(kwargs))):
@@ -334,7 +338,29 @@ def test_write_errors(tmp_path):
         mesh.write(tmp_path / "missing" / "a.ply")
     with pytest.raises(ValueError, match="no faces"):
         pg.wedge(theta=(1, 1), as_drawn=True).write(tmp_path / "empty.ply")
+    # Names primgen refuses (-o), with primgen's words; bytes are the name's bytes.
+    for name in ["safe.ply\0.obj", "evil\nline.obj"]:
+        with pytest.raises(ValueError) as e:
+            mesh.write(str(tmp_path / name))
+        assert str(e.value).endswith(": the file name has a control character")
+        run = subprocess.run([PRIMGEN, "sphere", "-o", str(tmp_path / name).replace("\0", "\1")],
+                             capture_output=True, text=True)
+        assert run.returncode == 2 and run.stderr.endswith(": the file name has a control character\n")
+    with pytest.raises(ValueError, match="unknown extension '.xyz';"):
+        mesh.write(os.fsencode(tmp_path / "a.xyz"))
     assert sorted(os.listdir(tmp_path)) == []
+    mesh.write(os.fsencode(tmp_path / "b.ply"))
+    assert sorted(os.listdir(tmp_path)) == ["b.ply"]
+
+
+def test_a_scene_index_past_any_integer_is_an_index_error():
+    scene = pg.scene("globeview")
+    for k in [10**20, -10**20, len(scene), -len(scene) - 1]:
+        with pytest.raises(IndexError, match="scene object index out of range"):
+            scene[k]
+    with pytest.raises(TypeError):
+        scene["1"]
+    assert scene[np.int64(1)].name == scene.objects[1].name
 
 
 def primgen_info(words):

@@ -270,7 +270,10 @@ bool writeAll(OutputFile& out, const char* data, std::size_t size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            fail(out, n < 0 ? errno : EIO);
+            if (n < 0 && errno == EBADF && out.fd == STDOUT_FILENO)
+                failWith(out, "standard output is closed");
+            else
+                fail(out, n < 0 ? errno : EIO);
             return false;
         }
         data += n;

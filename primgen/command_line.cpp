@@ -78,6 +78,9 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         }
         if (isHelp(name)) {
             c.request = c.info ? Request::InfoHelp : c.shape ? Request::ShapeHelp : Request::SceneHelp;
+            // As after "list --help" and "info --help": nothing may follow.
+            if (k + 1 < args.size())
+                return "unexpected argument " + quotedInput(args[k + 1]) + " after " + owner + " --help";
             return "";
         }
         if (name == "--as-drawn" && !hasInline) {
@@ -162,6 +165,8 @@ ParsedCommand parseRequest(const std::vector<std::string>& args, bool info)
         }
         if (isHelp(args[1])) {
             c.request = Request::SceneHelp;
+            if (args.size() > 2)
+                r.error = "unexpected argument " + quotedInput(args[2]) + " after scene --help";
             return r;
         }
         c.scene = findScene(args[1]);

@@ -227,7 +227,15 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"sphere", "--radius", "nan", "-o", "x.ply"}, "--radius must be a finite number, not nan"},
         {{"sphere", "--radius", "-inf", "-o", "x.ply"}, "--radius must be a finite number, not -inf"},
         {{"sphere", "--radius", "1e999", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 1e999"},
-        {{"sphere", "--radius", "1e-400", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 1e-400 (too close to 0 to hold; give 0 or a larger number)"},
+        {{"sphere", "--radius", "1e-400", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 1e-400 (too close to 0 to hold)"},
+        {{"band", "--twist", "+-1", "-o", "x.ply"}, "--twist must be a number, not '+-1'"},
+        {{"sphere", "--density", "+-9", "-o", "x.ply"}, "--density must be a whole number, not '+-9'"},
+        {{"superellipsoid", "--scale", "0", "-o", "x.ply"}, "--scale must be 0.001 to 100, not 0"},
+        {{"superellipsoid", "--scale", "1,0,1", "-o", "x.ply"}, "--scale must be 0.001 to 100, not 0"},
+        {{"sphere", "--help", "extra"}, "unexpected argument 'extra' after sphere --help"},
+        {{"sphere", "--radius", "2", "--help", "-o", "x.ply"}, "unexpected argument '-o' after sphere --help"},
+        {{"scene", "--help", "extra"}, "unexpected argument 'extra' after scene --help"},
+        {{"scene", "luneview", "--help", "extra"}, "unexpected argument 'extra' after scene --help"},
         {{"torus", "--minor-radius", "-1e-400", "-o", "x.ply"},
          "--minor-radius must be 0 to 100, not -1e-400 (too close to 0 to hold; give 0 or a larger number)"},
         // The user's text is escaped, so that an error is one line.
@@ -337,6 +345,12 @@ TEST(PrimgenCli, DashWritesObjToStandardOutputAndNoFile)
         EXPECT_EQ(f, 2u * 4 * 5);
     }
     EXPECT_EQ(listing(s.dir), std::vector<std::string>{});
+
+    // Standard output closed: said, status 1, rather than written into nothing.
+    const fs::path err = s.dir / "err";
+    const int status = std::system((std::string(PRIMGEN_PATH) + " sphere --density 8 -o - >&- 2>" + err.string()).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(slurp(err), "primgen: cannot write -: standard output is closed\n");
 }
 
 TEST(PrimgenCli, AsDrawnFilesAreTheGLStreamsFilesToTheByte)

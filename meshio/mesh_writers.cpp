@@ -443,7 +443,9 @@ std::string writeSceneFile(const Scene& scene, const std::string& path, MeshForm
         bool written = error.empty();
         for (OutputFile* o : outs)
             written = written && finishOutput(*o);
-        if (!written || !replaceTargets(outs)) {
+        if (written && options.mayReplace && !options.mayReplace())
+            error = cannotWrite(path, "interrupted");
+        if (!error.empty() || !written || !replaceTargets(outs)) {
             for (OutputFile* o : outs)
                 discardOutput(*o);
             return !error.empty() ? error : !out.error.empty() ? out.error : !mtl.error.empty() ? mtl.error : png.error;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ enum class LengthUnit { Millimetre, Centimetre, Inch };
 // What some formats take besides the scene.
 struct WriteOptions {
     LengthUnit unit = LengthUnit::Millimetre;  // 3MF
+    // Asked once every file is whole, before any replaces anything (from the
+    // writing thread); false gives the write up, the old files as they were
+    // ("interrupted"). Empty: always.
+    std::function<bool()> mayReplace;
 };
 
 // Every format, in the order menus and help list them: its extension (without

@@ -8,13 +8,19 @@
 #include "scene_catalog.h"
 #include "shape_catalog.h"
 #include "solid.h"
+#include "thread_start.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace py = pybind11;
 using namespace prim;
@@ -110,6 +116,77 @@ py::array rowsOf(std::vector<T>& data, std::size_t width, py::handle owner)
                           data.data(), owner);
 }
 
+// Work done beside the interpreter, so that Ctrl-C (any signal with a Python
+// handler) is acted on while it runs: the calling thread waits for it, the GIL
+// let go, looking at the signals every 50 ms. On an exception from a handler
+// (KeyboardInterrupt) the work is left to end on its own, owning what it uses,
+// and its result is not wanted: `mayCommit` then tells it so, so that a write
+// gives up before it replaces anything. Where it has already begun to, the
+// call waits for it to end (the renames take microseconds) and then raises.
+struct Beside {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    bool interrupted = false;
+    bool committed = false;
+    std::exception_ptr error;
+
+    bool mayCommit()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        committed = !interrupted;
+        return committed;
+    }
+};
+
+template <class Work>
+void runInterruptibly(Work work)
+{
+    auto beside = std::make_shared<Beside>();
+    auto run = [beside, work]() mutable {
+        try {
+            work(*beside);
+        } catch (...) {
+            beside->error = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> hold(beside->lock);
+        beside->done = true;
+        beside->ended.notify_all();
+    };
+    std::thread thread = startIfPossible(run);
+    if (!thread.joinable()) {
+        // No thread to be had: here, as before, acted on once it returns.
+        py::gil_scoped_release release;
+        run();
+    }
+    for (bool finished = !thread.joinable(); !finished;) {
+        {
+            py::gil_scoped_release release;
+            std::unique_lock<std::mutex> hold(beside->lock);
+            finished = beside->ended.wait_for(hold, std::chrono::milliseconds(50), [&] { return beside->done; });
+        }
+        if (!finished && PyErr_CheckSignals() != 0) {
+            bool committed = false;
+            {
+                const std::lock_guard<std::mutex> hold(beside->lock);
+                beside->interrupted = true;
+                committed = beside->committed;
+            }
+            if (committed) {
+                py::gil_scoped_release release;
+                thread.join();
+            } else {
+                thread.detach();
+            }
+            throw py::error_already_set();
+        }
+    }
+    if (thread.joinable())
+        thread.join();
+    if (beside->error)
+        std::rethrow_exception(beside->error);
+}
+
 // The arrays are writable: before a mesh is read, every index must name a
 // vertex it has (a triangle's corner below N; a solid's position id below P,
 // the records 0 .. P - 1 that are its positions). ValueError naming the first
@@ -160,23 +237,30 @@ WriteOptions writeOptions(const std::string& unit)
     return options;
 }
 
-void writeOrRaise(const Scene& scene, const std::string& what, py::handle path, const std::string& unit)
+void writeOrRaise(std::shared_ptr<const Scene> scene, const std::string& what, py::handle path,
+                  const std::string& unit)
 {
     const WriteOptions options = writeOptions(unit);
     const std::string text = pathText(path);
     const FormatInfo& format = formatFor(text);
     bool faces = false;
-    for (const SceneObject& o : scene.objects) {
+    for (const SceneObject& o : scene->objects) {
         checkIndices(o.mesh);
         faces = faces || o.mesh.triangleCount() > 0;
     }
     if (!faces)
         throw py::value_error(what + ": no faces; nothing written");
     std::string error;
-    {
-        py::gil_scoped_release release;
-        error = writeSceneFile(scene, text, format.format, options);
-    }
+    const MeshFormat kind = format.format;
+    // `error` is the caller's: written only while the caller still waits.
+    runInterruptibly([scene, text, kind, options, &error](Beside& beside) {
+        WriteOptions asked = options;
+        asked.mayReplace = [&beside] { return beside.mayCommit(); };
+        std::string e = writeSceneFile(*scene, text, kind, asked);
+        const std::lock_guard<std::mutex> hold(beside.lock);
+        if (!beside.interrupted)
+            error = std::move(e);
+    });
     if (!error.empty()) {
         PyErr_SetString(PyExc_OSError, error.c_str());
         throw py::error_already_set();
@@ -201,11 +285,10 @@ std::shared_ptr<MeshView> makeShape(const std::string& name, const py::dict& val
     if (!tooMany.empty())
         throw py::value_error(tooMany);
     auto scene = std::make_shared<Scene>();
-    {
-        py::gil_scoped_release release;
+    runInterruptibly([scene, &shape, v, solid](Beside&) {
         // A solid left with no faces is still the shape's one object.
         *scene = shapeObjectScene(shape, solid ? shapeSolid(v) : shapeMesh(v));
-    }
+    });
     return std::make_shared<MeshView>(MeshView{scene, 0});
 }
 
@@ -219,8 +302,9 @@ std::shared_ptr<Scene> makeScene(const std::string& viewer, bool solid)
         throw py::value_error("unknown viewer " + quotedInput(viewer) + ": one of " + names);
     }
     auto scene = std::make_shared<Scene>();
-    py::gil_scoped_release release;
-    *scene = sceneAs(info->build(), solid ? MeshForm::Solid : MeshForm::AsDrawn);
+    runInterruptibly([scene, info, solid](Beside&) {
+        *scene = sceneAs(info->build(), solid ? MeshForm::Solid : MeshForm::AsDrawn);
+    });
     return scene;
 }
 
@@ -350,11 +434,11 @@ PYBIND11_MODULE(_core, m)
             "write",
             [](const MeshView& v, py::handle path, const std::string& unit) {
                 if (v.scene->objects.size() == 1) {
-                    writeOrRaise(*v.scene, v.object().name, path, unit);
+                    writeOrRaise(v.scene, v.object().name, path, unit);
                     return;
                 }
-                Scene one;
-                one.objects.push_back(v.object());
+                auto one = std::make_shared<Scene>();
+                one->objects.push_back(v.object());
                 writeOrRaise(one, v.object().name, path, unit);
             },
             py::arg("path"), py::kw_only(), py::arg("unit") = "mm",
@@ -406,7 +490,9 @@ PYBIND11_MODULE(_core, m)
              })
         .def(
             "write",
-            [](const Scene& s, py::handle path, const std::string& unit) { writeOrRaise(s, "scene", path, unit); },
+            [](const std::shared_ptr<Scene>& s, py::handle path, const std::string& unit) {
+                writeOrRaise(s, "scene", path, unit);
+            },
             py::arg("path"), py::kw_only(), py::arg("unit") = "mm",
             "Writes every object in the format of the path's extension, as primgen writes it, replacing the "
             "file (and an OBJ's .mtl) only whole; unit as for Mesh.write. ValueError for an unknown extension "

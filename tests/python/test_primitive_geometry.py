@@ -9,8 +9,10 @@ import ctypes
 import gc
 import inspect
 import os
+import signal
 import subprocess
 import sys
+import time
 
 import numpy as np
 import pytest
@@ -436,3 +438,35 @@ def test_arrays_from_many_threads_at_once_need_no_earlier_import():
             "with f.ThreadPoolExecutor(8) as pool: print(sum(pool.map(arrays, pg.shapes())) > 0)\n")
     run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=20)
     assert (run.returncode, run.stdout, run.stderr) == (0, "True\n", "")
+
+
+@pytest.mark.parametrize("call", ["write", "make"])
+def test_ctrl_c_is_acted_on_during_a_long_call_and_replaces_nothing(tmp_path, call):
+    # A real SIGINT a tenth of a second into a call of about a second: the
+    # KeyboardInterrupt comes at once (the bound is loose for a loaded machine;
+    # the calls look every 50 ms), and an interrupted write leaves the old file
+    # as it was once the abandoned work has ended.
+    target = tmp_path / "old.ply"
+    target.write_text("old")
+    code = f"""
+import sys, time, primitive_geometry as pg
+mesh = pg.torus(wraps=2000, segments=2500, as_drawn=True) if {call!r} == "write" else None
+print("ready", flush=True)
+try:
+    mesh.write({str(target)!r}) if mesh else pg.torus(wraps=3000, segments=2500)
+    print("finished", flush=True)
+except KeyboardInterrupt:
+    print("interrupted", time.monotonic(), flush=True)
+time.sleep(1.5)
+"""
+    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, text=True)
+    assert child.stdout.readline() == "ready\n"
+    time.sleep(0.1)
+    sent = time.monotonic()
+    child.send_signal(signal.SIGINT)
+    words = child.stdout.readline().split()
+    assert child.wait(timeout=30) == 0
+    assert words[0] == "interrupted", words
+    assert float(words[1]) - sent < 0.5
+    assert target.read_text() == "old"
+    assert os.listdir(tmp_path) == ["old.ply"]

@@ -225,10 +225,13 @@ void editKey(unsigned char key)
     } else if (key == 8 || key == 127) {
         if (!e.editText.empty())
             e.editText.pop_back();
-    } else if (((key >= '0' && key <= '9') || key == '-' || key == '+' || key == '.' ||
-                (key == ',' && row.components > 1)) &&
-               e.editText.size() < 64) {
-        e.editText += char(key);
+    } else if ((key >= '0' && key <= '9') || key == '-' || key == '+' || key == '.' ||
+               (key == ',' && row.components > 1)) {
+        if (e.editText.size() < maxTypedLength)
+            e.editText += char(key);
+        else
+            warn(row.name + ": a typed value is at most " + std::to_string(maxTypedLength) +
+                 " characters; the rest is not taken");
     }
 }
 

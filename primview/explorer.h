@@ -36,7 +36,7 @@ struct Explorer {
     float fitCentre[3] = {0.0f, 0.0f, 0.0f};
     // A value being typed for the selected row (Enter starts, Enter applies, Escape cancels).
     bool editing = false;
-    std::string editText;
+    std::string editText;  // at most maxTypedLength characters, more said and not taken
     std::vector<float> normalLines;  // of the mesh, built when the normals style is first drawn
     bool normalLinesBuilt = false;
     bool frontFacesCounterClockwise = true;
@@ -57,6 +57,9 @@ struct Explorer {
 };
 
 extern Explorer explorer;
+
+// The longest value that may be typed.
+inline constexpr std::size_t maxTypedLength = 64;
 
 const prim::ShapeInfo& currentShape();
 // The shape of that index at its defaults, built at once and the view fitted to

@@ -579,6 +579,15 @@ TEST_F(PrimviewDriver, ATypedValueIsReadAsPrimgenReadsItAndCheckedBeforeAnything
     EXPECT_EXIT((type("qe"), std::exit(7)), ::testing::ExitedWithCode(7), "");
     type("\x1b");
     EXPECT_EQ(explorer.params.values[std::size_t(explorer.params.selected)], 1);
+    // Past the longest typed value a key is not taken, and that is said.
+    selectRow("radius");
+    type("\r" + std::string(maxTypedLength, '1'));
+    EXPECT_EQ(explorer.message, "");
+    type("2");
+    EXPECT_EQ(explorer.editText, std::string(maxTypedLength, '1'));
+    EXPECT_EQ(explorer.message, "radius: a typed value is at most 64 characters; the rest is not taken");
+    EXPECT_TRUE(explorer.messageIsWarning);
+    type("\x1b");
     // A choice is not typed.
     choose(menuShapeBase + int(shapeIndex("wedge")));
     selectRow("method");

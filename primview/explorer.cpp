@@ -273,8 +273,34 @@ void report(const std::string& name, const std::string& error)
 
 void exportShape()
 {
+    Explorer& e = explorer;
     const std::string name = exportName();
-    report(name, writeShapeFile(currentShape(), shapeValues(currentShape(), explorer.params), name, explorer.format));
+    if (e.exporting) {
+        warn("export of " + name + " refused: " + e.exportingName + " is being written");
+        return;
+    }
+    e.exporting = true;
+    e.exportingName = name;
+    e.exportStart = std::chrono::steady_clock::now();
+    startExport(currentShape(), shapeValues(currentShape(), e.params), name, e.format);
+    updateExport(std::chrono::milliseconds(0));
+}
+
+void updateExport(std::chrono::milliseconds wait)
+{
+    Explorer& e = explorer;
+    if (!e.exporting)
+        return;
+    if (std::optional<std::string> error = takeExported(wait)) {
+        e.exporting = false;
+        report(e.exportingName, *error);
+    }
+}
+
+void finishExporting()
+{
+    while (explorer.exporting)
+        updateExport(std::chrono::milliseconds(1000));
 }
 
 void writeScreenshot(int width, int height, const std::vector<unsigned char>& rgb)
@@ -310,6 +336,7 @@ bool menuChoice(int value)
     } else if (value == menuScreenshot) {
         explorer.screenshotPending = true;
     } else if (value == menuQuit) {
+        finishExporting();  // an export asked for is written before the program ends
         std::exit(0);
     } else {
         return false;

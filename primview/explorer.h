@@ -54,6 +54,10 @@ struct Explorer {
     int height = 600;
     double frameMilliseconds = 0.0;
     bool screenshotPending = false;  // taken at the end of the next frame
+    // The export being written beside the window, if any: its name and start.
+    bool exporting = false;
+    std::string exportingName;
+    std::chrono::steady_clock::time_point exportStart;
 };
 
 extern Explorer explorer;
@@ -106,9 +110,15 @@ void fitView();
 constexpr float fitRadius = 1.5f;
 
 // Writes the mesh with primgen's writer for the chosen format to the current
-// folder, under exportFileName; reports the name on standard output and in the
-// overlay, or the failure on standard error and in the overlay.
+// folder, under exportFileName, beside the window (the overlay says "writing
+// NAME... T s" meanwhile; one export at a time, another asked for meanwhile is
+// refused in the overlay); updateExport reports the name on standard output
+// and in the overlay, or the failure on standard error and in the overlay.
 void exportShape();
+// Reports a finished export, waiting up to `wait` for it.
+void updateExport(std::chrono::milliseconds wait);
+// Waits until no export is under way, and reports it.
+void finishExporting();
 // Writes `rgb` (bottom row first) as SHAPE_PARAMS.png in the current folder, the same way.
 void writeScreenshot(int width, int height, const std::vector<unsigned char>& rgb);
 

@@ -299,6 +299,7 @@ TEST_F(PrimviewDriver, ExportWritesWhatPrimgenWritesForTheSameValues)
     for (MeshFormat f : {MeshFormat::Ply, MeshFormat::Stl, MeshFormat::Obj, MeshFormat::Glb}) {
         testing::internal::CaptureStdout();
         choose(menuExportBase + int(f));
+        finishExporting();
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string name = exportName();
         EXPECT_EQ(out, "wrote " + name + "\n");
@@ -325,6 +326,7 @@ TEST_F(PrimviewDriver, AFailedWriteIsReportedAndTheProgramGoesOn)
     std::filesystem::remove_all(dir);  // the current folder is gone
     testing::internal::CaptureStderr();
     choose(menuExportBase + int(MeshFormat::Ply));
+    finishExporting();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("primview: cannot write " + exportName() + ": ", 0), 0u) << err;
     EXPECT_TRUE(explorer.messageIsWarning);
@@ -417,6 +419,43 @@ std::string overlayLineStartingWith(const std::string& start)
         if (l.text.rfind(start, 0) == 0)
             return l.text;
     return "";
+}
+
+// A large export is written beside the window: the frame comes at once and
+// says what is being written and for how long, a second export meanwhile is
+// refused in the overlay, and the idle callback reports the file when it is
+// whole; q waits for it.
+TEST_F(PrimviewDriver, ALargeExportIsWrittenBesideTheWindow)
+{
+    choose(menuShapeBase + int(shapeIndex("sphere")));
+    selectRow("density");
+    type("\r1500\r");  // 4.5 million vertices
+    frame();
+    const std::string name = exportName();
+    testing::internal::CaptureStdout();
+    glrec::callbacks().keyboard('e', 0, 0);
+    glrec::setModifiers(0);
+    const std::size_t mark = glrec::calls().size();
+    glrec::callbacks().display();
+    recent.assign(glrec::calls().begin() + long(mark), glrec::calls().end());
+    ASSERT_TRUE(explorer.exporting) << "the export was written before the frame";
+    EXPECT_EQ(overlayLineStartingWith("writing ").rfind("writing " + name + "... ", 0), 0u)
+        << overlayLineStartingWith("writing ");
+    EXPECT_EQ(named("glDrawElements").size(), 1u);
+    glrec::callbacks().keyboard('e', 0, 0);
+    EXPECT_EQ(explorer.message, "export of " + name + " refused: " + name + " is being written");
+    ASSERT_NE(glrec::callbacks().idle, nullptr) << "nothing polls for the finished export";
+    while (explorer.exporting)
+        glrec::callbacks().idle();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "wrote " + name + "\n");
+    EXPECT_EQ(explorer.message, "wrote " + name);
+    EXPECT_GT(std::filesystem::file_size(name), 10000000u);
+    EXPECT_EQ(glrec::callbacks().idle, nullptr) << "the idle callback stays on after the export";
+    // Quitting while one is written waits for it.
+    std::filesystem::remove(name);
+    EXPECT_EXIT((glrec::callbacks().keyboard('e', 0, 0), glrec::callbacks().keyboard('q', 0, 0)),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::exists(name)) << "q did not wait for the export";
 }
 
 TEST_F(PrimviewDriver, KeyRepeatsMakeOneBuildAndALongOneRunsBesideTheWindow)
@@ -601,6 +640,7 @@ TEST_F(PrimviewDriver, AFailedWriteIsSaidOnceWrappedToTheWindowAndClearedWithThe
     std::filesystem::remove_all(dir);
     testing::internal::CaptureStderr();
     glrec::callbacks().keyboard('e', 0, 0);
+    finishExporting();
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string head = "cannot write " + exportName() + ":";
     EXPECT_EQ(err.rfind("primview: " + head, 0), 0u) << err;

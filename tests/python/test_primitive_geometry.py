@@ -7,11 +7,16 @@ every vertex; a solid, one vertex a position), its OBJ a solid's every record.""
 import ast
 import ctypes
 import gc
+import hashlib
 import inspect
 import os
+import pathlib
+import resource
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 import numpy as np
@@ -470,3 +475,40 @@ time.sleep(1.5)
     assert float(words[1]) - sent < 0.5
     assert target.read_text() == "old"
     assert os.listdir(tmp_path) == ["old.ply"]
+
+
+@pytest.mark.skipif(os.geteuid() != 0 and not os.environ.get("CI"),
+                    reason="SKIPPED: running as another user with a process limit needs root")
+def test_no_thread_to_be_had_means_the_same_mesh_and_file():
+    # As the user nobody allowed one process the system starts no thread: the
+    # call, the solid stage and the base64 text of glTF run on the calling
+    # thread alone, and the mesh and the file are those made with every thread.
+    # (pytest's own folders are its user's alone.)
+    folder = pathlib.Path(tempfile.mkdtemp())
+    try:
+        os.chown(folder, 65534, 65534)
+        code = f"""
+import hashlib, primitive_geometry as pg
+try:
+    m = pg.torus(wraps=600, segments=600)
+    m.write({str(folder / "one.gltf")!r})
+    print(hashlib.sha256(m.positions.tobytes() + m.triangles.tobytes()).hexdigest())
+except Exception as e:
+    print(type(e).__name__, e)
+"""
+
+        def nobody_with_one_process():
+            os.setgroups([])
+            os.setgid(65534)
+            os.setuid(65534)
+            resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
+
+        run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60,
+                             preexec_fn=nobody_with_one_process)
+        assert (run.returncode, run.stderr) == (0, "")
+        m = pg.torus(wraps=600, segments=600)
+        m.write(folder / "all.gltf")
+        assert run.stdout.strip() == hashlib.sha256(m.positions.tobytes() + m.triangles.tobytes()).hexdigest()
+        assert (folder / "one.gltf").read_bytes() == (folder / "all.gltf").read_bytes()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)

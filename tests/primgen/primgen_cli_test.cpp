@@ -94,6 +94,13 @@ Child start(const std::vector<std::string>& args, const fs::path& cwd, long file
             _exit(125);
         if (as == As::NobodyOneProcess && setrlimit(RLIMIT_NPROC, &one) != 0)
             _exit(125);
+#if defined(__SANITIZE_ADDRESS__)
+        // LeakSanitizer's check at exit needs a thread of its own.
+        if (as == As::NobodyOneProcess) {
+            const char* given = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", ((given ? std::string(given) + ":" : "") + "detect_leaks=0").c_str(), 1);
+        }
+#endif
         std::vector<char*> argv = {const_cast<char*>(PRIMGEN_PATH)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

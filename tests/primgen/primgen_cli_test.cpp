@@ -548,7 +548,8 @@ TEST(PrimgenCli, ASignalRemovesANamedTemporaryFile)
 // behind. The writers stream from the mesh, so a mesh that fits is written:
 // the GL stream of a sphere at density 2500 (12.5 million vertices) as .glb
 // and .gltf within 1000 MB, where a copy of the mesh in the writer would not fit.
-// At density 4000 the GL stream (32 million vertices) does not.
+// At density 4000 the GL stream (32 million vertices) does not. A solid of 5
+// million vertices fits, on fewer threads where their stacks do not.
 TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -563,6 +564,8 @@ TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
     } cases[] = {
         {{"sphere", "--density", "2500", "--as-drawn", "-o", "big.glb"}, 0, "", {"big.glb"}},
         {{"sphere", "--density", "2500", "--as-drawn", "-o", "big.gltf"}, 0, "", {"big.gltf"}},
+        // The solid stage's threads whose stacks do not fit: fewer threads.
+        {{"torus", "--wraps", "2000", "--segments", "2500", "-o", "a.ply"}, 0, "", {"a.ply"}},
         {{"sphere", "--density", "4000", "--as-drawn", "-o", "oom.ply"}, 1,
          "primgen: out of memory: the shape needs more memory than there is; lower its counts\n", {}},
     };

@@ -542,6 +542,27 @@ TEST(PrimgenCli, ASignalRemovesANamedTemporaryFile)
             << strsignal(sig) << ": status " << status;
         EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << strsignal(sig);
     }
+
+    // A file size limit, SIGXFSZ at its default: a failed write, and the named
+    // temporary file removed.
+    Scratch s;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit = {64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        OutputFile out;
+        if (!openOutput(out, (s.dir / "x.ply").string(), false))
+            _exit(3);
+        writeText(out, std::string(3 << 20, 'x'));
+        const bool finished = finishOutput(out);
+        discardOutput(out);
+        _exit(!finished && out.error == "cannot write " + (s.dir / "x.ply").string() + ": File too large" ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(listing(s.dir), std::vector<std::string>{});
 }
 
 // Starved of memory in making the mesh: one line, status 1, nothing left

@@ -174,6 +174,7 @@ void startEditing()
     }
     explorer.editing = true;
     explorer.editText.clear();
+    explorer.editCut = false;
 }
 
 namespace {
@@ -187,6 +188,12 @@ void applyEdit()
     const ParamState& p = e.params;
     const ParamRow& row = p.rows[p.selected];
     const std::size_t first = p.selected - std::size_t(row.component);
+    if (e.editCut) {
+        // Keys were not taken: the value shown is not the one typed.
+        warn(row.name + ": the typed value was cut at " + std::to_string(maxTypedLength) +
+             " characters; shorten it (Backspace) or Escape");
+        return;
+    }
     std::string text = e.editText;
     if (row.components > 1 && text.find(',') == std::string::npos) {
         text.clear();
@@ -225,13 +232,16 @@ void editKey(unsigned char key)
     } else if (key == 8 || key == 127) {
         if (!e.editText.empty())
             e.editText.pop_back();
+        e.editCut = false;  // corrected: what is shown is what is typed
     } else if ((key >= '0' && key <= '9') || key == '-' || key == '+' || key == '.' ||
                (key == ',' && row.components > 1)) {
-        if (e.editText.size() < maxTypedLength)
+        if (e.editText.size() < maxTypedLength) {
             e.editText += char(key);
-        else
+        } else {
+            e.editCut = true;
             warn(row.name + ": a typed value is at most " + std::to_string(maxTypedLength) +
                  " characters; the rest is not taken");
+        }
     }
 }
 

@@ -37,6 +37,7 @@ struct Explorer {
     // A value being typed for the selected row (Enter starts, Enter applies, Escape cancels).
     bool editing = false;
     std::string editText;  // at most maxTypedLength characters, more said and not taken
+    bool editCut = false;  // a key past that was not taken: Enter refuses the value
     std::vector<float> normalLines;  // of the mesh, built when the normals style is first drawn
     bool normalLinesBuilt = false;
     bool frontFacesCounterClockwise = true;

@@ -626,6 +626,10 @@ TEST_F(PrimviewDriver, ATypedValueIsReadAsPrimgenReadsItAndCheckedBeforeAnything
     EXPECT_EQ(explorer.editText, std::string(maxTypedLength, '1'));
     EXPECT_EQ(explorer.message, "radius: a typed value is at most 64 characters; the rest is not taken");
     EXPECT_TRUE(explorer.messageIsWarning);
+    type("\r");  // the cut value is not taken for the one typed
+    EXPECT_TRUE(explorer.editing);
+    EXPECT_EQ(explorer.message, "radius: the typed value was cut at 64 characters; shorten it (Backspace) or Escape");
+    EXPECT_EQ(explorer.params.values[rowOf("radius")], 1);
     type("\x1b");
     // A choice is not typed.
     choose(menuShapeBase + int(shapeIndex("wedge")));

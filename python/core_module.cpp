@@ -327,6 +327,18 @@ py::dict reportDict(const MeshReport& r)
     return d;
 }
 
+// The reports of the scene's objects `which`, made beside the interpreter
+// (a large mesh's takes seconds; Ctrl-C is acted on meanwhile).
+std::vector<MeshReport> reportsOf(const std::shared_ptr<Scene>& scene, std::vector<std::size_t> which)
+{
+    auto reports = std::make_shared<std::vector<MeshReport>>();
+    runInterruptibly([scene, which, reports](Beside&) {
+        for (std::size_t k : which)
+            reports->push_back(meshReport(scene->objects[k].mesh));
+    });
+    return *reports;
+}
+
 py::list sceneObjects(const std::shared_ptr<Scene>& scene)
 {
     py::list objects;
@@ -414,7 +426,7 @@ PYBIND11_MODULE(_core, m)
         .def("info",
              [](const MeshView& v) {
                  checkIndices(v.mesh());
-                 return reportDict(meshReport(v.mesh()));
+                 return reportDict(reportsOf(v.scene, {v.index})[0]);
              },
              "The mesh's report as primgen info gives it: counts, edges, closed, volume, area, bounds.")
         .def_property_readonly("name", [](const MeshView& v) { return v.object().name; })
@@ -457,12 +469,17 @@ PYBIND11_MODULE(_core, m)
                                "the names of the objects the solid stage left out for having no faces")
         .def(
             "info",
-            [](const Scene& s) {
-                py::dict objects;
-                for (const SceneObject& o : s.objects) {
-                    checkIndices(o.mesh);
-                    objects[py::str(o.name)] = reportDict(meshReport(o.mesh));
+            [](const std::shared_ptr<Scene>& scene) {
+                const Scene& s = *scene;
+                std::vector<std::size_t> all;
+                for (std::size_t k = 0; k < s.objects.size(); k++) {
+                    checkIndices(s.objects[k].mesh);
+                    all.push_back(k);
                 }
+                const std::vector<MeshReport> reports = reportsOf(scene, all);
+                py::dict objects;
+                for (std::size_t k = 0; k < s.objects.size(); k++)
+                    objects[py::str(s.objects[k].name)] = reportDict(reports[k]);
                 py::dict d;
                 d["objects"] = objects;
                 d["left_out"] = s.emptyObjects;

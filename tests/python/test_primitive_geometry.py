@@ -445,7 +445,7 @@ def test_arrays_from_many_threads_at_once_need_no_earlier_import():
     assert (run.returncode, run.stdout, run.stderr) == (0, "True\n", "")
 
 
-@pytest.mark.parametrize("call", ["write", "make"])
+@pytest.mark.parametrize("call", ["write", "make", "info"])
 def test_ctrl_c_is_acted_on_during_a_long_call_and_replaces_nothing(tmp_path, call):
     # A real SIGINT a tenth of a second into a call of about a second: the
     # KeyboardInterrupt comes at once (the bound is loose for a loaded machine;
@@ -455,10 +455,12 @@ def test_ctrl_c_is_acted_on_during_a_long_call_and_replaces_nothing(tmp_path, ca
     target.write_text("old")
     code = f"""
 import sys, time, primitive_geometry as pg
-mesh = pg.torus(wraps=2000, segments=2500, as_drawn=True) if {call!r} == "write" else None
+mesh = pg.torus(wraps=2000, segments=2500, as_drawn=True)
+calls = {{"write": lambda: mesh.write({str(target)!r}), "make": lambda: pg.torus(wraps=3000, segments=2500),
+          "info": mesh.info}}
 print("ready", flush=True)
 try:
-    mesh.write({str(target)!r}) if mesh else pg.torus(wraps=3000, segments=2500)
+    calls[{call!r}]()
     print("finished", flush=True)
 except KeyboardInterrupt:
     print("interrupted", time.monotonic(), flush=True)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 using namespace prim;
 
@@ -44,8 +45,16 @@ void drawShape(GLFrame& frame)
     Explorer& e = explorer;
     const bool textured = e.checker && !e.mesh.texCoords.empty();
     if (e.style == DrawStyle::Normals && !e.normalLinesBuilt) {
-        e.normalLines = normalLines(e.mesh, 0.08f);
         e.normalLinesBuilt = true;
+        try {
+            e.normalLines = normalLines(e.mesh, 0.08f);
+        } catch (const std::bad_alloc&) {
+            // Drawn without them; the window goes on.
+            e.normalLines.clear();
+            e.message = "out of memory: the normals' lines of " + std::to_string(e.mesh.vertexCount()) +
+                        " vertices need more memory than there is; the shape is drawn without them";
+            e.messageIsWarning = true;
+        }
     }
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, e.twoSidedLighting ? 1 : 0);
     if (e.twoSidedLighting)

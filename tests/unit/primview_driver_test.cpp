@@ -540,6 +540,21 @@ TEST_F(PrimviewDriver, OutOfMemoryOnTheWorkerIsSaidAndTheShapeOnScreenStays)
     frame();
     EXPECT_EQ(explorer.params.values[rowOf("wraps")], 30);
     EXPECT_EQ(explorer.meshValues, explorer.params.values);
+
+    // The normals' lines, made on the window's thread, of a mesh that fits but
+    // whose lines do not: drawn without them, and said.
+    type("\r100000\r");  // 10 million vertices
+    frame();
+    std::ifstream("/proc/self/statm") >> pages;
+    tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(100) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    choose(menuStyleBase + int(DrawStyle::Normals));
+    frame();
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(explorer.message, "out of memory: the normals' lines of " + std::to_string(explorer.mesh.vertexCount()) +
+                                    " vertices need more memory than there is; the shape is drawn without them");
+    EXPECT_TRUE(explorer.normalLines.empty());
+    EXPECT_EQ(named("glDrawElements").size(), 1u);
 }
 
 TEST_F(PrimviewDriver, ATypedValueIsReadAsPrimgenReadsItAndCheckedBeforeAnythingIsBuilt)

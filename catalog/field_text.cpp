@@ -73,14 +73,19 @@ std::string defaultText(const Field& f)
     return s;
 }
 
-std::string rangeText(const Field& f)
+namespace {
+
+// The range of one component: "0.001 to 100", "a whole number from 4 to 4,999".
+std::string componentRange(const Field& f)
 {
     if (f.kind == FieldKind::Choice)
         return "one of " + join(f.choices, ", ");
-    std::string s = f.kind == FieldKind::Count ? "a whole number from " : "";
-    s += endText(f, f.min) + " to " + endText(f, f.max);
-    return f.components > 1 ? "each " + s : s;
+    return (f.kind == FieldKind::Count ? "a whole number from " : "") + endText(f, f.min) + " to " + endText(f, f.max);
 }
+
+} // namespace
+
+std::string rangeText(const Field& f) { return f.components > 1 ? "each " + componentRange(f) : componentRange(f); }
 
 std::string valueText(const ShapeInfo& shape, const ShapeValues& values, std::size_t field)
 {
@@ -103,13 +108,17 @@ std::string parseComponent(const Field& f, const std::string& text, double& valu
     }
     if (text.empty())
         return "has an empty value";
+    // A sign once: from_chars takes no '+', so it is stepped over, and "+-1" is no number.
     const char* first = text.data() + (text[0] == '+' ? 1 : 0);
     const char* last = text.data() + text.size();
+    if (text[0] == '+' && first < last && (*first == '-' || *first == '+'))
+        return f.kind == FieldKind::Count ? "must be a whole number, not " + quotedInput(text)
+                                          : "must be a number, not " + quotedInput(text);
     if (f.kind == FieldKind::Count) {
         long long n = 0;
         const auto r = std::from_chars(first, last, n);
         if (r.ec == std::errc::result_out_of_range && r.ptr == last)
-            return "must be " + rangeText(f) + ", not " + escapedInput(text);
+            return "must be " + componentRange(f) + ", not " + escapedInput(text);
         if (r.ec != std::errc() || r.ptr != last)
             return "must be a whole number, not " + quotedInput(text);
         value = double(n);
@@ -118,8 +127,10 @@ std::string parseComponent(const Field& f, const std::string& text, double& valu
         if (r.ec == std::errc::result_out_of_range && r.ptr == last) {
             // Too large for a double, or so close to 0 that it cannot be told from it.
             const bool tiny = std::fabs(std::strtod(text.c_str(), nullptr)) < 1.0;
-            return "must be " + rangeText(f) + ", not " + escapedInput(text) +
-                   (tiny ? " (too close to 0 to hold; give 0 or a larger number)" : "");
+            const bool zeroTaken = f.min <= 0.0 && f.max >= 0.0;
+            return "must be " + componentRange(f) + ", not " + escapedInput(text) +
+                   (!tiny ? "" : zeroTaken ? " (too close to 0 to hold; give 0 or a larger number)"
+                                           : " (too close to 0 to hold)");
         }
         if (r.ec != std::errc() || r.ptr != last)
             return "must be a number, not " + quotedInput(text);
@@ -127,7 +138,7 @@ std::string parseComponent(const Field& f, const std::string& text, double& valu
             return "must be a finite number, not " + escapedInput(text);
     }
     if (!(value >= f.min && value <= f.max))
-        return "must be " + rangeText(f) + ", not " + escapedInput(text);
+        return "must be " + componentRange(f) + ", not " + escapedInput(text);
     return "";
 }
 

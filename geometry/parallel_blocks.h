@@ -7,11 +7,16 @@
 
 #include "large_arrays.h"
 #include "solid.h"
+#include "thread_start.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -28,26 +33,46 @@ inline std::size_t blocks(std::size_t n, std::size_t size = blockSize) { return 
 
 // `each(block, begin, end)` for every block of 0 .. n - 1, on solidThreads()
 // threads (on this one alone where there is one block). `each` may run on
-// several blocks at once: it writes only what is its block's own.
+// several blocks at once: it writes only what is its block's own. The threads
+// take the blocks in turn, so a thread the system will not start means fewer
+// threads, not lost blocks; what `each` throws (out of memory) is thrown here
+// once every thread has stopped.
 template <class Each>
 void parallelFor(std::size_t n, Each each, std::size_t size = blockSize)
 {
     const std::size_t b = blocks(n, size);
     const std::size_t t = b <= 1 ? 1 : std::min(solidThreads(), b);
-    const auto run = [&](std::size_t k) {
-        for (std::size_t block = k; block < b; block += t)
-            each(block, block * size, std::min(n, (block + 1) * size));
-    };
     if (t <= 1) {
-        run(0);
+        for (std::size_t block = 0; block < b; block++)
+            each(block, block * size, std::min(n, (block + 1) * size));
         return;
     }
-    std::vector<std::thread> threads;
-    for (std::size_t k = 1; k < t; k++)
-        threads.emplace_back(run, k);
-    run(0);
+    std::atomic<std::size_t> next{0};
+    std::mutex failing;
+    std::exception_ptr failure;
+    const auto run = [&] {
+        try {
+            for (std::size_t block = next++; block < b; block = next++)
+                each(block, block * size, std::min(n, (block + 1) * size));
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(failing);
+            if (!failure)
+                failure = std::current_exception();
+            next = b;
+        }
+    };
+    std::thread threads[16];
+    for (std::size_t k = 1; k < t && k < std::size(threads); k++) {
+        threads[k] = startIfPossible(run);
+        if (!threads[k].joinable())
+            break;
+    }
+    run();
     for (std::thread& th : threads)
-        th.join();
+        if (th.joinable())
+            th.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // An array of n values, its pages made resident block by block on the threads

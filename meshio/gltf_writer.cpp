@@ -9,6 +9,7 @@
 #include "normals.h"
 #include "png_encode.h"
 #include "printable.h"
+#include "thread_start.h"
 
 #include <tiny_gltf.h>
 
@@ -201,13 +202,17 @@ struct BufferSink {
         const std::size_t parts = size >= (1u << 20) ? 4 : 1;
         const std::size_t part = (size / 3 + parts - 1) / parts * 3;
         std::vector<std::thread> workers;
+        workers.reserve(parts);
         for (std::size_t first = part; first < size; first += part)
-            workers.emplace_back(encodeBase64, p + first, std::min(part, size - first), text.data() + first / 3 * 4);
+            workers.push_back(runBeside([p, first, part, size, &text] {
+                encodeBase64(p + first, std::min(part, size - first), text.data() + first / 3 * 4);
+            }));
         encodeBase64(p, std::min(part, size), text.data());
         for (std::thread& w : workers)
-            w.join();
+            if (w.joinable())
+                w.join();
         settle();
-        writing = std::thread([this, &text] { writeBytes(out, text.data(), text.size()); });
+        writing = runBeside([this, &text] { writeBytes(out, text.data(), text.size()); });
         current ^= 1;
     }
 

@@ -175,6 +175,13 @@ std::string formatProblem(const std::filesystem::path& path)
     return dot == 0 ? "the file needs a name before its extension" : "";
 }
 
+std::string outputNameProblem(const std::string& name)
+{
+    if (hasControlCharacter(name))
+        return "the file name has a control character";
+    return formatProblem(name);
+}
+
 std::string formatExtensions()
 {
     std::string s;
@@ -436,7 +443,9 @@ std::string writeSceneFile(const Scene& scene, const std::string& path, MeshForm
         bool written = error.empty();
         for (OutputFile* o : outs)
             written = written && finishOutput(*o);
-        if (!written || !replaceTargets(outs)) {
+        if (written && options.mayReplace && !options.mayReplace())
+            error = cannotWrite(path, "interrupted");
+        if (!error.empty() || !written || !replaceTargets(outs)) {
             for (OutputFile* o : outs)
                 discardOutput(*o);
             return !error.empty() ? error : !out.error.empty() ? out.error : !mtl.error.empty() ? mtl.error : png.error;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ enum class LengthUnit { Millimetre, Centimetre, Inch };
 // What some formats take besides the scene.
 struct WriteOptions {
     LengthUnit unit = LengthUnit::Millimetre;  // 3MF
+    // Asked once every file is whole, before any replaces anything (from the
+    // writing thread); false gives the write up, the old files as they were
+    // ("interrupted"). Empty: always.
+    std::function<bool()> mayReplace;
 };
 
 // Every format, in the order menus and help list them: its extension (without
@@ -52,6 +57,10 @@ const FormatInfo* formatOfPath(const std::filesystem::path& path);
 // "no extension; the format follows the extension: ...", "unknown extension
 // '.foo'; ..." or "the file needs a name before its extension".
 std::string formatProblem(const std::filesystem::path& path);
+// "" when `name` may be written as a file of a known format, else why not:
+// "the file name has a control character" (a NUL or a line break among them),
+// or formatProblem's answer.
+std::string outputNameProblem(const std::string& name);
 // The extensions as help lists them: ".ply, .obj, ... or .gltf".
 std::string formatExtensions();
 

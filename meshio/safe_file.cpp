@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <new>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,7 +52,7 @@ void failWith(OutputFile& out, const std::string& why)
 
 void fail(OutputFile& out, int err) { failWith(out, std::strerror(err)); }
 
-// --- Named temporary files, removed by SIGINT, SIGTERM and SIGHUP.
+// --- Named temporary files, removed by the signals that end a program.
 // The handler reads only this table, whose entries are filled before they are
 // marked used and with those signals held.
 
@@ -60,7 +63,11 @@ struct NamedTemp {
 };
 
 NamedTemp namedTemps[8];
-const int cleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default is to end the program and that can be caught.
+// SIGXFSZ is not among them: it is ignored while a file is written, so a file
+// size limit is an error of the write (EFBIG) like a full disk.
+const int cleanupSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGPIPE, SIGPROF, SIGVTALRM, SIGXCPU, SIGIO,   SIGSTKFLT};
 
 extern "C" void removeNamedTemps(int sig)
 {
@@ -81,7 +88,7 @@ sigset_t cleanupSet()
     return set;
 }
 
-// Holds SIGINT, SIGTERM and SIGHUP while it lives; they arrive when it ends.
+// Holds those signals while it lives; they arrive when it ends.
 struct SignalsHeld {
     sigset_t before;
     SignalsHeld()
@@ -108,6 +115,15 @@ void installCleanup()
         act.sa_mask = cleanupSet();
         ::sigaction(sig, &act, nullptr);
     }
+}
+
+// A file size limit reached is a failed write, said in one line, not the end
+// of the program; as for the other signals, one the caller handles stays so.
+void fileSizeLimitAsError()
+{
+    struct sigaction old {};
+    if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL && !(old.sa_flags & SA_SIGINFO))
+        std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Call with the signals held.
@@ -187,8 +203,25 @@ int linkUnnamed(const OutputFile& out, const std::string& name)
     return ::linkat(out.fd, "", out.folder, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : viaProc;
 }
 
+// followLinks's answer for a link the system itself would not follow.
+constexpr int foreignLink = -1;
+
+// Whether the system refuses to follow the link `path` (lstat `link`): in a
+// sticky folder anyone may write (/tmp), a link is followed only by its owner
+// or where the folder's owner owns it, so that no user can plant one for
+// another (fs.protected_symlinks). The links are followed here, by name, so
+// that rule is kept here.
+bool plantedLink(const std::string& path, const struct stat& link)
+{
+    struct stat folder;
+    if (::stat(folderOf(path).c_str(), &folder) != 0)
+        return false;
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) && link.st_uid != geteuid() &&
+           link.st_uid != folder.st_uid;
+}
+
 // Follows `path` through its symbolic links to where they end: a file, or the
-// name a dangling link would create. 0 or an errno.
+// name a dangling link would create. 0, an errno or foreignLink.
 int followLinks(std::string& path)
 {
     for (int hops = 0;; hops++) {
@@ -199,6 +232,8 @@ int followLinks(std::string& path)
             return 0;
         if (hops == maxLinks)
             return ELOOP;
+        if (plantedLink(path, st))
+            return foreignLink;
         std::vector<char> link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 2);
         const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
         if (n < 0)
@@ -235,7 +270,10 @@ bool writeAll(OutputFile& out, const char* data, std::size_t size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            fail(out, n < 0 ? errno : EIO);
+            if (n < 0 && errno == EBADF && out.fd == STDOUT_FILENO)
+                failWith(out, "standard output is closed");
+            else
+                fail(out, n < 0 ? errno : EIO);
             return false;
         }
         data += n;
@@ -370,7 +408,53 @@ std::vector<int> distinctFolders(const std::vector<OutputFile*>& outs)
     return fds;
 }
 
+// The abstract socket name of a folder's lock; -1 where none can be bound
+// (no sockets here): the flock is then the lock.
+int lockByName(int folder)
+{
+    struct stat st;
+    if (::fstat(folder, &st) != 0)
+        return -1;
+    const int s = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // The name starts with a zero byte: abstract, no file.
+    const int n = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "primgen-folder-%llx-%llx",
+                                (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(n));
+    while (::bind(s, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        if (errno != EADDRINUSE && errno != EINTR) {
+            ::close(s);
+            return -1;
+        }
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    return s;
+}
+
 } // namespace
+
+FolderLocks::FolderLocks(const std::vector<int>& fds) : folders(fds)
+{
+    for (int f : folders) {
+        while (::flock(f, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        const int name = lockByName(f);
+        if (name >= 0)
+            names.push_back(name);
+    }
+}
+
+FolderLocks::~FolderLocks()
+{
+    for (int name : names)
+        ::close(name);
+    for (int f : folders)
+        ::flock(f, LOCK_UN);
+}
 
 std::string cannotWrite(const std::string& path, const std::string& why)
 {
@@ -379,6 +463,7 @@ std::string cannotWrite(const std::string& path, const std::string& why)
 
 bool openOutput(OutputFile& out, const std::string& path, bool unnamed)
 {
+    fileSizeLimitAsError();
     out = OutputFile{};
     out.path = path;
     // What the links end at, when they end at something: a link whose text is
@@ -390,7 +475,11 @@ bool openOutput(OutputFile& out, const std::string& path, bool unnamed)
     }
     std::string target = path;
     if (const int err = followLinks(target)) {
-        fail(out, err);
+        if (err == foreignLink)
+            failWith(out, "a link of another user's in a folder anyone may write, which the system does not "
+                          "follow");
+        else
+            fail(out, err);
         return false;
     }
     out.target = target;
@@ -437,10 +526,14 @@ bool openOutput(OutputFile& out, const std::string& path, bool unnamed)
     }
     // The replaced file's owner and group where the system lets us give them
     // (root may; others may keep a group they belong to), then its mode, which
-    // changing the owner can clear bits of.
+    // changing the owner can clear bits of. A program's set-user-id bit (and
+    // set-group-id, where the group may run it) goes, as the system drops them
+    // when a file is written: new contents do not inherit the old rights.
     if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()) && ::fchown(out.fd, st.st_uid, st.st_gid) != 0)
         (void)::fchown(out.fd, uid_t(-1), st.st_gid);
-    if (::fchmod(out.fd, exists ? (st.st_mode & 07777) : newFileMode()) != 0) {
+    mode_t mode = exists ? (st.st_mode & 07777) : newFileMode();
+    mode &= ~mode_t(S_ISUID | ((mode & S_IXGRP) ? S_ISGID : 0));
+    if (::fchmod(out.fd, mode) != 0) {
         fail(out, errno);
         discardOutput(out);
         return false;
@@ -451,6 +544,7 @@ bool openOutput(OutputFile& out, const std::string& path, bool unnamed)
 
 void openStandardOutput(OutputFile& out)
 {
+    fileSizeLimitAsError();
     out = OutputFile{};
     out.path = "-";
     out.fd = STDOUT_FILENO;
@@ -489,15 +583,12 @@ bool replaceTargets(const std::vector<OutputFile*>& outs)
         if (!o->error.empty() || o->fd < 0)
             return false;
     // A set of files is replaced under a lock on each folder, so that two
-    // writers' steps do not interleave; locks go with the descriptors.
+    // writers' steps do not interleave.
     const std::vector<int> folders = distinctFolders(outs);
-    if (outs.size() > 1)
-        for (int f : folders)
-            while (::flock(f, LOCK_EX) != 0 && errno == EINTR) {
-            }
     bool ok = true;
-    std::vector<Placed> placed;
     {
+        const FolderLocks locks(outs.size() > 1 ? folders : std::vector<int>{});
+        std::vector<Placed> placed;
         SignalsHeld held;
         for (std::size_t k = 0; k < outs.size() && ok; k++) {
             Placed p{outs[k], false, {}};

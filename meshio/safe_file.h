@@ -5,8 +5,11 @@
 // which the system removes whatever ends the program, even SIGKILL. Replacing
 // syncs it, gives it a name and renames that over the target in one step. On a
 // file system without unnamed files the temporary file has a short name of its
-// own (".primgen-XXXXXX"), removed on failure and by a handler for SIGINT,
-// SIGTERM and SIGHUP, which then ends the program by the signal as before.
+// own (".primgen-XXXXXX"), removed on failure and by a handler for every
+// signal that ends a program and can be caught (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE and the rest), which then ends the program
+// by the signal as before. SIGXFSZ is ignored while writing: a file size limit
+// is a failed write like a full disk.
 //
 // A symbolic link is written through to the file at the end of its chain (a
 // dangling link creates its target), in that file's folder. A file that is
@@ -48,8 +51,25 @@ bool finishOutput(OutputFile& out);
 // when one fails, those before it get back the files they replaced. Other
 // writers through this function that share a folder with them wait meanwhile
 // (a lock on each folder), so a set such as an .obj and its .mtl always comes
-// from one run. SIGINT, SIGTERM and SIGHUP wait until it is done.
+// from one run. The signals above wait until it is done; SIGKILL cannot, and
+// one in the microseconds of the renames may leave a ".primgen-XXXXXX" name
+// beside the target or, of a set, the earlier files new and the later old.
 bool replaceTargets(const std::vector<OutputFile*>& outs);
+// The locks replaceTargets holds while it puts a set of files in place, one on
+// each folder (open descriptors, in the order of distinct device and inode):
+// flock on the folder, and a name in the abstract socket namespace made of its
+// device and inode, which a writer that may not read the folder (its descriptor
+// open as O_PATH, which flock does not take) takes alone. Both wait for the
+// other writers' and go with the process, whatever ends it, leaving no file.
+struct FolderLocks {
+    explicit FolderLocks(const std::vector<int>& folders);
+    ~FolderLocks();
+    FolderLocks(const FolderLocks&) = delete;
+    FolderLocks& operator=(const FolderLocks&) = delete;
+    std::vector<int> names;  // the bound sockets
+    std::vector<int> folders;
+};
+
 // Closes and removes the temporary file, if any.
 void discardOutput(OutputFile& out);
 

@@ -32,18 +32,15 @@ std::string parseOutput(Command& c, const std::string& text)
 {
     if (text.empty())
         return "-o needs a file name";
-    if (hasControlCharacter(text))
-        return "-o " + escapedInput(text) + ": the file name has a control character";
     if (text == "-") {
         c.format = MeshFormat::Obj;
         c.output = text;
         return "";
     }
-    const std::filesystem::path path(text);
-    const std::string problem = formatProblem(path);
+    const std::string problem = outputNameProblem(text);
     if (!problem.empty())
         return "-o " + escapedInput(text) + ": " + problem;
-    c.format = formatOfPath(path)->format;
+    c.format = formatOfPath(text)->format;
     c.output = text;
     return "";
 }
@@ -81,6 +78,9 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         }
         if (isHelp(name)) {
             c.request = c.info ? Request::InfoHelp : c.shape ? Request::ShapeHelp : Request::SceneHelp;
+            // As after "list --help" and "info --help": nothing may follow.
+            if (k + 1 < args.size())
+                return "unexpected argument " + quotedInput(args[k + 1]) + " after " + owner + " --help";
             return "";
         }
         if (name == "--as-drawn" && !hasInline) {
@@ -165,6 +165,8 @@ ParsedCommand parseRequest(const std::vector<std::string>& args, bool info)
         }
         if (isHelp(args[1])) {
             c.request = Request::SceneHelp;
+            if (args.size() > 2)
+                r.error = "unexpected argument " + quotedInput(args[2]) + " after scene --help";
             return r;
         }
         c.scene = findScene(args[1]);

@@ -2,6 +2,8 @@
 #include "command_line.h"
 #include "standard_descriptors.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <new>
 #include <unistd.h>
 
@@ -10,8 +12,17 @@ using namespace prim;
 int main(int argc, char** argv)
 {
     // With a standard stream closed, the temporary output file could take its
-    // descriptor and messages would be written into it.
+    // descriptor and messages would be written into it. A closed standard
+    // output is held by a descriptor that takes no writes, so that "-o -" says
+    // it cannot write rather than writing into nothing.
+    const bool outputClosed = fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
     ensureStandardDescriptors();
+    if (outputClosed) {
+        const int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (readOnly < 0 || dup2(readOnly, STDOUT_FILENO) < 0)
+            return 1;
+        close(readOnly);
+    }
     try {
         return prim::runPrimgen(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {

@@ -6,11 +6,13 @@
 // worker only fills plain arrays.
 
 #include "mesh_builder.h"
+#include "mesh_writers.h"
 #include "shape_catalog.h"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct BuiltMesh {
@@ -18,6 +20,7 @@ struct BuiltMesh {
     std::vector<double> rows;   // the explorer's row values it was asked for with
     prim::Mesh mesh;
     bool counterClockwise = true;  // the shape's winding
+    bool outOfMemory = false;      // the mesh did not fit in memory: `mesh` is empty
 };
 
 // Hands the shape's values (and the rows' values they were made from) to the
@@ -36,3 +39,14 @@ std::uint64_t lastRequest();
 
 // How many meshes the worker has built so far.
 std::uint64_t buildsDone();
+
+// Writes the shape's file as primgen does (mesh_export.h), beside the window, so
+// that a large one leaves it answering; false, and nothing started, while
+// another export is under way. `shape` is the catalog's, which lives as long as
+// the program.
+bool startExport(const prim::ShapeInfo& shape, const prim::ShapeValues& values, const std::string& path,
+                 prim::MeshFormat format);
+
+// The finished export's error line ("" when it was written), once, waiting up
+// to `wait` for it; nothing while it is still under way or none was started.
+std::optional<std::string> takeExported(std::chrono::milliseconds wait);

@@ -32,6 +32,12 @@ std::size_t shapeIndex(const char* name)
 
 namespace {
 
+void warn(const std::string& text)
+{
+    explorer.message = text;
+    explorer.messageIsWarning = true;
+}
+
 void showMesh(Mesh mesh, std::vector<double> values, bool counterClockwise)
 {
     Explorer& e = explorer;
@@ -78,7 +84,14 @@ void updateMesh(std::chrono::milliseconds wait)
         // A mesh of an earlier shape, or older than the one on screen, is dropped.
         if (built->request > e.meshRequest) {
             e.meshRequest = built->request;
-            showMesh(std::move(built->mesh), std::move(built->rows), built->counterClockwise);
+            if (!built->outOfMemory) {
+                showMesh(std::move(built->mesh), std::move(built->rows), built->counterClockwise);
+            } else if (built->request == e.latestRequest) {
+                // The values go back to the mesh on screen, which stays.
+                warn("out of memory: " + std::to_string(e.requestedVertices) +
+                     " vertices need more memory than there is; back to the shape shown");
+                e.params.values = e.requestedValues = e.meshValues;
+            }
         }
     }
     e.building = e.meshRequest != e.latestRequest;
@@ -116,12 +129,6 @@ void selectShape(std::size_t index)
 void selectParam(int delta) { moveSelection(explorer.params, delta); }
 
 namespace {
-
-void warn(const std::string& text)
-{
-    explorer.message = text;
-    explorer.messageIsWarning = true;
-}
 
 // The rows' values in place of the current ones, unless the shape would make
 // more vertices than the limit: checked by its facts, before anything is built.
@@ -167,6 +174,7 @@ void startEditing()
     }
     explorer.editing = true;
     explorer.editText.clear();
+    explorer.editCut = false;
 }
 
 namespace {
@@ -180,6 +188,12 @@ void applyEdit()
     const ParamState& p = e.params;
     const ParamRow& row = p.rows[p.selected];
     const std::size_t first = p.selected - std::size_t(row.component);
+    if (e.editCut) {
+        // Keys were not taken: the value shown is not the one typed.
+        warn(row.name + ": the typed value was cut at " + std::to_string(maxTypedLength) +
+             " characters; shorten it (Backspace) or Escape");
+        return;
+    }
     std::string text = e.editText;
     if (row.components > 1 && text.find(',') == std::string::npos) {
         text.clear();
@@ -218,10 +232,16 @@ void editKey(unsigned char key)
     } else if (key == 8 || key == 127) {
         if (!e.editText.empty())
             e.editText.pop_back();
-    } else if (((key >= '0' && key <= '9') || key == '-' || key == '+' || key == '.' ||
-                (key == ',' && row.components > 1)) &&
-               e.editText.size() < 64) {
-        e.editText += char(key);
+        e.editCut = false;  // corrected: what is shown is what is typed
+    } else if ((key >= '0' && key <= '9') || key == '-' || key == '+' || key == '.' ||
+               (key == ',' && row.components > 1)) {
+        if (e.editText.size() < maxTypedLength) {
+            e.editText += char(key);
+        } else {
+            e.editCut = true;
+            warn(row.name + ": a typed value is at most " + std::to_string(maxTypedLength) +
+                 " characters; the rest is not taken");
+        }
     }
 }
 
@@ -263,8 +283,34 @@ void report(const std::string& name, const std::string& error)
 
 void exportShape()
 {
+    Explorer& e = explorer;
     const std::string name = exportName();
-    report(name, writeShapeFile(currentShape(), shapeValues(currentShape(), explorer.params), name, explorer.format));
+    if (e.exporting) {
+        warn("export of " + name + " refused: " + e.exportingName + " is being written");
+        return;
+    }
+    e.exporting = true;
+    e.exportingName = name;
+    e.exportStart = std::chrono::steady_clock::now();
+    startExport(currentShape(), shapeValues(currentShape(), e.params), name, e.format);
+    updateExport(std::chrono::milliseconds(0));
+}
+
+void updateExport(std::chrono::milliseconds wait)
+{
+    Explorer& e = explorer;
+    if (!e.exporting)
+        return;
+    if (std::optional<std::string> error = takeExported(wait)) {
+        e.exporting = false;
+        report(e.exportingName, *error);
+    }
+}
+
+void finishExporting()
+{
+    while (explorer.exporting)
+        updateExport(std::chrono::milliseconds(1000));
 }
 
 void writeScreenshot(int width, int height, const std::vector<unsigned char>& rgb)
@@ -300,6 +346,7 @@ bool menuChoice(int value)
     } else if (value == menuScreenshot) {
         explorer.screenshotPending = true;
     } else if (value == menuQuit) {
+        finishExporting();  // an export asked for is written before the program ends
         std::exit(0);
     } else {
         return false;

@@ -36,7 +36,8 @@ struct Explorer {
     float fitCentre[3] = {0.0f, 0.0f, 0.0f};
     // A value being typed for the selected row (Enter starts, Enter applies, Escape cancels).
     bool editing = false;
-    std::string editText;
+    std::string editText;  // at most maxTypedLength characters, more said and not taken
+    bool editCut = false;  // a key past that was not taken: Enter refuses the value
     std::vector<float> normalLines;  // of the mesh, built when the normals style is first drawn
     bool normalLinesBuilt = false;
     bool frontFacesCounterClockwise = true;
@@ -54,9 +55,16 @@ struct Explorer {
     int height = 600;
     double frameMilliseconds = 0.0;
     bool screenshotPending = false;  // taken at the end of the next frame
+    // The export being written beside the window, if any: its name and start.
+    bool exporting = false;
+    std::string exportingName;
+    std::chrono::steady_clock::time_point exportStart;
 };
 
 extern Explorer explorer;
+
+// The longest value that may be typed.
+inline constexpr std::size_t maxTypedLength = 64;
 
 const prim::ShapeInfo& currentShape();
 // The shape of that index at its defaults, built at once and the view fitted to
@@ -103,9 +111,15 @@ void fitView();
 constexpr float fitRadius = 1.5f;
 
 // Writes the mesh with primgen's writer for the chosen format to the current
-// folder, under exportFileName; reports the name on standard output and in the
-// overlay, or the failure on standard error and in the overlay.
+// folder, under exportFileName, beside the window (the overlay says "writing
+// NAME... T s" meanwhile; one export at a time, another asked for meanwhile is
+// refused in the overlay); updateExport reports the name on standard output
+// and in the overlay, or the failure on standard error and in the overlay.
 void exportShape();
+// Reports a finished export, waiting up to `wait` for it.
+void updateExport(std::chrono::milliseconds wait);
+// Waits until no export is under way, and reports it.
+void finishExporting();
 // Writes `rgb` (bottom row first) as SHAPE_PARAMS.png in the current folder, the same way.
 void writeScreenshot(int width, int height, const std::vector<unsigned char>& rgb);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 ParamState defaultParams(std::vector<ParamRow> rows)
 {
@@ -120,5 +122,18 @@ std::string exportFileName(const std::string& shape, const ParamState& state,
     // A name of dots alone would be "." or "..": not a file.
     if (name.find_first_not_of('.') == std::string::npos)
         name = "shape";
-    return name + "." + safeName(extension);
+    const std::string ext = "." + safeName(extension);
+    // A name longer than a file name may be (255 bytes) is cut, and ends in
+    // 8 hex digits of the whole name's FNV-1a hash, so that other values still
+    // give other names.
+    constexpr std::size_t longest = 255;
+    if (name.size() + ext.size() > longest) {
+        std::uint32_t hash = 2166136261u;
+        for (unsigned char c : name)
+            hash = (hash ^ c) * 16777619u;
+        char tail[10];
+        std::snprintf(tail, sizeof tail, "-%08x", unsigned(hash));
+        name = name.substr(0, longest - ext.size() - 9) + tail;
+    }
+    return name + ext;
 }

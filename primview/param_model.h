@@ -57,6 +57,7 @@ std::vector<std::size_t> paramStarts(const ParamState& state);
 // may be left out only when it is not at its default): for example
 // "sphere_radius1_density100.ply" or "wedge_theta0x1.5708.ply". Only the
 // characters A-Z a-z 0-9 . _ - appear; anything else in a name becomes "-",
-// so the name is always a plain file in the current folder.
+// so the name is always a plain file in the current folder. One longer than
+// 255 bytes is cut, ending in "-" and 8 hex digits of the whole name's hash.
 std::string exportFileName(const std::string& shape, const ParamState& state,
                            const std::string& extension);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 using namespace prim;
 
@@ -44,8 +45,16 @@ void drawShape(GLFrame& frame)
     Explorer& e = explorer;
     const bool textured = e.checker && !e.mesh.texCoords.empty();
     if (e.style == DrawStyle::Normals && !e.normalLinesBuilt) {
-        e.normalLines = normalLines(e.mesh, 0.08f);
         e.normalLinesBuilt = true;
+        try {
+            e.normalLines = normalLines(e.mesh, 0.08f);
+        } catch (const std::bad_alloc&) {
+            // Drawn without them; the window goes on.
+            e.normalLines.clear();
+            e.message = "out of memory: the normals' lines of " + std::to_string(e.mesh.vertexCount()) +
+                        " vertices need more memory than there is; the shape is drawn without them";
+            e.messageIsWarning = true;
+        }
     }
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, e.twoSidedLighting ? 1 : 0);
     if (e.twoSidedLighting)
@@ -68,20 +77,30 @@ void drawShape(GLFrame& frame)
     glPopMatrix();
 }
 
-// While the latest values are built beside the window: how many vertices, for how long.
+// While the latest values are built beside the window: how many vertices, for
+// how long; while an export is written, its name and for how long.
 std::string buildingLine()
 {
     const Explorer& e = explorer;
-    if (!e.building)
-        return "";
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - e.buildStart).count();
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     char line[128];
-    std::snprintf(line, sizeof line, "building %llu vertices... %.1f s",
-                  static_cast<unsigned long long>(e.requestedVertices),
-                  seconds);
-    return line;
+    std::string lines;
+    if (e.building) {
+        std::snprintf(line, sizeof line, "building %llu vertices... %.1f s",
+                      static_cast<unsigned long long>(e.requestedVertices), since(e.buildStart));
+        lines = line;
+    }
+    if (e.exporting) {
+        std::snprintf(line, sizeof line, "... %.1f s", since(e.exportStart));
+        lines += (lines.empty() ? "" : "; ") + ("writing " + e.exportingName + line);
+    }
+    return lines;
 }
+
+// Work beside the window the idle callback waits for.
+bool workBeside() { return explorer.building || explorer.exporting; }
 
 // Every key of a batch of events has been handled when the frame comes, so the
 // mesh is asked for once per frame, whatever the key repeat. A build that does
@@ -93,14 +112,15 @@ void idle()
 {
     static auto lastShown = std::chrono::steady_clock::now();
     const std::uint64_t before = explorer.meshRequest;
-    updateMesh(frameBudget);
+    updateMesh(explorer.building ? frameBudget : std::chrono::milliseconds(0));
+    updateExport(explorer.building ? std::chrono::milliseconds(0) : frameBudget);
     const auto now = std::chrono::steady_clock::now();
-    // The new mesh, or every quarter second the time the build has taken.
-    if (explorer.meshRequest != before || !explorer.building || now - lastShown > std::chrono::milliseconds(250)) {
+    // The new mesh or the export's end, or every quarter second the time taken.
+    if (explorer.meshRequest != before || !workBeside() || now - lastShown > std::chrono::milliseconds(250)) {
         lastShown = now;
         glutPostRedisplay();
     }
-    if (!explorer.building)
+    if (!workBeside())
         glutIdleFunc(nullptr);
 }
 
@@ -165,7 +185,8 @@ void display()
     const auto start = std::chrono::steady_clock::now();
     const bool firstFrame = explorer.frameMilliseconds == 0.0;
     updateMesh(frameBudget);
-    if (explorer.building)
+    updateExport(std::chrono::milliseconds(0));
+    if (workBeside())
         glutIdleFunc(idle);
     drawFrame(drawScene);
     explorer.frameMilliseconds =
@@ -190,7 +211,9 @@ void keyboard(unsigned char key, int, int)
         return;
     }
     switch (key) {
-    case 'q': std::exit(0);
+    case 'q':
+        finishExporting();  // an export asked for is written before the program ends
+        std::exit(0);
     case '\r': startEditing(); break;
     case 'h': explorer.help = !explorer.help; break;
     case 'o': explorer.overlay = !explorer.overlay; break;

@@ -8,13 +8,19 @@
 #include "scene_catalog.h"
 #include "shape_catalog.h"
 #include "solid.h"
+#include "thread_start.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace py = pybind11;
 using namespace prim;
@@ -110,15 +116,111 @@ py::array rowsOf(std::vector<T>& data, std::size_t width, py::handle owner)
                           data.data(), owner);
 }
 
+// Work done beside the interpreter, so that Ctrl-C (any signal with a Python
+// handler) is acted on while it runs: the calling thread waits for it, the GIL
+// let go, looking at the signals every 50 ms. On an exception from a handler
+// (KeyboardInterrupt) the work is left to end on its own, owning what it uses,
+// and its result is not wanted: `mayCommit` then tells it so, so that a write
+// gives up before it replaces anything. Where it has already begun to, the
+// call waits for it to end (the renames take microseconds) and then raises.
+struct Beside {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    bool interrupted = false;
+    bool committed = false;
+    std::exception_ptr error;
+
+    bool mayCommit()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        committed = !interrupted;
+        return committed;
+    }
+};
+
+template <class Work>
+void runInterruptibly(Work work)
+{
+    auto beside = std::make_shared<Beside>();
+    auto run = [beside, work]() mutable {
+        try {
+            work(*beside);
+        } catch (...) {
+            beside->error = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> hold(beside->lock);
+        beside->done = true;
+        beside->ended.notify_all();
+    };
+    std::thread thread = startIfPossible(run);
+    if (!thread.joinable()) {
+        // No thread to be had: here, as before, acted on once it returns.
+        py::gil_scoped_release release;
+        run();
+    }
+    for (bool finished = !thread.joinable(); !finished;) {
+        {
+            py::gil_scoped_release release;
+            std::unique_lock<std::mutex> hold(beside->lock);
+            finished = beside->ended.wait_for(hold, std::chrono::milliseconds(50), [&] { return beside->done; });
+        }
+        if (!finished && PyErr_CheckSignals() != 0) {
+            bool committed = false;
+            {
+                const std::lock_guard<std::mutex> hold(beside->lock);
+                beside->interrupted = true;
+                committed = beside->committed;
+            }
+            if (committed) {
+                py::gil_scoped_release release;
+                thread.join();
+            } else {
+                thread.detach();
+            }
+            throw py::error_already_set();
+        }
+    }
+    if (thread.joinable())
+        thread.join();
+    if (beside->error)
+        std::rethrow_exception(beside->error);
+}
+
+// The arrays are writable: before a mesh is read, every index must name a
+// vertex it has (a triangle's corner below N; a solid's position id below P,
+// the records 0 .. P - 1 that are its positions). ValueError naming the first
+// entry that does not.
+void checkIndices(const Mesh& mesh)
+{
+    const std::size_t n = mesh.vertexCount();
+    for (std::size_t k = 0; k < mesh.triangles.size(); k++)
+        if (mesh.triangles[k] >= n)
+            throw py::value_error("triangles[" + std::to_string(k / 3) + ", " + std::to_string(k % 3) + "] is " +
+                                  std::to_string(mesh.triangles[k]) + ", not a vertex (the mesh has " +
+                                  std::to_string(n) + ")");
+    if (mesh.positionIds.empty())
+        return;
+    std::size_t p = 0;
+    while (p < mesh.positionIds.size() && mesh.positionIds[p] == p)
+        p++;
+    for (std::size_t v = p; v < mesh.positionIds.size(); v++)
+        if (mesh.positionIds[v] >= p)
+            throw py::value_error("position_ids[" + std::to_string(v) + "] is " +
+                                  std::to_string(mesh.positionIds[v]) + ", not a position (vertices 0 to " +
+                                  std::to_string(p) + " - 1 are the positions, each its own id)");
+}
+
 const FormatInfo& formatFor(const std::string& path)
 {
-    const std::string problem = formatProblem(path);
+    const std::string problem = outputNameProblem(path);
     if (!problem.empty())
         throw py::value_error(escapedInput(path) + ": " + problem);
     return *formatOfPath(path);
 }
 
-std::string pathText(py::handle path) { return py::str(py::module_::import("os").attr("fspath")(path)); }
+// The path's bytes as the system is given them (a str, bytes or path object).
+std::string pathText(py::handle path) { return py::bytes(py::module_::import("os").attr("fsencode")(path)); }
 
 // 3MF's length units by the names primgen's --unit takes.
 WriteOptions writeOptions(const std::string& unit)
@@ -135,21 +237,30 @@ WriteOptions writeOptions(const std::string& unit)
     return options;
 }
 
-void writeOrRaise(const Scene& scene, const std::string& what, py::handle path, const std::string& unit)
+void writeOrRaise(std::shared_ptr<const Scene> scene, const std::string& what, py::handle path,
+                  const std::string& unit)
 {
     const WriteOptions options = writeOptions(unit);
     const std::string text = pathText(path);
     const FormatInfo& format = formatFor(text);
     bool faces = false;
-    for (const SceneObject& o : scene.objects)
+    for (const SceneObject& o : scene->objects) {
+        checkIndices(o.mesh);
         faces = faces || o.mesh.triangleCount() > 0;
+    }
     if (!faces)
         throw py::value_error(what + ": no faces; nothing written");
     std::string error;
-    {
-        py::gil_scoped_release release;
-        error = writeSceneFile(scene, text, format.format, options);
-    }
+    const MeshFormat kind = format.format;
+    // `error` is the caller's: written only while the caller still waits.
+    runInterruptibly([scene, text, kind, options, &error](Beside& beside) {
+        WriteOptions asked = options;
+        asked.mayReplace = [&beside] { return beside.mayCommit(); };
+        std::string e = writeSceneFile(*scene, text, kind, asked);
+        const std::lock_guard<std::mutex> hold(beside.lock);
+        if (!beside.interrupted)
+            error = std::move(e);
+    });
     if (!error.empty()) {
         PyErr_SetString(PyExc_OSError, error.c_str());
         throw py::error_already_set();
@@ -174,11 +285,10 @@ std::shared_ptr<MeshView> makeShape(const std::string& name, const py::dict& val
     if (!tooMany.empty())
         throw py::value_error(tooMany);
     auto scene = std::make_shared<Scene>();
-    {
-        py::gil_scoped_release release;
+    runInterruptibly([scene, &shape, v, solid](Beside&) {
         // A solid left with no faces is still the shape's one object.
         *scene = shapeObjectScene(shape, solid ? shapeSolid(v) : shapeMesh(v));
-    }
+    });
     return std::make_shared<MeshView>(MeshView{scene, 0});
 }
 
@@ -192,8 +302,9 @@ std::shared_ptr<Scene> makeScene(const std::string& viewer, bool solid)
         throw py::value_error("unknown viewer " + quotedInput(viewer) + ": one of " + names);
     }
     auto scene = std::make_shared<Scene>();
-    py::gil_scoped_release release;
-    *scene = sceneAs(info->build(), solid ? MeshForm::Solid : MeshForm::AsDrawn);
+    runInterruptibly([scene, info, solid](Beside&) {
+        *scene = sceneAs(info->build(), solid ? MeshForm::Solid : MeshForm::AsDrawn);
+    });
     return scene;
 }
 
@@ -216,6 +327,18 @@ py::dict reportDict(const MeshReport& r)
     return d;
 }
 
+// The reports of the scene's objects `which`, made beside the interpreter
+// (a large mesh's takes seconds; Ctrl-C is acted on meanwhile).
+std::vector<MeshReport> reportsOf(const std::shared_ptr<Scene>& scene, std::vector<std::size_t> which)
+{
+    auto reports = std::make_shared<std::vector<MeshReport>>();
+    runInterruptibly([scene, which, reports](Beside&) {
+        for (std::size_t k : which)
+            reports->push_back(meshReport(scene->objects[k].mesh));
+    });
+    return *reports;
+}
+
 py::list sceneObjects(const std::shared_ptr<Scene>& scene)
 {
     py::list objects;
@@ -230,6 +353,12 @@ PYBIND11_MODULE(_core, m)
 {
     m.doc() = "The primitive geometry library's catalog, meshes and writers (use the package primitive_geometry).";
     m.attr("max_vertices") = maxVertices;
+    // pybind11 looks numpy's C API up on the first array it makes, in a static
+    // whose initialiser imports numpy: made first from two threads at once, one
+    // waits for the static holding the GIL, the other for the GIL inside it.
+    // Looked up here, under the import's own lock, it is there before any thread
+    // can ask.
+    py::array_t<float>(0);
 
     m.def("shape_names", [] {
         std::vector<std::string> names;
@@ -294,7 +423,11 @@ PYBIND11_MODULE(_core, m)
             "positions, later ones repeat one with another normal or texture coordinate); None as drawn")
         .def_property_readonly("solid", [](const MeshView& v) { return !v.mesh().positionIds.empty(); },
                                "whether the mesh went through the solid stage")
-        .def("info", [](const MeshView& v) { return reportDict(meshReport(v.mesh())); },
+        .def("info",
+             [](const MeshView& v) {
+                 checkIndices(v.mesh());
+                 return reportDict(reportsOf(v.scene, {v.index})[0]);
+             },
              "The mesh's report as primgen info gives it: counts, edges, closed, volume, area, bounds.")
         .def_property_readonly("name", [](const MeshView& v) { return v.object().name; })
         .def_property_readonly(
@@ -313,11 +446,11 @@ PYBIND11_MODULE(_core, m)
             "write",
             [](const MeshView& v, py::handle path, const std::string& unit) {
                 if (v.scene->objects.size() == 1) {
-                    writeOrRaise(*v.scene, v.object().name, path, unit);
+                    writeOrRaise(v.scene, v.object().name, path, unit);
                     return;
                 }
-                Scene one;
-                one.objects.push_back(v.object());
+                auto one = std::make_shared<Scene>();
+                one->objects.push_back(v.object());
                 writeOrRaise(one, v.object().name, path, unit);
             },
             py::arg("path"), py::kw_only(), py::arg("unit") = "mm",
@@ -336,10 +469,17 @@ PYBIND11_MODULE(_core, m)
                                "the names of the objects the solid stage left out for having no faces")
         .def(
             "info",
-            [](const Scene& s) {
+            [](const std::shared_ptr<Scene>& scene) {
+                const Scene& s = *scene;
+                std::vector<std::size_t> all;
+                for (std::size_t k = 0; k < s.objects.size(); k++) {
+                    checkIndices(s.objects[k].mesh);
+                    all.push_back(k);
+                }
+                const std::vector<MeshReport> reports = reportsOf(scene, all);
                 py::dict objects;
-                for (const SceneObject& o : s.objects)
-                    objects[py::str(o.name)] = reportDict(meshReport(o.mesh));
+                for (std::size_t k = 0; k < s.objects.size(); k++)
+                    objects[py::str(s.objects[k].name)] = reportDict(reports[k]);
                 py::dict d;
                 d["objects"] = objects;
                 d["left_out"] = s.emptyObjects;
@@ -348,8 +488,17 @@ PYBIND11_MODULE(_core, m)
             "The report of each object by name, as primgen info gives it, and the objects left out.")
         .def("__len__", [](const Scene& s) { return s.objects.size(); })
         .def("__getitem__",
-             [](const std::shared_ptr<Scene>& s, py::ssize_t k) {
-                 const py::ssize_t n = py::ssize_t(s->objects.size());
+             [](const std::shared_ptr<Scene>& s, const py::object& key) {
+                 // Any integer: one too large for a C integer is out of range too.
+                 PyObject* index = PyNumber_Index(key.ptr());
+                 if (!index)
+                     throw py::error_already_set();
+                 int overflow = 0;
+                 long long k = PyLong_AsLongLongAndOverflow(index, &overflow);
+                 Py_DECREF(index);
+                 if (overflow != 0)
+                     throw py::index_error("scene object index out of range");
+                 const long long n = (long long)s->objects.size();
                  if (k < 0)
                      k += n;
                  if (k < 0 || k >= n)
@@ -358,7 +507,9 @@ PYBIND11_MODULE(_core, m)
              })
         .def(
             "write",
-            [](const Scene& s, py::handle path, const std::string& unit) { writeOrRaise(s, "scene", path, unit); },
+            [](const std::shared_ptr<Scene>& s, py::handle path, const std::string& unit) {
+                writeOrRaise(s, "scene", path, unit);
+            },
             py::arg("path"), py::kw_only(), py::arg("unit") = "mm",
             "Writes every object in the format of the path's extension, as primgen writes it, replacing the "
             "file (and an OBJ's .mtl) only whole; unit as for Mesh.write. ValueError for an unknown extension "

@@ -257,6 +257,35 @@ bool measure(const std::string& ext, const std::string& dir, Result& r)
 
 } // namespace
 
+// The solid stage on a spindle torus (major radius 0: its tube passes through
+// the axis, so its quads there meet in a point) of n x n steps, n = 1000, 2000
+// and 4000, best of three each: its time for a million vertices at each size
+// (goal: the same at every size, a stage linear in the vertices).
+std::string spindleScaling()
+{
+    std::string text = "solid stage on a spindle torus (major radius 0), per million vertices:";
+    for (int n : {1000, 2000, 4000}) {
+        prim::ShapeValues values = prim::findShape("torus")->defaults;
+        auto& torus = std::get<prim::TorusShape>(values.record);
+        torus.wraps = n;
+        torus.segments = n;
+        torus.majorRadius = 0.0f;
+        double best = 1e9;
+        std::size_t vertices = 0;
+        for (int run = 0; run < 3; run++) {
+            Mesh mesh = prim::shapeMesh(values);
+            vertices = mesh.vertexCount();
+            const auto t = std::chrono::steady_clock::now();
+            mesh = solidMesh(std::move(mesh));
+            best = std::min(best, seconds(t));
+        }
+        char part[96];
+        std::snprintf(part, sizeof part, "%s %d x %d %.3f s", n == 1000 ? "" : ",", n, n, best * 1e6 / double(vertices));
+        text += part;
+    }
+    return text + " (goal: the same at every size)\n";
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--format")
@@ -275,7 +304,8 @@ int main(int argc, char** argv)
 
     const std::string solidLines = apart([&] { return solidStage(dir); });
     const std::string smallerLines = apart([] { return solidStageOn(2); });
-    if (solidLines.empty() || smallerLines.empty()) {
+    const std::string spindleLine = apart(spindleScaling);
+    if (solidLines.empty() || smallerLines.empty() || spindleLine.empty()) {
         std::fprintf(stderr, "export_bench: the solid stage's run failed\n");
         return 1;
     }
@@ -358,6 +388,7 @@ int main(int argc, char** argv)
     std::sscanf(smallerLines.c_str(), "solid stage on %*u threads (as on a smaller machine): %lf", &smaller);
     std::fputs(smallerLines.c_str(), stdout);
     std::printf("the stage on them against the as-drawn PLY export: %.2f\n", smaller / exportBest);
+    std::fputs(spindleLine.c_str(), stdout);
     // Every writer on the solid of the same torus, in a process of its own.
     const Result& solidPly = results[0];
     std::printf("the solid: %llu vertex records, %llu triangles, %.1f MiB\n", solidPly.vertices, solidPly.triangles,

@@ -23,6 +23,7 @@ bl_info = {
 import importlib
 import math
 import os
+import resource
 import sys
 
 import bpy
@@ -237,6 +238,62 @@ def colour_material(name, colour):
     return material
 
 
+# --- What Blender can hold.
+
+# Blender's own memory for a mesh added here, measured with Blender 3.4 on
+# solids of one to four million vertices (two faces a vertex: about 745 bytes a
+# vertex): its vertices, edges, face corners, faces, split normals and the
+# mesh's copies for the viewport and undo. Where it does not get that memory it
+# crashes instead of failing, so a mesh that would not fit is not handed to it.
+BYTES_PER_VERTEX = 250
+BYTES_PER_FACE = 250
+
+
+def _memory_free():
+    """Bytes this process may still take: the system's available memory, and
+    below the address space limit where one is set; None where neither is known."""
+    free = None
+    try:
+        with open("/proc/meminfo") as f:
+            for line in f:
+                if line.startswith("MemAvailable:"):
+                    free = int(line.split()[1]) * 1024
+    except OSError:
+        pass
+    limit = resource.getrlimit(resource.RLIMIT_AS)[0]
+    if limit != resource.RLIM_INFINITY:
+        try:
+            with open("/proc/self/statm") as f:
+                used = int(f.read().split()[0]) * resource.getpagesize()
+        except OSError:
+            used = 0
+        free = limit - used if free is None else min(free, limit - used)
+    return free
+
+
+def _too_large(meshes):
+    """Why Blender cannot hold these meshes, or "" where it can."""
+    vertices = sum(m.vertex_count for m in meshes)
+    faces = sum(m.triangle_count for m in meshes)
+    need = BYTES_PER_VERTEX * vertices + BYTES_PER_FACE * faces
+    free = _memory_free()
+    if free is None or need <= free:
+        return ""
+    gb = 1 << 30
+    return (f"{vertices} vertices and {faces} faces need about {need / gb:.1f} GB in Blender, "
+            f"more than the {max(free, 0) / gb:.1f} GB free; lower the counts")
+
+
+def _unfinished(field, prop):
+    """Why a property's value is no value (not a number), or ""."""
+    if field["kind"] != "real":
+        return ""
+    values = [prop] if field["components"] == 1 else list(prop)
+    if all(math.isfinite(v) for v in values):
+        return ""
+    return f"{field['keyword']} must be a number, not {', '.join(str(v) for v in values)}"
+
+
 # --- Operators.
 
 def _shape_label(shape):
@@ -256,6 +313,10 @@ def _shape_operator(shape):
     def execute(self, context):
         kwargs = {}
         for f in table:
+            why = _unfinished(f, getattr(self, f["keyword"]))
+            if why:
+                self.report({"ERROR"}, why)
+                return {"CANCELLED"}
             value = _value(f, getattr(self, f["keyword"]))
             if value is not None:
                 kwargs[f["keyword"]] = value
@@ -263,6 +324,15 @@ def _shape_operator(shape):
             mesh = function(**kwargs, solid=self.solid)
         except ValueError as e:
             self.report({"ERROR"}, str(e))
+            return {"CANCELLED"}
+        except MemoryError:
+            self.report({"ERROR"}, f"{shape}: out of memory making the mesh; lower the counts")
+            return {"CANCELLED"}
+        why = _too_large([mesh])
+        if not why and mesh.triangle_count == 0:
+            why = f"{shape}: these values make no faces; nothing added"
+        if why:
+            self.report({"ERROR"}, why)
             return {"CANCELLED"}
         object_utils.object_data_add(context, mesh_data(shape, mesh), operator=self, name=shape)
         return {"FINISHED"}
@@ -289,6 +359,10 @@ class MESH_OT_parametric_scene_add(bpy.types.Operator, object_utils.AddObjectHel
 
     def execute(self, context):
         scene = pg.scene(self.viewer, solid=self.solid)
+        why = _too_large(scene.objects)
+        if why:
+            self.report({"ERROR"}, why)
+            return {"CANCELLED"}
         for mesh in scene.objects:
             data = mesh_data(mesh.name, mesh)
             data.materials.append(colour_material(mesh.name, mesh.color))

@@ -13,6 +13,7 @@ with dashes as underscores, its keyword arguments primgen's options likewise::
 ``fields(SHAPE)`` gives the same table as dictionaries.
 """
 
+import collections.abc
 import inspect
 import operator
 
@@ -93,6 +94,9 @@ def _field_text(field, value):
         return _component_text(field, value, keyword)
     if field["uniform"] and not isinstance(value, (str, bytes)) and not hasattr(value, "__len__"):
         return _component_text(field, value, keyword)
+    if isinstance(value, (collections.abc.Set, collections.abc.Mapping)):
+        # No order: which number is x?
+        raise TypeError(f"{keyword} takes a sequence of {n} numbers, not {type(value).__name__}")
     try:
         parts = list(value)
     except TypeError:
@@ -121,8 +125,16 @@ _STAGE_HELP = """\
       sent (what solid=False gives too); default False"""
 
 
+def _flag(keyword, value):
+    # True or False (numpy's too): a string such as "no" is not taken for True.
+    if isinstance(value, bool) or type(value).__name__ == "bool_":
+        return bool(value)
+    raise TypeError(f"{keyword} takes True or False, not {type(value).__name__}")
+
+
 def _is_solid(solid, as_drawn):
-    return bool(solid) and not bool(as_drawn)
+    solid, as_drawn = _flag("solid", solid), _flag("as_drawn", as_drawn)
+    return solid and not as_drawn
 
 
 def _annotation(field):

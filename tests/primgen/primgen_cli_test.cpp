@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -54,8 +56,12 @@ struct Child {
 
 // Starts primgen in `cwd` with the arguments, the signals that end it at their
 // defaults; a file size limit (bytes) > 0 makes writes past it fail, as on a
-// full disk, and an address space limit > 0 starves it of memory.
-Child start(const std::vector<std::string>& args, const fs::path& cwd, long fileLimit = 0, long memoryLimit = 0)
+// full disk, and an address space limit > 0 starves it of memory. `as`
+// runs it as the user nobody, and for OneProcess allowed one process: the
+// system starts no thread.
+enum class As { Caller, Nobody, NobodyOneProcess };
+Child start(const std::vector<std::string>& args, const fs::path& cwd, long fileLimit = 0, long memoryLimit = 0,
+            As as = As::Caller)
 {
     static int runs = 0;
     const std::string tag = std::to_string(getpid()) + "_" + std::to_string(runs++);
@@ -71,10 +77,11 @@ Child start(const std::vector<std::string>& args, const fs::path& cwd, long file
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, SIGXFSZ})
             signal(sig, SIG_DFL);
+        const rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         if (fileLimit > 0) {
-            signal(SIGXFSZ, SIG_IGN);
             const rlimit limit = {rlim_t(fileLimit), rlim_t(fileLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
@@ -82,6 +89,18 @@ Child start(const std::vector<std::string>& args, const fs::path& cwd, long file
             const rlimit limit = {rlim_t(memoryLimit), rlim_t(memoryLimit)};
             setrlimit(RLIMIT_AS, &limit);
         }
+        const rlimit one = {1, 1};
+        if (as != As::Caller && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(125);
+        if (as == As::NobodyOneProcess && setrlimit(RLIMIT_NPROC, &one) != 0)
+            _exit(125);
+#if defined(__SANITIZE_ADDRESS__)
+        // LeakSanitizer's check at exit needs a thread of its own.
+        if (as == As::NobodyOneProcess) {
+            const char* given = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", ((given ? std::string(given) + ":" : "") + "detect_leaks=0").c_str(), 1);
+        }
+#endif
         std::vector<char*> argv = {const_cast<char*>(PRIMGEN_PATH)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -141,6 +160,16 @@ std::vector<std::string> listing(const fs::path& dir)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Whether the test runs as root; else it says it skipped (CI runs as root).
+bool root(const char* why)
+{
+    if (geteuid() == 0)
+        return true;
+    std::printf("SKIPPED: %s\n", why);
+    EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+    return false;
 }
 
 struct Scratch {
@@ -205,7 +234,15 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"sphere", "--radius", "nan", "-o", "x.ply"}, "--radius must be a finite number, not nan"},
         {{"sphere", "--radius", "-inf", "-o", "x.ply"}, "--radius must be a finite number, not -inf"},
         {{"sphere", "--radius", "1e999", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 1e999"},
-        {{"sphere", "--radius", "1e-400", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 1e-400 (too close to 0 to hold; give 0 or a larger number)"},
+        {{"sphere", "--radius", "1e-400", "-o", "x.ply"}, "--radius must be 0.001 to 100, not 1e-400 (too close to 0 to hold)"},
+        {{"band", "--twist", "+-1", "-o", "x.ply"}, "--twist must be a number, not '+-1'"},
+        {{"sphere", "--density", "+-9", "-o", "x.ply"}, "--density must be a whole number, not '+-9'"},
+        {{"superellipsoid", "--scale", "0", "-o", "x.ply"}, "--scale must be 0.001 to 100, not 0"},
+        {{"superellipsoid", "--scale", "1,0,1", "-o", "x.ply"}, "--scale must be 0.001 to 100, not 0"},
+        {{"sphere", "--help", "extra"}, "unexpected argument 'extra' after sphere --help"},
+        {{"sphere", "--radius", "2", "--help", "-o", "x.ply"}, "unexpected argument '-o' after sphere --help"},
+        {{"scene", "--help", "extra"}, "unexpected argument 'extra' after scene --help"},
+        {{"scene", "luneview", "--help", "extra"}, "unexpected argument 'extra' after scene --help"},
         {{"torus", "--minor-radius", "-1e-400", "-o", "x.ply"},
          "--minor-radius must be 0 to 100, not -1e-400 (too close to 0 to hold; give 0 or a larger number)"},
         // The user's text is escaped, so that an error is one line.
@@ -322,6 +359,12 @@ TEST(PrimgenCli, DashWritesObjToStandardOutputAndNoFile)
         EXPECT_EQ(f, 2u * 4 * 5);
     }
     EXPECT_EQ(listing(s.dir), std::vector<std::string>{});
+
+    // Standard output closed: said, status 1, rather than written into nothing.
+    const fs::path err = s.dir / "err";
+    const int status = std::system((std::string(PRIMGEN_PATH) + " sphere --density 8 -o - >&- 2>" + err.string()).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(slurp(err), "primgen: cannot write -: standard output is closed\n");
 }
 
 TEST(PrimgenCli, AsDrawnFilesAreTheGLStreamsFilesToTheByte)
@@ -465,7 +508,7 @@ TEST(PrimgenCli, AnExistingFileIsReplacedOnlyWhole)
 // caught still end it with their own status.
 TEST(PrimgenCli, AnInterruptedWriteLeavesNothingBehind)
 {
-    for (const int sig : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) {
+    for (const int sig : {SIGKILL, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
         Scratch s;
         const Child c = start({"sphere", "--density", "1000", "-o", "big.obj"}, s.dir);
         const bool under = writing(c, s.dir, 2);  // the .obj and its .mtl
@@ -478,16 +521,18 @@ TEST(PrimgenCli, AnInterruptedWriteLeavesNothingBehind)
 }
 
 // Where the file system has no unnamed files the temporary file has a short
-// name, and SIGINT, SIGTERM and SIGHUP remove it before ending the program by
-// the same signal.
+// name, and every signal that ends a program and can be caught removes it before
+// ending the program by the same signal.
 TEST(PrimgenCli, ASignalRemovesANamedTemporaryFile)
 {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
         Scratch s;
         const pid_t pid = fork();
         if (pid == 0) {
-            for (int k : {SIGINT, SIGTERM, SIGHUP})
+            for (int k : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE})
                 signal(k, SIG_DFL);
+            const rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             OutputFile out;
             if (!openOutput(out, (s.dir / "x.ply").string(), false))
                 _exit(3);
@@ -504,13 +549,35 @@ TEST(PrimgenCli, ASignalRemovesANamedTemporaryFile)
             << strsignal(sig) << ": status " << status;
         EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << strsignal(sig);
     }
+
+    // A file size limit, SIGXFSZ at its default: a failed write, and the named
+    // temporary file removed.
+    Scratch s;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit = {64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        OutputFile out;
+        if (!openOutput(out, (s.dir / "x.ply").string(), false))
+            _exit(3);
+        writeText(out, std::string(3 << 20, 'x'));
+        const bool finished = finishOutput(out);
+        discardOutput(out);
+        _exit(!finished && out.error == "cannot write " + (s.dir / "x.ply").string() + ": File too large" ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(listing(s.dir), std::vector<std::string>{});
 }
 
 // Starved of memory in making the mesh: one line, status 1, nothing left
 // behind. The writers stream from the mesh, so a mesh that fits is written:
 // the GL stream of a sphere at density 2500 (12.5 million vertices) as .glb
 // and .gltf within 1000 MB, where a copy of the mesh in the writer would not fit.
-// At density 4000 the GL stream (32 million vertices) does not.
+// At density 4000 the GL stream (32 million vertices) does not. A solid of 5
+// million vertices fits, on fewer threads where their stacks do not.
 TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -525,6 +592,8 @@ TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
     } cases[] = {
         {{"sphere", "--density", "2500", "--as-drawn", "-o", "big.glb"}, 0, "", {"big.glb"}},
         {{"sphere", "--density", "2500", "--as-drawn", "-o", "big.gltf"}, 0, "", {"big.gltf"}},
+        // The solid stage's threads whose stacks do not fit: fewer threads.
+        {{"torus", "--wraps", "2000", "--segments", "2500", "-o", "a.ply"}, 0, "", {"a.ply"}},
         {{"sphere", "--density", "4000", "--as-drawn", "-o", "oom.ply"}, 1,
          "primgen: out of memory: the shape needs more memory than there is; lower its counts\n", {}},
     };
@@ -534,6 +603,70 @@ TEST(PrimgenCli, OutOfMemoryIsOneLineAndStatusOne)
         EXPECT_EQ(r.status, c.status) << c.args.back();
         EXPECT_EQ(r.err, c.line);
         EXPECT_EQ(listing(s.dir), c.listing) << c.args.back();
+    }
+}
+
+// In a sticky folder anyone may write (/tmp) a link is followed only where its
+// owner is the writer or the folder's owner, as the system follows them: one
+// planted by another user at the .mtl's (or the texture's) name of an .obj is
+// refused, and nothing is written; the folder owner's link is followed.
+TEST(PrimgenCli, ALinkPlantedByAnotherUserInAStickyFolderIsNotFollowed)
+{
+    if (!root("another user's link needs root to make"))
+        return;
+    const struct {
+        const char* link;
+        uid_t owner;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"x.mtl", 65534, 1,
+         "primgen: cannot write x.mtl: a link of another user's in a folder anyone may write, which the system "
+         "does not follow\n"},
+        {"x_texture.png", 65534, 1,
+         "primgen: cannot write x_texture.png: a link of another user's in a folder anyone may write, which the "
+         "system does not follow\n"},
+        {"x.mtl", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Scratch s;
+        fs::create_directory(s.dir / "open");
+        fs::create_directory(s.dir / "safe");
+        chmod((s.dir / "open").c_str(), 01777);
+        std::ofstream(s.dir / "safe/victim") << "old";
+        fs::create_symlink("../safe/victim", s.dir / "open" / c.link);
+        ASSERT_EQ(lchown((s.dir / "open" / c.link).c_str(), c.owner, c.owner), 0);
+        const Outcome r = primgen({"sq-star", "-o", "x.obj"}, s.dir / "open");
+        EXPECT_EQ(r.status, c.status) << c.link;
+        EXPECT_EQ(r.err, c.err) << c.link;
+        EXPECT_EQ(slurp(s.dir / "safe/victim") == "old", c.status != 0) << c.link;
+        if (c.status != 0) {
+            EXPECT_EQ(listing(s.dir / "open"), std::vector<std::string>{c.link}) << c.link;
+        }
+    }
+}
+
+// A thread the system will not start (the user's process limit reached) means
+// fewer threads: the files are those of a run with every thread, in the solid
+// stage's blocks and in glTF's base64 text.
+TEST(PrimgenCli, NoThreadToBeHadMeansTheSameFileOnOneThread)
+{
+    if (!root("running as another user with a process limit needs root"))
+        return;
+    Scratch s;
+    ASSERT_EQ(chown(s.dir.c_str(), 65534, 65534), 0);
+    for (const char* name : {"t.ply", "t.gltf"}) {
+        const std::vector<std::string> args = {"torus", "--wraps", "600", "--segments", "600", "-o"};
+        std::vector<std::string> one = args, all = args;
+        one.push_back(std::string("one_") + name);
+        all.push_back(std::string("all_") + name);
+        const Outcome alone = finish(start(one, s.dir, 0, 0, As::NobodyOneProcess));
+        EXPECT_EQ(alone.status, 0) << name << ": " << alone.err;
+        EXPECT_EQ(alone.err, "") << name;
+        ASSERT_EQ(primgen(all, s.dir).status, 0) << name;
+        const std::string written = slurp(s.dir / one.back());
+        EXPECT_GT(written.size(), 1000000u) << name;
+        EXPECT_TRUE(written == slurp(s.dir / all.back())) << name;
     }
 }
 
@@ -589,6 +722,30 @@ TEST(PrimgenCli, AnObjAndItsMtlAlwaysMatch)
     // The sphere has no texture; the solids' one stays as it was.
     EXPECT_EQ(listing(s.dir), (std::vector<std::string>{"pair.mtl", "pair.obj", "pair_texture.png"}));
     EXPECT_TRUE(fs::is_empty(s.dir / "pair.obj"));
+}
+
+// A writer that may write a folder but not read it (mode 733, another user's)
+// waits for the folder's lock too: held here, the .obj and .mtl wait, ready,
+// until it is let go.
+TEST(PrimgenCli, TheFolderLockHoldsInAFolderTheWriterCannotRead)
+{
+    if (!root("a writer in a folder it cannot read needs root to set up"))
+        return;
+    Scratch s;
+    chmod(s.dir.c_str(), 0733);
+    const int folder = open(s.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    auto locks = std::make_unique<FolderLocks>(std::vector<int>{folder});
+    const Child c = start({"sq-star", "-o", "pair.obj"}, s.dir, 0, 0, As::Nobody);
+    const bool ready = writing(c, s.dir, 2);
+    usleep(200000);
+    EXPECT_EQ(listing(s.dir), std::vector<std::string>{}) << "put in place under another writer's lock";
+    locks.reset();
+    close(folder);
+    const Outcome r = finish(c);
+    ASSERT_TRUE(ready) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectMatchingPair(s.dir / "pair.obj", s.dir / "pair.mtl", "unreadable folder");
 }
 
 // What a careful user expects of a replaced file: a write-protected one is
@@ -667,16 +824,26 @@ TEST(PrimgenCli, ReplacingAFileKeepsWhatItIs)
         }
     }
 
+    // A program's set-user-id and set-group-id bits are not given to the new
+    // contents; a set-group-id bit without the group's execute bit (a lock
+    // mark, not a right) stays.
+    for (const auto& [before, after] : {std::pair{04755u, 0755u}, {06755u, 0755u}, {02644u, 02644u}}) {
+        Scratch s;
+        std::ofstream(s.dir / "p.ply") << "old";
+        chmod((s.dir / "p.ply").c_str(), before);
+        EXPECT_EQ(primgen({"sphere", "--density", "8", "-o", "p.ply"}, s.dir).status, 0);
+        struct stat st;
+        ASSERT_EQ(stat((s.dir / "p.ply").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, after) << std::oct << before;
+    }
+
     // Another user's file stays theirs (root may give it back; others keep
     // their own files, so there is nothing to check).
     Scratch s;
     const fs::path theirs = s.dir / "theirs.ply";
     std::ofstream(theirs) << "old";
-    if (geteuid() != 0) {
-        std::printf("SKIPPED: keeping another user's owner needs root\n");
-        EXPECT_EQ(std::getenv("CI"), nullptr) << "CI runs as root";
+    if (!root("keeping another user's owner needs root"))
         return;
-    }
     ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
     const Outcome r = primgen({"sphere", "--density", "8", "-o", "theirs.ply"}, s.dir);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -2,7 +2,8 @@
 its operator with a parameter changed, its counts against the module's report,
 no non-manifold or boundary edge where the shape is closed, the mesh valid, the
 UV map and the normals as the module has them; a cone whose apex meets 200000
-faces; a scene with its materials; the add-on disabled again.
+faces; values that make no faces, no number or more than Blender's memory
+refused with a message; a scene with its materials; the add-on disabled again.
 blender -b --factory-startup --python blender_addon_check.py -- ADDON_FOLDER MODULE_FOLDER
 (the installed folders: the add-on finds the module itself)"""
 
@@ -135,6 +136,35 @@ try:
 except RuntimeError as e:
     refused = str(e)
 check("more than the limit" in refused and len(bpy.data.objects) == before, "torus over the vertex limit refused")
+
+# Values that make no mesh Blender should get are reported, and nothing is
+# added: a real that is not a number, values that make no faces, and a mesh of
+# more vertices than the memory left (an address space limit of 1 GB above
+# what Blender holds now: a torus of four million vertices needs about 3 GB).
+import resource  # noqa: E402
+
+with open("/proc/self/statm") as f:
+    held = int(f.read().split()[0]) * resource.getpagesize()
+unlimited = resource.getrlimit(resource.RLIMIT_AS)
+for what, call, says, limit in [
+    ("torus of minor radius nan", lambda: bpy.ops.mesh.parametric_torus_add(minor_radius=float("nan")),
+     "minor_radius must be a number, not nan", None),
+    ("wedge of no width", lambda: bpy.ops.mesh.parametric_wedge_add(theta=(1.0, 1.0), solid=False),
+     "wedge: these values make no faces; nothing added", None),
+    ("torus of four million vertices in 1 GB", lambda: bpy.ops.mesh.parametric_torus_add(wraps=4000, segments=1000),
+     "4000000 vertices and 8000000 faces need about 2.8 GB in Blender, more than the", held + (1 << 30)),
+]:
+    before = len(bpy.data.objects)
+    if limit:
+        resource.setrlimit(resource.RLIMIT_AS, (limit, unlimited[1]))
+    try:
+        call()
+        refused = ""
+    except RuntimeError as e:
+        refused = str(e)
+    finally:
+        resource.setrlimit(resource.RLIMIT_AS, unlimited)
+    check(says in refused and len(bpy.data.objects) == before, f"{what}: {refused or 'added'}")
 
 # A scene: each object under its name, in its colour.
 before = set(bpy.data.objects.keys())

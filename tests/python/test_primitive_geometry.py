@@ -7,9 +7,17 @@ every vertex; a solid, one vertex a position), its OBJ a solid's every record.""
 import ast
 import ctypes
 import gc
+import hashlib
 import inspect
 import os
+import pathlib
+import resource
+import shutil
+import signal
 import subprocess
+import sys
+import tempfile
+import time
 
 import numpy as np
 import pytest
@@ -239,6 +247,10 @@ def test_a_bad_value_is_a_value_error_with_primgens_message(call, option, kwargs
     ("wedge", {"method": 1}),
     ("cone", {"top": 1.0}),
     ("cone", {"top": "0,1,0"}),
+    ("cone", {"top": {0, 1, 2}}),          # a set has no order
+    ("wedge", {"theta": {0: 1, 2: 3}}),
+    ("sphere", {"solid": "no"}),
+    ("sphere", {"as_drawn": 1}),
 ])
 def test_a_wrong_keyword_or_type_is_a_type_error(call, kwargs):
     with pytest.raises(TypeError, match=call + r"\(\)|" + next(iter(kwargs))):
@@ -333,7 +345,29 @@ def test_write_errors(tmp_path):
         mesh.write(tmp_path / "missing" / "a.ply")
     with pytest.raises(ValueError, match="no faces"):
         pg.wedge(theta=(1, 1), as_drawn=True).write(tmp_path / "empty.ply")
+    # Names primgen refuses (-o), with primgen's words; bytes are the name's bytes.
+    for name in ["safe.ply\0.obj", "evil\nline.obj"]:
+        with pytest.raises(ValueError) as e:
+            mesh.write(str(tmp_path / name))
+        assert str(e.value).endswith(": the file name has a control character")
+        run = subprocess.run([PRIMGEN, "sphere", "-o", str(tmp_path / name).replace("\0", "\1")],
+                             capture_output=True, text=True)
+        assert run.returncode == 2 and run.stderr.endswith(": the file name has a control character\n")
+    with pytest.raises(ValueError, match="unknown extension '.xyz';"):
+        mesh.write(os.fsencode(tmp_path / "a.xyz"))
     assert sorted(os.listdir(tmp_path)) == []
+    mesh.write(os.fsencode(tmp_path / "b.ply"))
+    assert sorted(os.listdir(tmp_path)) == ["b.ply"]
+
+
+def test_a_scene_index_past_any_integer_is_an_index_error():
+    scene = pg.scene("globeview")
+    for k in [10**20, -10**20, len(scene), -len(scene) - 1]:
+        with pytest.raises(IndexError, match="scene object index out of range"):
+            scene[k]
+    with pytest.raises(TypeError):
+        scene["1"]
+    assert scene[np.int64(1)].name == scene.objects[1].name
 
 
 def primgen_info(words):
@@ -380,3 +414,103 @@ def test_info_is_primgens_report(solid):
             same_report(report, objects[name])
     assert pg.sphere().info()["closed"] and pg.sphere().info()["euler"] == 2
     assert not pg.sphere(as_drawn=True).info()["closed"]
+
+
+@pytest.mark.parametrize("array,entry,value,match", [
+    ("triangles", (0, 0), 0xFFFFFFFF, r"triangles\[0, 0\] is 4294967295, not a vertex \(the mesh has \d+\)"),
+    ("triangles", (-1, 2), None, r"triangles\[\d+, 2\] is \d+, not a vertex"),
+    ("position_ids", -1, None, r"position_ids\[\d+\] is \d+, not a position"),
+    ("position_ids", 3, 5, r"position_ids\[3\] is 5, not a position \(vertices 0 to 3 - 1"),
+])
+def test_an_index_written_past_the_mesh_is_refused(tmp_path, array, entry, value, match):
+    # Before anything reads the mesh: info(), write() in every format, a scene's info().
+    scene = pg.scene("globeview")
+    mesh = scene[0]
+    a = getattr(mesh, array)
+    a[entry] = mesh.vertex_count if value is None else value
+    for call in [mesh.info, scene.info] + [lambda e=e: mesh.write(tmp_path / ("a." + e)) for e in pg._core.format_extensions()] \
+            + [lambda: scene.write(tmp_path / "s.obj")]:
+        with pytest.raises(ValueError, match=match):
+            call()
+    assert os.listdir(tmp_path) == []
+
+
+def test_arrays_from_many_threads_at_once_need_no_earlier_import():
+    # numpy's C API is looked up when the package is imported: arrays first made
+    # from eight threads at once cannot wait on each other for it.
+    code = ("import concurrent.futures as f, primitive_geometry as pg\n"
+            "def arrays(s): m = getattr(pg, s.replace('-', '_'))(as_drawn=True); return m.positions.shape[0]\n"
+            "with f.ThreadPoolExecutor(8) as pool: print(sum(pool.map(arrays, pg.shapes())) > 0)\n")
+    run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=20)
+    assert (run.returncode, run.stdout, run.stderr) == (0, "True\n", "")
+
+
+@pytest.mark.parametrize("call", ["write", "make", "info"])
+def test_ctrl_c_is_acted_on_during_a_long_call_and_replaces_nothing(tmp_path, call):
+    # A real SIGINT a tenth of a second into a call of about a second: the
+    # KeyboardInterrupt comes at once (the bound is loose for a loaded machine;
+    # the calls look every 50 ms), and an interrupted write leaves the old file
+    # as it was once the abandoned work has ended.
+    target = tmp_path / "old.ply"
+    target.write_text("old")
+    code = f"""
+import sys, time, primitive_geometry as pg
+mesh = pg.torus(wraps=2000, segments=2500, as_drawn=True)
+calls = {{"write": lambda: mesh.write({str(target)!r}), "make": lambda: pg.torus(wraps=3000, segments=2500),
+          "info": mesh.info}}
+print("ready", flush=True)
+try:
+    calls[{call!r}]()
+    print("finished", flush=True)
+except KeyboardInterrupt:
+    print("interrupted", time.monotonic(), flush=True)
+time.sleep(1.5)
+"""
+    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, text=True)
+    assert child.stdout.readline() == "ready\n"
+    time.sleep(0.1)
+    sent = time.monotonic()
+    child.send_signal(signal.SIGINT)
+    words = child.stdout.readline().split()
+    assert child.wait(timeout=30) == 0
+    assert words[0] == "interrupted", words
+    assert float(words[1]) - sent < 0.5
+    assert target.read_text() == "old"
+    assert os.listdir(tmp_path) == ["old.ply"]
+
+
+@pytest.mark.skipif(os.geteuid() != 0 and not os.environ.get("CI"),
+                    reason="SKIPPED: running as another user with a process limit needs root")
+def test_no_thread_to_be_had_means_the_same_mesh_and_file():
+    # As the user nobody allowed one process the system starts no thread: the
+    # call, the solid stage and the base64 text of glTF run on the calling
+    # thread alone, and the mesh and the file are those made with every thread.
+    # (pytest's own folders are its user's alone.)
+    folder = pathlib.Path(tempfile.mkdtemp())
+    try:
+        os.chown(folder, 65534, 65534)
+        code = f"""
+import hashlib, primitive_geometry as pg
+try:
+    m = pg.torus(wraps=600, segments=600)
+    m.write({str(folder / "one.gltf")!r})
+    print(hashlib.sha256(m.positions.tobytes() + m.triangles.tobytes()).hexdigest())
+except Exception as e:
+    print(type(e).__name__, e)
+"""
+
+        def nobody_with_one_process():
+            os.setgroups([])
+            os.setgid(65534)
+            os.setuid(65534)
+            resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
+
+        run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60,
+                             preexec_fn=nobody_with_one_process)
+        assert (run.returncode, run.stderr) == (0, "")
+        m = pg.torus(wraps=600, segments=600)
+        m.write(folder / "all.gltf")
+        assert run.stdout.strip() == hashlib.sha256(m.positions.tobytes() + m.triangles.tobytes()).hexdigest()
+        assert (folder / "one.gltf").read_bytes() == (folder / "all.gltf").read_bytes()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)

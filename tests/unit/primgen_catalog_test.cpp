@@ -370,8 +370,12 @@ TEST(ShapeCatalog, FieldTextIsParsedWholeOrNotAtAll)
     EXPECT_EQ(parseField(wedge, v, theta, "1,x"), "must be a number, not 'x'");
     EXPECT_EQ(fieldValue(wedge, v, theta, 0), 2.0) << "nothing changed";
     EXPECT_EQ(parseField(wedge, v, theta, "1"), "takes 2 numbers A,B, not '1'");
-    EXPECT_EQ(parseField(wedge, v, radius, "1e-400"),
-              "must be 0.001 to 100, not 1e-400 (too close to 0 to hold; give 0 or a larger number)");
+    EXPECT_EQ(parseField(wedge, v, radius, "1e-400"), "must be 0.001 to 100, not 1e-400 (too close to 0 to hold)");
+    EXPECT_EQ(parseField(wedge, v, theta, "1e-400,2"),
+              "must be -12.5663706 to 12.5663706, not 1e-400 (too close to 0 to hold; give 0 or a larger number)");
+    EXPECT_EQ(parseField(wedge, v, radius, "+-1"), "must be a number, not '+-1'");
+    EXPECT_EQ(parseField(wedge, v, radius, "++1"), "must be a number, not '++1'");
+    EXPECT_EQ(parseField(wedge, v, radius, "+1"), "");
     EXPECT_EQ(parseField(wedge, v, radius, "1e400"), "must be 0.001 to 100, not 1e400");
     EXPECT_EQ(parseField(wedge, v, radius, "nan"), "must be a finite number, not nan");
     EXPECT_EQ(parseField(wedge, v, radius, "a\nb"), "must be a number, not 'a\\nb'");

@@ -11,6 +11,7 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -298,6 +299,7 @@ TEST_F(PrimviewDriver, ExportWritesWhatPrimgenWritesForTheSameValues)
     for (MeshFormat f : {MeshFormat::Ply, MeshFormat::Stl, MeshFormat::Obj, MeshFormat::Glb}) {
         testing::internal::CaptureStdout();
         choose(menuExportBase + int(f));
+        finishExporting();
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string name = exportName();
         EXPECT_EQ(out, "wrote " + name + "\n");
@@ -324,6 +326,7 @@ TEST_F(PrimviewDriver, AFailedWriteIsReportedAndTheProgramGoesOn)
     std::filesystem::remove_all(dir);  // the current folder is gone
     testing::internal::CaptureStderr();
     choose(menuExportBase + int(MeshFormat::Ply));
+    finishExporting();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("primview: cannot write " + exportName() + ": ", 0), 0u) << err;
     EXPECT_TRUE(explorer.messageIsWarning);
@@ -418,6 +421,43 @@ std::string overlayLineStartingWith(const std::string& start)
     return "";
 }
 
+// A large export is written beside the window: the frame comes at once and
+// says what is being written and for how long, a second export meanwhile is
+// refused in the overlay, and the idle callback reports the file when it is
+// whole; q waits for it.
+TEST_F(PrimviewDriver, ALargeExportIsWrittenBesideTheWindow)
+{
+    choose(menuShapeBase + int(shapeIndex("sphere")));
+    selectRow("density");
+    type("\r1500\r");  // 4.5 million vertices
+    frame();
+    const std::string name = exportName();
+    testing::internal::CaptureStdout();
+    glrec::callbacks().keyboard('e', 0, 0);
+    glrec::setModifiers(0);
+    const std::size_t mark = glrec::calls().size();
+    glrec::callbacks().display();
+    recent.assign(glrec::calls().begin() + long(mark), glrec::calls().end());
+    ASSERT_TRUE(explorer.exporting) << "the export was written before the frame";
+    EXPECT_EQ(overlayLineStartingWith("writing ").rfind("writing " + name + "... ", 0), 0u)
+        << overlayLineStartingWith("writing ");
+    EXPECT_EQ(named("glDrawElements").size(), 1u);
+    glrec::callbacks().keyboard('e', 0, 0);
+    EXPECT_EQ(explorer.message, "export of " + name + " refused: " + name + " is being written");
+    ASSERT_NE(glrec::callbacks().idle, nullptr) << "nothing polls for the finished export";
+    while (explorer.exporting)
+        glrec::callbacks().idle();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "wrote " + name + "\n");
+    EXPECT_EQ(explorer.message, "wrote " + name);
+    EXPECT_GT(std::filesystem::file_size(name), 10000000u);
+    EXPECT_EQ(glrec::callbacks().idle, nullptr) << "the idle callback stays on after the export";
+    // Quitting while one is written waits for it.
+    std::filesystem::remove(name);
+    EXPECT_EXIT((glrec::callbacks().keyboard('e', 0, 0), glrec::callbacks().keyboard('q', 0, 0)),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::exists(name)) << "q did not wait for the export";
+}
+
 TEST_F(PrimviewDriver, KeyRepeatsMakeOneBuildAndALongOneRunsBesideTheWindow)
 {
     choose(menuShapeBase + int(shapeIndex("sphere")));
@@ -455,6 +495,66 @@ TEST_F(PrimviewDriver, KeyRepeatsMakeOneBuildAndALongOneRunsBesideTheWindow)
     EXPECT_EQ(explorer.mesh.vertexCount(), predicted);
     EXPECT_EQ(explorer.meshValues, explorer.params.values);
     EXPECT_EQ(glrec::named("glutPostRedisplay").empty(), false);
+}
+
+// Memory runs out on the worker thread (an address space limit a little above
+// what the program holds): the window says so in one line, goes back to the
+// values of the shape it shows, and goes on drawing it.
+TEST_F(PrimviewDriver, OutOfMemoryOnTheWorkerIsSaidAndTheShapeOnScreenStays)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "SKIPPED: AddressSanitizer ends the program on a failed allocation instead of throwing; "
+                    "the release build runs this";
+#endif
+    choose(menuShapeBase + int(shapeIndex("torus")));
+    frame();
+    const std::vector<double> shown = explorer.params.values;
+    const std::size_t vertices = explorer.mesh.vertexCount();
+    selectRow("wraps");
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit old{};
+    getrlimit(RLIMIT_AS, &old);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(300) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    type("\r490000\r");
+    finishBuilding();
+    setrlimit(RLIMIT_AS, &old);
+    const std::uint64_t wanted = shapeFacts(shapeValues(currentShape(), [&] {
+        ParamState p = explorer.params;
+        p.values[rowOf("wraps")] = 490000;
+        return p;
+    }())).vertices;
+    EXPECT_EQ(explorer.message, "out of memory: " + std::to_string(wanted) +
+                                    " vertices need more memory than there is; back to the shape shown");
+    EXPECT_TRUE(explorer.messageIsWarning);
+    EXPECT_EQ(explorer.params.values, shown);
+    EXPECT_EQ(explorer.meshValues, shown);
+    frame();
+    EXPECT_EQ(explorer.mesh.vertexCount(), vertices);
+    EXPECT_EQ(named("glDrawElements").size(), 1u);
+    EXPECT_FALSE(overlayLineStartingWith("out of memory").empty());
+    // And it builds again.
+    type("\r30\r");
+    frame();
+    EXPECT_EQ(explorer.params.values[rowOf("wraps")], 30);
+    EXPECT_EQ(explorer.meshValues, explorer.params.values);
+
+    // The normals' lines, made on the window's thread, of a mesh that fits but
+    // whose lines do not: drawn without them, and said.
+    type("\r100000\r");  // 10 million vertices
+    frame();
+    std::ifstream("/proc/self/statm") >> pages;
+    tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(100) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    choose(menuStyleBase + int(DrawStyle::Normals));
+    frame();
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(explorer.message, "out of memory: the normals' lines of " + std::to_string(explorer.mesh.vertexCount()) +
+                                    " vertices need more memory than there is; the shape is drawn without them");
+    EXPECT_TRUE(explorer.normalLines.empty());
+    EXPECT_EQ(named("glDrawElements").size(), 1u);
 }
 
 TEST_F(PrimviewDriver, ATypedValueIsReadAsPrimgenReadsItAndCheckedBeforeAnythingIsBuilt)
@@ -533,6 +633,19 @@ TEST_F(PrimviewDriver, ATypedValueIsReadAsPrimgenReadsItAndCheckedBeforeAnything
     EXPECT_EXIT((type("qe"), std::exit(7)), ::testing::ExitedWithCode(7), "");
     type("\x1b");
     EXPECT_EQ(explorer.params.values[std::size_t(explorer.params.selected)], 1);
+    // Past the longest typed value a key is not taken, and that is said.
+    selectRow("radius");
+    type("\r" + std::string(maxTypedLength, '1'));
+    EXPECT_EQ(explorer.message, "");
+    type("2");
+    EXPECT_EQ(explorer.editText, std::string(maxTypedLength, '1'));
+    EXPECT_EQ(explorer.message, "radius: a typed value is at most 64 characters; the rest is not taken");
+    EXPECT_TRUE(explorer.messageIsWarning);
+    type("\r");  // the cut value is not taken for the one typed
+    EXPECT_TRUE(explorer.editing);
+    EXPECT_EQ(explorer.message, "radius: the typed value was cut at 64 characters; shorten it (Backspace) or Escape");
+    EXPECT_EQ(explorer.params.values[rowOf("radius")], 1);
+    type("\x1b");
     // A choice is not typed.
     choose(menuShapeBase + int(shapeIndex("wedge")));
     selectRow("method");
@@ -546,6 +659,7 @@ TEST_F(PrimviewDriver, AFailedWriteIsSaidOnceWrappedToTheWindowAndClearedWithThe
     std::filesystem::remove_all(dir);
     testing::internal::CaptureStderr();
     glrec::callbacks().keyboard('e', 0, 0);
+    finishExporting();
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string head = "cannot write " + exportName() + ":";
     EXPECT_EQ(err.rfind("primview: " + head, 0), 0u) << err;

@@ -101,6 +101,18 @@ TEST(PrimviewParams, FileNamesNameTheShapeAndEveryParameter)
     p = defaultParams({ParamRow{"a/b c", 1, 0, 2, 1, true}});
     EXPECT_EQ(exportFileName("../x", p, "p/ng"), "..-x_a-b-c1.p-ng");
     EXPECT_EQ(exportFileName("..", ParamState{}, "png"), "shape.png");
+
+    // A name past 255 bytes is cut to 255, its end a hash of the whole, so that
+    // names that differ only past the cut still differ.
+    const std::string a = exportFileName(std::string(300, 's') + "a", ParamState{}, "ply");
+    const std::string b = exportFileName(std::string(300, 's') + "b", ParamState{}, "ply");
+    EXPECT_EQ(a.size(), 255u);
+    EXPECT_EQ(b.size(), 255u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.substr(0, 242), std::string(242, 's'));
+    EXPECT_EQ(a.substr(242, 1), "-");
+    EXPECT_EQ(a.substr(251), ".ply");
+    EXPECT_EQ(exportFileName(std::string(251, 's'), ParamState{}, "ply"), std::string(251, 's') + ".ply");
 }
 
 // Every parameter of every catalog shape: a default inside its range, steps that

@@ -53,6 +53,41 @@ Field single(Field f)
     return f;
 }
 
+// --- Members whose field shows another measure than the record holds.
+
+// A full width, held in the record as the half-width the tessellator takes.
+struct Width {
+    float& half;
+};
+
+// One of a toroid's two sizes (ToroidSize); setting it to a new value works out
+// the record's own members from both again (`apply`).
+template <class Apply>
+struct ToroidMember {
+    ToroidSize& size;
+    float ToroidSize::*member;
+    Apply apply;
+};
+
+// The superquadric inner radius and scale + inner radius of a toroid's size.
+struct ToroidQuadric {
+    float innerRadius;
+    double scalePlusInner;
+};
+
+ToroidQuadric toroidQuadric(const ToroidSize& t)
+{
+    const float inner = float(double(t.outerRadius) / t.tubeRadius - 1.0);
+    return {inner, 1.0 / t.tubeRadius};
+}
+
+// The size a superquadric scale and inner radius make (along x).
+ToroidSize toroidSize(float scale, float innerRadius)
+{
+    const double sum = double(scale) + innerRadius;
+    return {float((innerRadius + 1.0) / sum), float(1.0 / sum)};
+}
+
 // --- The field tables: each record's fields in order, each with the members it
 // reads and writes. visit(field, member...) is called once per field.
 
@@ -114,21 +149,43 @@ void fields(TorusShape& s, Visit&& visit)
           s.majorRadius);
 }
 
+// A toroid's two sizes, over the record's members that `apply` sets from them.
+template <class Apply, class Visit>
+void toroidFields(ToroidSize& size, Apply apply, Visit&& visit)
+{
+    ToroidMember<Apply> outer{size, &ToroidSize::outerRadius, apply};
+    ToroidMember<Apply> tube{size, &ToroidSize::tubeRadius, apply};
+    visit(single(real("outer-radius", "outer radius of the ring round the z axis (along x and y)", 0.001,
+                      radiusLimit, 0.05)),
+          outer);
+    visit(single(real("tube-radius",
+                      "radius of the tube: half the height; the hole's radius (along x and y) is outer-radius - "
+                      "2 x tube-radius; at most outer-radius",
+                      0.001, radiusLimit, 0.05)),
+          tube);
+}
+
 // Both superquadric families. The ranges are those the tessellators take with
-// finite positions: positive scales, exponents from 0.
+// finite positions: positive sizes, exponents from 0. The ellipsoid's scales
+// are its radii; the toroid's scale and inner radius come from its two sizes.
 template <class Visit>
-void quadricFields(SuperQuadric& q, bool& textured, bool toroid, Visit&& visit)
+void quadricFields(SuperQuadric& q, bool& textured, ToroidSize* toroid, Visit&& visit)
 {
     constexpr double turn = 6.2831855;
-    Field scale = single(point("scale", "size along x, y and z (one number: all three)"));
-    scale.min = 0.001;
-    scale.step = 0.05;
-    scale.uniform = true;
-    visit(scale, q.xScale, q.yScale, q.zScale);
-    if (toroid)
-        visit(single(real("inner-radius", "added to the tube's profile: the size of the hole", 0.0, radiusLimit,
-                          0.05)),
-              q.innerRadius);
+    if (toroid) {
+        toroidFields(*toroid, [&q](const ToroidSize& t) {
+            const ToroidQuadric r = toroidQuadric(t);
+            q.innerRadius = r.innerRadius;
+            q.xScale = q.yScale = q.zScale = float(r.scalePlusInner - r.innerRadius);
+        }, visit);
+    } else {
+        Field radius = single(point("radius", "half-widths along x, y and z: it reaches -X to X, -Y to Y and -Z to Z "
+                                              "(one number: all three)"));
+        radius.min = 0.001;
+        radius.step = 0.05;
+        radius.uniform = true;
+        visit(radius, q.xScale, q.yScale, q.zScale);
+    }
     visit(single(real("ns-exponent", "north-south squareness: 1 round, towards 0 square, 2 diamond, above 2 a star",
                       0.0, 10.0, 0.1)),
           q.nsFactor);
@@ -157,51 +214,72 @@ void quadricFields(SuperQuadric& q, bool& textured, bool toroid, Visit&& visit)
 template <class Visit>
 void fields(SuperellipsoidShape& s, Visit&& visit)
 {
-    quadricFields(s.sq, s.textured, false, visit);
+    quadricFields(s.sq, s.textured, nullptr, visit);
 }
 
 template <class Visit>
-void fields(SupertoroidShape& s, Visit&& visit)
+void fields(SupertoroidShape& s, ToroidSize& size, Visit&& visit)
 {
-    quadricFields(s.sq, s.textured, true, visit);
+    quadricFields(s.sq, s.textured, &size, visit);
 }
 
 template <class Visit>
 void fields(NamedEllipsoidShape& s, Visit&& visit)
 {
-    visit(single(real("size", "size of the solid", 0.001, radiusLimit, 0.05)), s.size);
+    Width width{s.size};
+    visit(single(real("width", "width, depth and height: it reaches -W/2 to W/2 along x, y and z", 0.002,
+                      2 * radiusLimit, 0.05)),
+          width);
     visit(count("u-segments", "quads from pole to pole", 1), s.uSegments);
     visit(count("v-segments", "quads around the axis", 1), s.vSegments);
 }
 
 template <class Visit>
-void fields(NamedToroidShape& s, Visit&& visit)
+void fields(NamedToroidShape& s, ToroidSize& size, Visit&& visit)
 {
-    visit(single(real("size", "outer size of the solid", 0.001, radiusLimit, 0.05)), s.size);
-    visit(single(real("inner-radius", "size of the hole", 0.0, radiusLimit, 0.05)), s.innerRadius);
+    // namedToroidQuadric's scale is (size + inner radius) / 2.
+    toroidFields(size, [&s](const ToroidSize& t) {
+        const ToroidQuadric r = toroidQuadric(t);
+        s.innerRadius = r.innerRadius;
+        s.size = float(2.0 * (r.scalePlusInner - r.innerRadius) - r.innerRadius);
+    }, visit);
     visit(count("u-segments", "quads around the tube", 1), s.uSegments);
     visit(count("v-segments", "quads around the ring", 1), s.vSegments);
 }
 
-// Every shape but a superquadric family, which has a scale of its own, can be scaled after it is made.
-template <class Record>
-constexpr bool hasOwnScale = std::is_same_v<Record, SuperellipsoidShape> || std::is_same_v<Record, SupertoroidShape>;
-
+// A record without sizes of its own beside it.
 template <class Record, class Visit>
+void fields(Record& record, ToroidSize&, Visit&& visit)
+{
+    fields(record, visit);
+}
+
+// The size a toroid's record makes, as its fields show it at first.
+template <class Record>
+ToroidSize initialToroidSize(const Record&)
+{
+    return {};
+}
+ToroidSize initialToroidSize(const SupertoroidShape& s) { return toroidSize(s.sq.xScale, s.sq.innerRadius); }
+ToroidSize initialToroidSize(const NamedToroidShape& s)
+{
+    return toroidSize((s.size + s.innerRadius) / 2.0f, s.innerRadius);
+}
+
+// Every shape can be placed after it is made.
+template <class Visit>
 void placementFields(Placement& p, Visit&& visit)
 {
     Field translate = single(point("translate", "moved by this after it is made (off the floats GL is sent)"));
     translate.placement = true;
     visit(translate, p.translate);
-    if constexpr (!hasOwnScale<Record>) {
-        Field scale = single(point("scale", "scaled by this about the origin after it is made, before translate "
-                                            "(one number: all three; off the floats GL is sent)"));
-        scale.min = 0.001;
-        scale.step = 0.05;
-        scale.uniform = true;
-        scale.placement = true;
-        visit(scale, p.scale);
-    }
+    Field scale = single(point("scale", "scaled by this about the origin after it is made, before translate "
+                                        "(one number: all three; off the floats GL is sent)"));
+    scale.min = 0.001;
+    scale.step = 0.05;
+    scale.uniform = true;
+    scale.placement = true;
+    visit(scale, p.scale);
 }
 
 // Every field of a shape: its record's, then its placement's.
@@ -210,8 +288,8 @@ void allFields(ShapeValues& values, Visit&& visit)
 {
     std::visit(
         [&](auto& record) {
-            fields(record, visit);
-            placementFields<std::decay_t<decltype(record)>>(values.placement, visit);
+            fields(record, values.toroid, visit);
+            placementFields(values.placement, visit);
         },
         values.record);
 }
@@ -236,6 +314,25 @@ void put(double& m, int, double v) { m = v; }
 void put(int& m, int, double v) { m = whole(v); }
 void put(bool& m, int, double v) { m = v != 0.0; }
 void put(WedgeMethod& m, int, double v) { m = WedgeMethod(whole(v)); }
+
+double get(const Width& w, int) { return 2.0 * double(w.half); }
+void put(Width& w, int, double v) { w.half = float(v / 2.0); }
+
+// Setting a size to the value it holds changes nothing, so the record keeps its
+// own floats until a size is really changed.
+template <class Apply>
+double get(const ToroidMember<Apply>& m, int)
+{
+    return double(m.size.*m.member);
+}
+template <class Apply>
+void put(ToroidMember<Apply>& m, int, double v)
+{
+    if (float(v) == m.size.*m.member)
+        return;
+    m.size.*m.member = float(v);
+    m.apply(m.size);
+}
 
 // Member `c` of a field with one member per component, or component `c` of its only member.
 template <class Act, class Member, class... More>
@@ -266,7 +363,7 @@ void onField(ShapeValues& values, std::size_t field, int c, Act&& act)
 template <class Record>
 ShapeInfo entry(const char* name, std::string summary, Record record = {})
 {
-    ShapeInfo shape{name, std::move(summary), {}, {record, {}}};
+    ShapeInfo shape{name, std::move(summary), {}, {record, {}, initialToroidSize(record)}};
     allFields(shape.defaults, [&](const Field& f, auto&... members) {
         shape.fields.push_back(f);
         for (int c = 0; c < f.components; c++)
@@ -399,6 +496,18 @@ std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values
             counts += (counts.empty() ? "" : " or ") + optionName(f.name);
     return std::string(shape.name) + ": these values make " + std::to_string(n) + " vertices, more than the limit of " +
            std::to_string(maxVertices) + " (lower " + counts + ")";
+}
+
+std::string sizeProblem(const ShapeInfo& shape, const ShapeValues& values,
+                        std::string (*optionName)(const char* field))
+{
+    const bool toroid = std::holds_alternative<SupertoroidShape>(values.record) ||
+                        std::holds_alternative<NamedToroidShape>(values.record);
+    if (!toroid || values.toroid.tubeRadius <= values.toroid.outerRadius)
+        return "";
+    return std::string(shape.name) + ": " + optionName("tube-radius") + " " +
+           formatValue(values.toroid.tubeRadius, true) + " is more than " + optionName("outer-radius") + " " +
+           formatValue(values.toroid.outerRadius, true) + " (the tube fits inside the outer radius)";
 }
 
 ShapeFacts shapeFacts(const ShapeValues& values)

@@ -32,10 +32,22 @@ struct Placement {
     CVector3 scale{1.0f, 1.0f, 1.0f};
 };
 
-// Everything that makes one shape: its record and its placement.
+// A toroid's size as its fields give it: the ring's outer radius and the
+// tube's radius (the hole's radius is outer - 2 tube, the height 2 tube). Kept as
+// given, beside the superquadric scale and inner radius worked out from them
+// (scale + inner radius = 1 / tube, inner radius = outer / tube - 1), which the
+// record holds and the tessellator takes.
+struct ToroidSize {
+    float outerRadius = 0.0f;
+    float tubeRadius = 0.0f;
+};
+
+// Everything that makes one shape: its record and its placement (and for the
+// superquadric toroids their size as given).
 struct ShapeValues {
     ShapeRecord record;
     Placement placement;
+    ToroidSize toroid{};
 };
 
 enum class FieldKind {
@@ -89,6 +101,12 @@ constexpr std::uint64_t maxVertices = 50000000;
 // it would make, naming its counts as `optionName` names a field ("--wraps").
 std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
                                std::string (*optionName)(const char* field));
+
+// "" when the shape's sizes agree with each other, else the line that says why
+// not (a toroid's tube wider than its outer radius), naming the fields as
+// `optionName` names them.
+std::string sizeProblem(const ShapeInfo& shape, const ShapeValues& values,
+                        std::string (*optionName)(const char* field));
 
 // The record's facts (the placement changes none of them).
 ShapeFacts shapeFacts(const ShapeValues& values);

@@ -129,9 +129,10 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         return "no output file: give -o FILE (" + formatExtensions() + ", or - for OBJ on standard output)";
     if (unitGiven && (c.output == "-" || c.format != MeshFormat::ThreeMf))
         return "--unit is for .3mf files only; the other formats hold no unit";
-    if (c.shape)
-        return vertexLimitProblem(*c.shape, c.values, optionOf);
-    return "";
+    if (!c.shape)
+        return "";
+    const std::string sizes = sizeProblem(*c.shape, c.values, optionOf);
+    return sizes.empty() ? vertexLimitProblem(*c.shape, c.values, optionOf) : sizes;
 }
 
 // The command after the program name, or after "info" for the report.

@@ -170,6 +170,9 @@ std::shared_ptr<MeshView> makeShape(const std::string& name, const py::dict& val
         if (!why.empty())
             throw py::value_error(keywordOf(field.c_str()) + " " + why);
     }
+    const std::string sizes = sizeProblem(shape, v, keywordOf);
+    if (!sizes.empty())
+        throw py::value_error(sizes);
     const std::string tooMany = vertexLimitProblem(shape, v, keywordOf);
     if (!tooMany.empty())
         throw py::value_error(tooMany);

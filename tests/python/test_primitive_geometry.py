@@ -142,8 +142,8 @@ CASES = [
     ("band", {"wraps": 4, "segments": 7, "twist": 0.3}),
     ("torus", {"wraps": 11, "segments": 5, "minor_radius": 0.4}),
     ("superellipsoid", {"ns_exponent": 0.3, "ew_exponent": 2.5, "u_segments": 9, "v_segments": 6}),
-    ("supertoroid", {"inner_radius": 0.6, "u_segments": 7, "v_segments": 12, "textured": "no"}),
-    ("sq-round-cube", {"size": 1.5, "u_segments": 10}),
+    ("supertoroid", {"tube_radius": 0.625, "u_segments": 7, "v_segments": 12, "textured": "no"}),
+    ("sq-round-cube", {"width": 3, "u_segments": 10}),
     ("sq-pinched-torus", {"v_segments": 5}),
     ("sq-star", {}),
 ]
@@ -215,8 +215,8 @@ def primgen_error(args):
     ("wedge", "method", {"method": "hexagons"}),
     ("cone", "top", {"top": (0, 101, 0)}),
     ("sq_round_cube", "u-segments", {"u_segments": 10**9}),
-    ("superellipsoid", "scale", {"scale": 0}),
-    ("superellipsoid", "scale", {"scale": (1, 2)}),
+    ("superellipsoid", "radius", {"radius": 0}),
+    ("superellipsoid", "radius", {"radius": (1, 2)}),
     ("torus", "minor-radius", {"minor_radius": float("nan")}),
 ])
 def test_a_bad_value_is_a_value_error_with_primgens_message(call, option, kwargs):
@@ -225,7 +225,7 @@ def test_a_bad_value_is_a_value_error_with_primgens_message(call, option, kwargs
     keyword = option.replace("-", "_")
     message = str(e.value)
     assert message.startswith(keyword + " ")
-    if option != "scale" or kwargs["scale"] == 0:
+    if option != "radius" or kwargs["radius"] == 0:
         text = option_text(next(iter(kwargs.values())))
         assert primgen_error([call.replace("_", "-"), "--" + option, text]) == \
             "primgen: --" + option + message[len(keyword):]
@@ -253,9 +253,9 @@ def test_the_vertex_limit_names_the_counts():
 
 
 def test_equivalent_spellings_make_one_mesh():
-    same = pg.superellipsoid(scale=(2, 2, 2), as_drawn=True)
+    same = pg.superellipsoid(radius=(2, 2, 2), as_drawn=True)
     assert_drawn((same.positions, same.normals, same.tex_coords, same.triangles),
-                 pg.superellipsoid(scale=2, as_drawn=True))
+                 pg.superellipsoid(radius=2, as_drawn=True))
     np.testing.assert_array_equal(pg.cone(top_cap=False).triangles, pg.cone(top_cap="no").triangles)
     np.testing.assert_array_equal(pg.sphere(density=np.int64(9)).positions, pg.sphere(density=9).positions)
     assert pg.sphere(solid=False).position_ids is None

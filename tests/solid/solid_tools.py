@@ -149,7 +149,7 @@ PARAMETER_TABLE = [
     ("superellipsoid", "--ns-exponent", "10", "--ew-exponent", "10", "--u-segments", "12", "--v-segments", "12"),
     ("superellipsoid", "--u-segments", "2", "--v-segments", "3"),
     ("supertoroid", "--ns-exponent", "0.2", "--ew-exponent", "0.2", "--u-segments", "32", "--v-segments", "32"),
-    ("supertoroid", "--inner-radius", "0.05", "--u-segments", "5", "--v-segments", "7"),
+    ("supertoroid", "--tube-radius", "0.95", "--u-segments", "5", "--v-segments", "7"),
     ("sq-round-cube", "--u-segments", "32", "--v-segments", "32"),
     ("sq-square-torus", "--u-segments", "32", "--v-segments", "32"),
     ("sq-star", "--u-segments", "4", "--v-segments", "4"),

@@ -68,7 +68,9 @@ std::string parseUnit(Command& c, const std::string& text)
 std::string parseOptions(Command& c, const std::vector<std::string>& args, std::size_t first)
 {
     const char* owner = c.shape ? c.shape->name : "scene";
-    std::vector<bool> given(c.shape ? c.shape->fields.size() : 0, false);
+    // A scene takes the placement's fields alone.
+    const ShapeInfo& fields = c.shape ? *c.shape : scenePlacement();
+    std::vector<bool> given(fields.fields.size(), false);
     bool outputGiven = false, unitGiven = false;
     for (std::size_t k = first; k < args.size(); k++) {
         const std::string& arg = args[k];
@@ -90,7 +92,7 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         const bool isOutput = name == "-o" || name == "--output", isUnit = name == "--unit";
         if (!isOutput && name.rfind("--", 0) != 0)
             return "unexpected argument " + quotedInput(arg);
-        const int f = isOutput || isUnit || !c.shape ? -1 : findField(*c.shape, name.substr(2));
+        const int f = isOutput || isUnit ? -1 : findField(fields, name.substr(2));
         if (!isOutput && !isUnit && f < 0)
             return std::string(owner) + " has no option " + escapedInput(name) + " (see primgen " + owner + " --help)";
         if (!hasInline) {
@@ -121,7 +123,7 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         if (given[std::size_t(f)])
             return name + " is given twice";
         given[std::size_t(f)] = true;
-        const std::string why = parseField(*c.shape, c.values, std::size_t(f), value);
+        const std::string why = parseField(fields, c.values, std::size_t(f), value);
         if (!why.empty())
             return name + " " + why;
     }
@@ -173,6 +175,7 @@ ParsedCommand parseRequest(const std::vector<std::string>& args, bool info)
             r.error = "unknown viewer " + quotedInput(args[1]) + " (primgen scene --help lists them)";
             return r;
         }
+        c.values = scenePlacement().defaults;
         r.error = parseOptions(c, args, 2);
         return r;
     } else if (first.rfind("-", 0) == 0) {
@@ -220,7 +223,11 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& args)
 
 Scene commandScene(const Command& c)
 {
-    return c.shape ? shapeSceneAs(*c.shape, c.values, c.form) : sceneAs(c.scene->build(), c.form);
+    if (c.shape)
+        return shapeSceneAs(*c.shape, c.values, c.form);
+    Scene scene = sceneAs(c.scene->build(), c.form);
+    placeScene(scene, c.values.placement);
+    return scene;
 }
 
 std::string noFacesError(const Command& c, const Scene& scene)

@@ -65,13 +65,20 @@ Expected fromGL(const ShapeValues& values, const Scene& scene)
     glrec::reset();
     GLSink gl;
     drawShape(gl, values);
+    // A superquadric's mesh is its stream turned a quarter about x: x, z, -y.
+    const bool turned = madeAboutZ(values);
     for (const glrec::Batch& b : glrec::batches()) {
         if (faces(b.mode, b.vertices.size()) == 0)
             continue;
         for (const glrec::Vertex& v : b.vertices) {
-            e.vertices.push_back({{v.pos[0], v.pos[1], v.pos[2]},
-                                  {v.normal[0], v.normal[1], v.normal[2]},
-                                  {v.tex[0], v.tex[1]}});
+            if (turned)
+                e.vertices.push_back({{v.pos[0], v.pos[2], -v.pos[1]},
+                                      {v.normal[0], v.normal[2], -v.normal[1]},
+                                      {v.tex[0], v.tex[1]}});
+            else
+                e.vertices.push_back({{v.pos[0], v.pos[1], v.pos[2]},
+                                      {v.normal[0], v.normal[1], v.normal[2]},
+                                      {v.tex[0], v.tex[1]}});
             e.textured = e.textured || v.hasTex;
         }
     }

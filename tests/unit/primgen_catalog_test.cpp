@@ -180,7 +180,8 @@ TEST(ShapeCatalog, EachFieldReachesTheArgumentItNames)
         {"v-range", "-2.5,3"},   {"u-segments", "5"},       {"v-segments", "7"},
         {"s-range", "0.125,0.875"}, {"t-range", "0.25,0.625"}, {"textured", "no"}};
     std::vector<std::pair<const char*, const char*>> ellipsoidOptions = quadricOptions;
-    ellipsoidOptions.push_back({"radius", "1.25,0.75,0.5"});
+    // The record's z is the catalog's y: radius X,Y,Z is the scales x, z, y.
+    ellipsoidOptions.push_back({"radius", "1.25,0.5,0.75"});
     // Outer radius 1.25, tube 0.5: inner radius 1.25 / 0.5 - 1 = 1.5, scale 1 / 0.5 - 1.5 = 0.5.
     std::vector<std::pair<const char*, const char*>> toroidOptions = quadricOptions;
     toroidOptions.push_back({"outer-radius", "1.25"});
@@ -350,6 +351,10 @@ TEST(ShapeCatalog, SizesBoundTheSolidAsTheirHelpSays)
         {"cone", {{"top", "0,2,0"}, {"bottom", "0,-1,0"}, {"top-radius", "0.5"}, {"bottom-radius", "1.5"},
                   {"segments", "64"}}, {-1.5f, -1, -1.5f}, {1.5f, 2, 1.5f}},
         {"sphere", {{"center", "1,0,0"}, {"radius", "2"}, {"density", "64"}}, {-1, -2, -2}, {3, 2, 2}},
+        // Placed: scaled, turned a quarter about x (y to z), fitted to 100, moved.
+        {"torus", {{"minor-radius", "5"}, {"major-radius", "20"}, {"wraps", "64"}, {"segments", "64"},
+                   {"scale", "1,2,1"}, {"rotate", "90,0,0"}, {"fit", "100"}, {"translate", "0,0,10"}},
+         {-50, -50, -10}, {50, 50, 30}, 2, 30},
         {"wedge", {{"radius", "2"}, {"density", "64"}, {"theta", "0,6.2831853"}, {"phi", "-1.570796325,1.570796325"}},
          {-2, -2, -2}, {2, 2, 2}},
         {"torus", {{"minor-radius", "5"}, {"major-radius", "20"}, {"wraps", "64"}, {"segments", "64"}},
@@ -357,16 +362,16 @@ TEST(ShapeCatalog, SizesBoundTheSolidAsTheirHelpSays)
         {"band", {{"minor-radius", "0.25"}, {"major-radius", "1"}, {"wraps", "16"}, {"segments", "64"}},
          {-1.25f, -0.25f, -1.25f}, {1.25f, 0.25f, 1.25f}},
         {"superellipsoid", with({{"radius", "2,1,3"}}), {-2, -1, -3}, {2, 1, 3}},
-        {"supertoroid", with({{"outer-radius", "20"}, {"tube-radius", "5"}}), {-20, -20, -5}, {20, 20, 5}, 2, 10},
+        {"supertoroid", with({{"outer-radius", "20"}, {"tube-radius", "5"}}), {-20, -5, -20}, {20, 5, 20}, 1, 10},
         {"supertoroid", with({{"outer-radius", "2"}, {"tube-radius", "0.25"}, {"ns-exponent", "0.3"}}),
-         {-2, -2, -0.25f}, {2, 2, 0.25f}, 2, 1.5f},
+         {-2, -0.25f, -2}, {2, 0.25f, 2}, 1, 1.5f},
     };
     // Every named solid by its own size options.
     for (const NamedSolid& solid : namedSolids) {
         // The hole of a ring round in plan (sq-torus); the others' plans send no vertex on the x axis.
         if (solid.toroid)
-            cases.push_back({solid.name, with({{"outer-radius", "20"}, {"tube-radius", "4"}}), {-20, -20, -4},
-                             {20, 20, 4}, solid.name == std::string("sq-torus") ? 2 : -1, 12});
+            cases.push_back({solid.name, with({{"outer-radius", "20"}, {"tube-radius", "4"}}), {-20, -4, -20},
+                             {20, 4, 20}, solid.name == std::string("sq-torus") ? 1 : -1, 12});
         else
             cases.push_back({solid.name, with({{"width", "40"}}), {-20, -20, -20}, {20, 20, 20}});
     }

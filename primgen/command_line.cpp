@@ -64,6 +64,14 @@ std::string parseUnit(Command& c, const std::string& text)
     return "--unit must be mm, cm or in, not " + quotedInput(text);
 }
 
+std::string parseUp(Command& c, const std::string& text)
+{
+    if (text != "y" && text != "z")
+        return "--up must be y or z, not " + quotedInput(text);
+    c.options.up = text == "y" ? UpAxis::Y : UpAxis::Z;
+    return "";
+}
+
 // The options after SHAPE or after "scene VIEWER".
 std::string parseOptions(Command& c, const std::vector<std::string>& args, std::size_t first)
 {
@@ -71,7 +79,7 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
     // A scene takes the placement's fields alone.
     const ShapeInfo& fields = c.shape ? *c.shape : scenePlacement();
     std::vector<bool> given(fields.fields.size(), false);
-    bool outputGiven = false, unitGiven = false;
+    bool outputGiven = false, unitGiven = false, upGiven = false;
     for (std::size_t k = first; k < args.size(); k++) {
         const std::string& arg = args[k];
         std::string name = arg, value;
@@ -89,11 +97,11 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
             c.form = MeshForm::AsDrawn;
             continue;
         }
-        const bool isOutput = name == "-o" || name == "--output", isUnit = name == "--unit";
+        const bool isOutput = name == "-o" || name == "--output", isUnit = name == "--unit", isUp = name == "--up";
         if (!isOutput && name.rfind("--", 0) != 0)
             return "unexpected argument " + quotedInput(arg);
-        const int f = isOutput || isUnit ? -1 : findField(fields, name.substr(2));
-        if (!isOutput && !isUnit && f < 0)
+        const int f = isOutput || isUnit || isUp ? -1 : findField(fields, name.substr(2));
+        if (!isOutput && !isUnit && !isUp && f < 0)
             return std::string(owner) + " has no option " + escapedInput(name) + " (see primgen " + owner + " --help)";
         if (!hasInline) {
             if (k + 1 >= args.size())
@@ -102,20 +110,13 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         }
         if (isOutput && c.info)
             return "info writes no file: -o is not taken";
-        if (isOutput) {
-            if (outputGiven)
-                return "-o is given twice";
-            outputGiven = true;
-            const std::string why = parseOutput(c, value);
-            if (!why.empty())
-                return why;
-            continue;
-        }
-        if (isUnit) {
-            if (unitGiven)
-                return "--unit is given twice";
-            unitGiven = true;
-            const std::string why = parseUnit(c, value);
+        if (isOutput || isUnit || isUp) {
+            // Each taken once: the file, its unit, its up axis.
+            bool& once = isOutput ? outputGiven : isUnit ? unitGiven : upGiven;
+            if (once)
+                return (isOutput ? std::string("-o") : name) + " is given twice";
+            once = true;
+            const std::string why = isOutput ? parseOutput(c, value) : isUnit ? parseUnit(c, value) : parseUp(c, value);
             if (!why.empty())
                 return why;
             continue;
@@ -131,6 +132,8 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         return "no output file: give -o FILE (" + formatExtensions() + ", or - for OBJ on standard output)";
     if (unitGiven && (c.output == "-" || c.format != MeshFormat::ThreeMf))
         return "--unit is for .3mf files only; the other formats hold no unit";
+    if (upGiven && (c.info || c.output == "-" || !takesUpAxis(c.format)))
+        return "--up is for .stl and .ply files only (3MF is z up, glTF and OBJ y up)";
     if (!c.shape)
         return "";
     const std::string sizes = sizeProblem(*c.shape, c.values, optionOf);

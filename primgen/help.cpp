@@ -96,6 +96,8 @@ std::string shapeHelp(const ShapeInfo& shape)
          "                               on standard output)\n"
          "  --as-drawn                   the GL stream as sent, not the solid\n"
          "  --unit mm|cm|in              one unit's length in a .3mf file (mm if not given)\n"
+         "  --up y|z                     the up axis of a .stl or .ply file (z if not given: the\n"
+         "                               shape's y turned to z, as slicers and Blender stand it)\n"
          "  -h, --help                   this help\n"
          "Options take --name VALUE or --name=VALUE. The largest counts above hold with the\n"
          "other counts at their least: a shape may make at most " +

@@ -253,6 +253,15 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"torus", "--unit", "cm", "--unit", "in", "-o", "t.3mf"}, "--unit is given twice"},
         {{"torus", "--unit=cm", "-o", "t.stl"}, "--unit is for .3mf files only; the other formats hold no unit"},
         {{"scene", "ringview", "--unit", "in", "-o", "-"}, "--unit is for .3mf files only; the other formats hold no unit"},
+        {{"torus", "--up", "x", "-o", "t.stl"}, "--up must be y or z, not 'x'"},
+        {{"torus", "--up", "y", "--up=z", "-o", "t.stl"}, "--up is given twice"},
+        {{"torus", "--up", "y", "-o", "t.glb"}, "--up is for .stl and .ply files only (3MF is z up, glTF and OBJ y up)"},
+        {{"torus", "--up", "z", "-o", "t.3mf"}, "--up is for .stl and .ply files only (3MF is z up, glTF and OBJ y up)"},
+        {{"torus", "--rotate", "400,0,0", "-o", "t.stl"}, "--rotate must be each -360 to 360, not 400"},
+        {{"torus", "--fit", "-1", "-o", "t.stl"}, "--fit must be 0 to 1000, not -1"},
+        {{"scene", "ringview", "--radius", "1", "-o", "t.stl"}, "scene has no option --radius (see primgen scene --help)"},
+        {{"supertoroid", "--outer-radius", "1", "--tube-radius", "1.5", "-o", "t.stl"},
+         "supertoroid: --tube-radius 1.5 is more than --outer-radius 1 (the tube fits inside the outer radius)"},
     };
     Scratch s;
     for (const auto& c : cases) {

@@ -240,15 +240,29 @@ fs::path scratch()
     return dir;
 }
 
-// Writes `scene` in every format and checks each file against `e`.
-void checkEveryFormat(const Scene& scene, const Expected& e, const std::string& name)
+// The expected vertices as a z-up file holds them: x, y, z -> x, -z, y, exactly.
+Expected zUp(Expected e)
+{
+    for (Vertex& v : e.vertices)
+        for (float* t : {v.pos, v.normal}) {
+            const float y = t[1];
+            t[1] = -t[2];
+            t[2] = y;
+        }
+    return e;
+}
+
+// Writes `scene` in every format and checks each file against `y` (STL and PLY z up).
+void checkEveryFormat(const Scene& scene, const Expected& yUp, const std::string& name)
 {
     const fs::path dir = scratch();
+    const Expected turned = zUp(yUp);
     for (const char* ext : {".obj", ".ply", ".stl", ".gltf", ".glb"}) {
         const std::string path = (dir / (name + ext)).string();
         const FormatInfo* format = formatOfPath(path);
         ASSERT_NE(format, nullptr);
         ASSERT_EQ(writeSceneFile(scene, path, format->format), "") << path;
+        const Expected& e = writesZUp(format->format, {}) ? turned : yUp;
 
         Assimp::Importer importer;
         const aiScene* read = importer.ReadFile(path, 0);

@@ -23,8 +23,15 @@ _libc.strtof.restype = ctypes.c_float
 _libc.strtof.argtypes = [ctypes.c_char_p, ctypes.POINTER(ctypes.c_char_p)]
 
 
+def y_up(v):
+    """A z-up file's triples as the scene's, y up: the file's x, y, z are the scene's x, -z, y."""
+    v = np.asarray(v)
+    return np.ascontiguousarray(np.stack([v[:, 0], v[:, 2], -v[:, 1]], axis=1))
+
+
 def read_ply(path):
-    """positions, normals, texture coordinates (or None) and triangles of a binary PLY."""
+    """positions, normals, texture coordinates (or None) and triangles of a binary
+    PLY, the positions and normals turned back from its z up to the scene's y up."""
     with open(path, "rb") as f:
         data = f.read()
     end = data.index(b"end_header\n") + len(b"end_header\n")
@@ -36,7 +43,7 @@ def read_ply(path):
     v = np.frombuffer(data, np.dtype(fields), vertices, end)
     f = np.frombuffer(data, np.dtype([("k", "u1"), ("i", "<u4", 3)]), faces, end + v.nbytes)
     assert (f["k"] == 3).all()
-    return v["p"], v["n"], v["st"] if textured else None, f["i"]
+    return y_up(v["p"]), y_up(v["n"]), v["st"] if textured else None, f["i"]
 
 
 def read_obj(path):

@@ -343,7 +343,7 @@ TEST_F(PrimviewE2E, AFloodOfStepsBuildsTheLatestValue)
     key(XK_Right);  // and wraps to 51, taken while the last build may still be running
     key(XK_e);
     const std::string name = lastWritten(1);
-    EXPECT_EQ(name, "torus_wraps51_segments650_minor-radius0.1_major-radius1.8.ply");
+    EXPECT_EQ(name, "torus_wraps51_segments650.ply");
     ASSERT_TRUE(std::filesystem::exists(name)) << name;
     const int status = std::system((std::string(PRIMGEN_PATH) +
                                     " torus --wraps 51 --segments 650 --minor-radius 0.1 --major-radius 1.8 -o primgen.ply")
@@ -358,7 +358,7 @@ TEST_F(PrimviewE2E, ExportWritesTheFilePrimgenWritesForTheSameValues)
     key(XK_Right);  // wraps 51
     key(XK_e);
     const std::string name = lastWritten(1);
-    EXPECT_EQ(name, "torus_wraps51_segments50_minor-radius0.1_major-radius1.8.ply");
+    EXPECT_EQ(name, "torus_wraps51.ply");  // what differs from the defaults
     ASSERT_TRUE(std::filesystem::exists(name)) << name;
     const int status = std::system((std::string(PRIMGEN_PATH) +
                                     " torus --wraps 51 --segments 50 --minor-radius 0.1 --major-radius 1.8 -o primgen.ply")
@@ -398,7 +398,7 @@ TEST_F(PrimviewE2E, AScreenshotAfterAResizeIsAPngOfTheNewSize)
 
     key(XK_s);
     const std::string name = lastWritten(1);
-    EXPECT_EQ(name, "torus_wraps50_segments50_minor-radius0.1_major-radius1.8.png");
+    EXPECT_EQ(name, "torus.png");
     const e2e::Image s = e2e::readPng(name);
     EXPECT_EQ(s.width, 500);
     EXPECT_EQ(s.height, 400);
@@ -411,7 +411,7 @@ TEST_F(PrimviewE2E, AFailedExportIsReportedAndTheProgramGoesOn)
     key(XK_e);
     for (int k = 0; k < 100 && app->errors().empty(); k++)
         pause(50);
-    EXPECT_EQ(app->errors().rfind("primview: cannot write torus_wraps50", 0), 0u) << app->errors();
+    EXPECT_EQ(app->errors().rfind("primview: cannot write torus.ply", 0), 0u) << app->errors();
     const e2e::Image after = settled();
     EXPECT_GT(after.differingPixels(first), 0) << "the overlay shows no message";
     EXPECT_TRUE(app->running());

@@ -212,7 +212,7 @@ py::dict reportDict(const MeshReport& r)
     d["misoriented_edges"] = r.misorientedEdges;
     d["euler"] = r.euler;
     d["closed"] = r.closed;
-    d["volume"] = r.volume;
+    d["volume"] = r.closed ? py::object(py::float_(r.volume)) : py::object(py::none());  // open: None, as info says
     d["area"] = r.area;
     d["min"] = py::make_tuple(r.min[0], r.min[1], r.min[2]);
     d["max"] = py::make_tuple(r.max[0], r.max[1], r.max[2]);

@@ -374,6 +374,11 @@ TEST(PrimgenCli, InfoReportsEachObjectAndWritesNothing)
     EXPECT_EQ(drawn.status, 0);
     EXPECT_NE(drawn.out.find("  closed: no\n"), std::string::npos) << drawn.out;
     EXPECT_NE(drawn.out.find("  triangles: 840\n"), std::string::npos) << drawn.out;
+    // An open surface (the sphere's two covers as drawn, a wedge) has no volume.
+    EXPECT_NE(drawn.out.find("  volume: open\n"), std::string::npos) << drawn.out;
+    const Outcome wedge = primgen({"info", "wedge"}, s.dir);
+    EXPECT_NE(wedge.out.find("  closed: no\n"), std::string::npos) << wedge.out;
+    EXPECT_NE(wedge.out.find("  volume: open\n"), std::string::npos) << wedge.out;
     // luneview's seventh band is a point once placed: left out, and counted.
     const Outcome lune = primgen({"info", "scene", "luneview"}, s.dir);
     EXPECT_EQ(lune.status, 0);

@@ -366,7 +366,10 @@ def same_report(info, text):
     assert int(text["non-manifold edges"]) == info["non_manifold_edges"]
     assert int(text["misoriented edges"]) == info["misoriented_edges"]
     assert int(text["euler characteristic"]) == info["euler"]
-    assert float(text["volume"]) == pytest.approx(info["volume"], rel=1e-8, abs=1e-12)
+    if text["closed"] == "no":
+        assert text["volume"] == "open" and info["volume"] is None
+    else:
+        assert float(text["volume"]) == pytest.approx(info["volume"], rel=1e-8, abs=1e-12)
     assert float(text["area"]) == pytest.approx(info["area"], rel=1e-8)
     low, high = text["bounds"].split(" to ")
     assert [np.float32(x) for x in low.split()] == [np.float32(x) for x in info["min"]]

@@ -1,10 +1,15 @@
 #include "command_line.h"
 
+#include "progress.h"
+
 #include "field_text.h"
 #include "printable.h"
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
+
+#include <unistd.h>
 
 using namespace prim;
 
@@ -261,11 +266,20 @@ int runPrimgen(const std::vector<std::string>& args)
     case Request::Shape:
     case Request::Scene: break;
     }
+    // Long work says how it goes on a terminal (progress.h); the line is gone
+    // before any message or report is written.
+    std::optional<Progress> progress(std::in_place, ::isatty(STDERR_FILENO) == 1, STDERR_FILENO);
+    const std::string what = c.shape ? std::string(c.shape->name) : "scene " + std::string(c.scene->name);
+    progress->stage((c.form == MeshForm::AsDrawn ? "making " : "making the solid of ") + what);
     const Scene scene = commandScene(c);
     if (c.info) {
-        std::cout << infoText(scene);
+        progress->stage("reporting on " + what);
+        const std::string report = infoText(scene);
+        progress.reset();
+        std::cout << report;
         return 0;
     }
+    progress.reset();
     const std::string noFaces = noFacesError(c, scene);
     if (!noFaces.empty()) {
         std::cerr << "primgen: " << noFaces << "\n";
@@ -278,8 +292,11 @@ int runPrimgen(const std::vector<std::string>& args)
         return 2;
     }
     std::cout.flush();
+    progress.emplace(::isatty(STDERR_FILENO) == 1, STDERR_FILENO);
+    progress->stage("writing " + (c.output == "-" ? std::string("to standard output") : escapedInput(c.output)));
     const std::string error = c.output == "-" ? writeSceneToStandardOutput(scene)
                                               : writeSceneFile(scene, c.output, c.format, c.options);
+    progress.reset();
     if (!error.empty()) {
         std::cerr << "primgen: " << error << "\n";
         return 1;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -357,6 +358,48 @@ TEST(PrimgenCli, AsDrawnFilesAreTheGLStreamsFilesToTheByte)
         ASSERT_EQ(writeSceneFile(scene.build(), (s.dir / "lib/scene.ply").string(), MeshFormat::Ply), "");
         EXPECT_TRUE(same("scene.ply")) << scene.name;
     }
+}
+
+// Long work shows how it goes when standard error is a terminal, and the line
+// is gone at the end; a pipe never sees it. The OBJ goes to a pipe that is not
+// read for a second and a half, so the writing takes that long.
+TEST(PrimgenCli, LongWorkShowsProgressOnATerminalAndClearsIt)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(pipeEnds[1], 1);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execl(PRIMGEN_PATH, PRIMGEN_PATH, "torus", "-o", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    usleep(1500000);
+    std::string obj, shown;
+    char buf[65536];
+    for (ssize_t n; (n = read(pipeEnds[0], buf, sizeof buf)) > 0;)
+        obj.append(buf, std::size_t(n));
+    close(pipeEnds[0]);
+    for (ssize_t n; (n = read(terminal, buf, sizeof buf)) > 0;)  // EIO once the program has gone
+        shown.append(buf, std::size_t(n));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(obj.rfind("# primgen\n", 0), 0u);
+    EXPECT_EQ(shown.rfind("\rprimgen: writing to standard output... ", 0), 0u) << shown;
+    EXPECT_NE(shown.find(" s\033[K"), std::string::npos) << shown;
+    EXPECT_EQ(shown.size() >= 4 ? shown.substr(shown.size() - 4) : shown, "\r\033[K") << "the line is not cleared";
+
+    // Standard error a file: nothing but the file written.
+    Scratch s;
+    const Outcome quiet = primgen({"torus", "-o", "ring.obj"}, s.dir);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
 }
 
 TEST(PrimgenCli, InfoReportsEachObjectAndWritesNothing)

@@ -2,6 +2,7 @@
 
 #include "grid_solid.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -51,6 +52,41 @@ Field single(Field f)
 {
     f.single = true;
     return f;
+}
+
+// --- Members whose field shows another measure than the record holds.
+
+// A full width, held in the record as the half-width the tessellator takes.
+struct Width {
+    float& half;
+};
+
+// One of a toroid's two sizes (ToroidSize); setting it to a new value works out
+// the record's own members from both again (`apply`).
+template <class Apply>
+struct ToroidMember {
+    ToroidSize& size;
+    float ToroidSize::*member;
+    Apply apply;
+};
+
+// The superquadric inner radius and scale + inner radius of a toroid's size.
+struct ToroidQuadric {
+    float innerRadius;
+    double scalePlusInner;
+};
+
+ToroidQuadric toroidQuadric(const ToroidSize& t)
+{
+    const float inner = float(double(t.outerRadius) / t.tubeRadius - 1.0);
+    return {inner, 1.0 / t.tubeRadius};
+}
+
+// The size a superquadric scale and inner radius make (along x).
+ToroidSize toroidSize(float scale, float innerRadius)
+{
+    const double sum = double(scale) + innerRadius;
+    return {float((innerRadius + 1.0) / sum), float(1.0 / sum)};
 }
 
 // --- The field tables: each record's fields in order, each with the members it
@@ -114,21 +150,43 @@ void fields(TorusShape& s, Visit&& visit)
           s.majorRadius);
 }
 
+// A toroid's two sizes, over the record's members that `apply` sets from them.
+template <class Apply, class Visit>
+void toroidFields(ToroidSize& size, Apply apply, Visit&& visit)
+{
+    ToroidMember<Apply> outer{size, &ToroidSize::outerRadius, apply};
+    ToroidMember<Apply> tube{size, &ToroidSize::tubeRadius, apply};
+    visit(single(real("outer-radius", "outer radius of the ring round the y axis (along x and z)", 0.001,
+                      radiusLimit, 0.05)),
+          outer);
+    visit(single(real("tube-radius",
+                      "radius of the tube: half the height; the hole's radius (along x and z) is outer-radius - "
+                      "2 x tube-radius; at most outer-radius",
+                      0.001, radiusLimit, 0.05)),
+          tube);
+}
+
 // Both superquadric families. The ranges are those the tessellators take with
-// finite positions: positive scales, exponents from 0.
+// finite positions: positive sizes, exponents from 0. The ellipsoid's scales
+// are its radii; the toroid's scale and inner radius come from its two sizes.
 template <class Visit>
-void quadricFields(SuperQuadric& q, bool& textured, bool toroid, Visit&& visit)
+void quadricFields(SuperQuadric& q, bool& textured, ToroidSize* toroid, Visit&& visit)
 {
     constexpr double turn = 6.2831855;
-    Field scale = single(point("scale", "size along x, y and z (one number: all three)"));
-    scale.min = 0.001;
-    scale.step = 0.05;
-    scale.uniform = true;
-    visit(scale, q.xScale, q.yScale, q.zScale);
-    if (toroid)
-        visit(single(real("inner-radius", "added to the tube's profile: the size of the hole", 0.0, radiusLimit,
-                          0.05)),
-              q.innerRadius);
+    if (toroid) {
+        toroidFields(*toroid, [&q](const ToroidSize& t) {
+            const ToroidQuadric r = toroidQuadric(t);
+            q.innerRadius = r.innerRadius;
+            q.xScale = q.yScale = q.zScale = float(r.scalePlusInner - r.innerRadius);
+        }, visit);
+    } else {
+        Field radius = single(point("radius", "half-widths along x, y and z: it reaches -X to X, -Y to Y and -Z to Z "
+                                              "(one number: all three)"));
+        radius.min = 0.001;
+        radius.step = 0.05;
+        radius.uniform = true;
+        visit(radius, q.xScale, q.zScale, q.yScale);  // the record's z is the catalog's y (standOnY)
+    }
     visit(single(real("ns-exponent", "north-south squareness: 1 round, towards 0 square, 2 diamond, above 2 a star",
                       0.0, 10.0, 0.1)),
           q.nsFactor);
@@ -157,51 +215,84 @@ void quadricFields(SuperQuadric& q, bool& textured, bool toroid, Visit&& visit)
 template <class Visit>
 void fields(SuperellipsoidShape& s, Visit&& visit)
 {
-    quadricFields(s.sq, s.textured, false, visit);
+    quadricFields(s.sq, s.textured, nullptr, visit);
 }
 
 template <class Visit>
-void fields(SupertoroidShape& s, Visit&& visit)
+void fields(SupertoroidShape& s, ToroidSize& size, Visit&& visit)
 {
-    quadricFields(s.sq, s.textured, true, visit);
+    quadricFields(s.sq, s.textured, &size, visit);
 }
 
 template <class Visit>
 void fields(NamedEllipsoidShape& s, Visit&& visit)
 {
-    visit(single(real("size", "size of the solid", 0.001, radiusLimit, 0.05)), s.size);
+    Width width{s.size};
+    visit(single(real("width", "width, depth and height: it reaches -W/2 to W/2 along x, y and z", 0.002,
+                      2 * radiusLimit, 0.05)),
+          width);
     visit(count("u-segments", "quads from pole to pole", 1), s.uSegments);
     visit(count("v-segments", "quads around the axis", 1), s.vSegments);
 }
 
 template <class Visit>
-void fields(NamedToroidShape& s, Visit&& visit)
+void fields(NamedToroidShape& s, ToroidSize& size, Visit&& visit)
 {
-    visit(single(real("size", "outer size of the solid", 0.001, radiusLimit, 0.05)), s.size);
-    visit(single(real("inner-radius", "size of the hole", 0.0, radiusLimit, 0.05)), s.innerRadius);
+    // namedToroidQuadric's scale is (size + inner radius) / 2.
+    toroidFields(size, [&s](const ToroidSize& t) {
+        const ToroidQuadric r = toroidQuadric(t);
+        s.innerRadius = r.innerRadius;
+        s.size = float(2.0 * (r.scalePlusInner - r.innerRadius) - r.innerRadius);
+    }, visit);
     visit(count("u-segments", "quads around the tube", 1), s.uSegments);
     visit(count("v-segments", "quads around the ring", 1), s.vSegments);
 }
 
-// Every shape but a superquadric family, which has a scale of its own, can be scaled after it is made.
-template <class Record>
-constexpr bool hasOwnScale = std::is_same_v<Record, SuperellipsoidShape> || std::is_same_v<Record, SupertoroidShape>;
-
+// A record without sizes of its own beside it.
 template <class Record, class Visit>
+void fields(Record& record, ToroidSize&, Visit&& visit)
+{
+    fields(record, visit);
+}
+
+// The size a toroid's record makes, as its fields show it at first.
+template <class Record>
+ToroidSize initialToroidSize(const Record&)
+{
+    return {};
+}
+ToroidSize initialToroidSize(const SupertoroidShape& s) { return toroidSize(s.sq.xScale, s.sq.innerRadius); }
+ToroidSize initialToroidSize(const NamedToroidShape& s)
+{
+    return toroidSize((s.size + s.innerRadius) / 2.0f, s.innerRadius);
+}
+
+// Every shape and scene can be placed after it is made.
+template <class Visit>
 void placementFields(Placement& p, Visit&& visit)
 {
-    Field translate = single(point("translate", "moved by this after it is made (off the floats GL is sent)"));
+    Field translate = single(point("translate", "moved by this after it is made, last (off the floats GL is sent)"));
     translate.placement = true;
     visit(translate, p.translate);
-    if constexpr (!hasOwnScale<Record>) {
-        Field scale = single(point("scale", "scaled by this about the origin after it is made, before translate "
-                                            "(one number: all three; off the floats GL is sent)"));
-        scale.min = 0.001;
-        scale.step = 0.05;
-        scale.uniform = true;
-        scale.placement = true;
-        visit(scale, p.scale);
-    }
+    Field scale = single(point("scale", "scaled by this about the origin after it is made, first "
+                                        "(one number: all three; off the floats GL is sent)"));
+    scale.min = 0.001;
+    scale.step = 0.05;
+    scale.uniform = true;
+    scale.placement = true;
+    visit(scale, p.scale);
+    Field rotate = single(point("rotate", "turned by these degrees about x, then y, then z, after scale and before "
+                                          "translate (counter-clockwise seen from each axis's positive end)"));
+    rotate.min = -360.0;
+    rotate.max = 360.0;
+    rotate.step = 15.0;
+    rotate.placement = true;
+    visit(rotate, p.rotate);
+    Field fit = single(real("fit", "scaled as a whole, after rotate, so that its largest extent is this "
+                                   "(0: as it is)",
+                            0.0, 1000.0, 1.0));
+    fit.placement = true;
+    visit(fit, p.fit);
 }
 
 // Every field of a shape: its record's, then its placement's.
@@ -210,10 +301,20 @@ void allFields(ShapeValues& values, Visit&& visit)
 {
     std::visit(
         [&](auto& record) {
-            fields(record, visit);
-            placementFields<std::decay_t<decltype(record)>>(values.placement, visit);
+            fields(record, values.toroid, visit);
+            placementFields(values.placement, visit);
         },
         values.record);
+}
+
+// The fields a shape's values have: all, or for a scene the placement's alone.
+template <class Visit>
+void valueFields(const ShapeInfo& shape, ShapeValues& values, Visit&& visit)
+{
+    if (shape.placementOnly)
+        placementFields(values.placement, visit);
+    else
+        allFields(values, visit);
 }
 
 // --- One component of a field's members, as a double.
@@ -237,6 +338,25 @@ void put(int& m, int, double v) { m = whole(v); }
 void put(bool& m, int, double v) { m = v != 0.0; }
 void put(WedgeMethod& m, int, double v) { m = WedgeMethod(whole(v)); }
 
+double get(const Width& w, int) { return 2.0 * double(w.half); }
+void put(Width& w, int, double v) { w.half = float(v / 2.0); }
+
+// Setting a size to the value it holds changes nothing, so the record keeps its
+// own floats until a size is really changed.
+template <class Apply>
+double get(const ToroidMember<Apply>& m, int)
+{
+    return double(m.size.*m.member);
+}
+template <class Apply>
+void put(ToroidMember<Apply>& m, int, double v)
+{
+    if (float(v) == m.size.*m.member)
+        return;
+    m.size.*m.member = float(v);
+    m.apply(m.size);
+}
+
 // Member `c` of a field with one member per component, or component `c` of its only member.
 template <class Act, class Member, class... More>
 void onComponent(int c, Act&& act, Member& m, More&... more)
@@ -252,10 +372,10 @@ void onComponent(int c, Act&& act, Member& m, More&... more)
 
 // Calls act(member, component) on component `c` of field `field`.
 template <class Act>
-void onField(ShapeValues& values, std::size_t field, int c, Act&& act)
+void onField(const ShapeInfo& shape, ShapeValues& values, std::size_t field, int c, Act&& act)
 {
     std::size_t k = 0;
-    allFields(values, [&](const Field&, auto&... members) {
+    valueFields(shape, values, [&](const Field&, auto&... members) {
         if (k++ == field)
             onComponent(c, act, members...);
     });
@@ -263,15 +383,21 @@ void onField(ShapeValues& values, std::size_t field, int c, Act&& act)
 
 // --- The catalog.
 
-template <class Record>
-ShapeInfo entry(const char* name, std::string summary, Record record = {})
+// The shape's field table, each field with its default, from its default values.
+void tableFields(ShapeInfo& shape)
 {
-    ShapeInfo shape{name, std::move(summary), {}, {record, {}}};
-    allFields(shape.defaults, [&](const Field& f, auto&... members) {
+    valueFields(shape, shape.defaults, [&](const Field& f, auto&... members) {
         shape.fields.push_back(f);
         for (int c = 0; c < f.components; c++)
             onComponent(c, [&](auto& m, int mc) { shape.fields.back().defaults[c] = get(m, mc); }, members...);
     });
+}
+
+template <class Record>
+ShapeInfo entry(const char* name, std::string summary, Record record = {})
+{
+    ShapeInfo shape{name, std::move(summary), {}, {record, {}, initialToroidSize(record)}};
+    tableFields(shape);
     return shape;
 }
 
@@ -327,28 +453,149 @@ std::vector<ShapeInfo> makeCatalog()
     return catalog;
 }
 
-// Each corner scaled, then moved; each normal divided by the scale and given
-// back its length, so it stays at right angles to the scaled surface.
+// The cosine and sine of an angle in degrees, exact at whole quarter turns.
+struct Turn {
+    double c, s;
+};
+Turn turnOf(double degrees)
+{
+    const double quarters = degrees / 90.0;
+    if (quarters == std::floor(quarters)) {
+        static const double c[4] = {1, 0, -1, 0}, s[4] = {0, 1, 0, -1};
+        const int k = int(((long long)(quarters) % 4 + 4) % 4);
+        return {c[k], s[k]};
+    }
+    const double r = degrees * (3.14159265358979323846 / 180.0);
+    return {std::cos(r), std::sin(r)};
+}
+
+// The turn about x, then y, then z, as one matrix (rows).
+struct Rotation {
+    double m[3][3];
+    bool identity;
+};
+Rotation rotationOf(const CVector3& degrees)
+{
+    const Turn x = turnOf(degrees.x), y = turnOf(degrees.y), z = turnOf(degrees.z);
+    const double rx[3][3] = {{1, 0, 0}, {0, x.c, -x.s}, {0, x.s, x.c}};
+    const double ry[3][3] = {{y.c, 0, y.s}, {0, 1, 0}, {-y.s, 0, y.c}};
+    const double rz[3][3] = {{z.c, -z.s, 0}, {z.s, z.c, 0}, {0, 0, 1}};
+    double yx[3][3] = {}, r[3][3] = {};
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            for (int k = 0; k < 3; k++)
+                yx[i][j] += ry[i][k] * rx[k][j];
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            for (int k = 0; k < 3; k++)
+                r[i][j] += rz[i][k] * yx[k][j];
+    Rotation out{};
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            out.m[i][j] = r[i][j];
+    out.identity = degrees.x == 0.0f && degrees.y == 0.0f && degrees.z == 0.0f;
+    return out;
+}
+
+void rotate(std::vector<float>& v, const Rotation& r)
+{
+    for (std::size_t k = 0; k + 2 < v.size(); k += 3) {
+        const double p[3] = {v[k], v[k + 1], v[k + 2]};
+        for (int i = 0; i < 3; i++)
+            v[k + std::size_t(i)] = float(r.m[i][0] * p[0] + r.m[i][1] * p[1] + r.m[i][2] * p[2]);
+    }
+}
+
+// Each corner scaled and turned; each normal divided by the scale and given
+// back its length, so it stays at right angles to the scaled surface, and turned.
+void scaleAndTurn(Mesh& mesh, const Placement& p)
+{
+    const float s[3] = {p.scale.x, p.scale.y, p.scale.z};
+    const bool scaled = s[0] != 1.0f || s[1] != 1.0f || s[2] != 1.0f;
+    if (scaled) {
+        for (std::size_t k = 0; k < mesh.positions.size(); k++)
+            mesh.positions[k] = mesh.positions[k] * s[k % 3];
+        for (std::size_t v = 0; v + 2 < mesh.normals.size(); v += 3) {
+            float* n = &mesh.normals[v];
+            const float before = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (int c = 0; c < 3; c++)
+                n[c] /= s[c];
+            const float after = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (after > 0.0f && std::isfinite(after) && std::isfinite(before))
+                for (int c = 0; c < 3; c++)
+                    n[c] *= before / after;
+        }
+    }
+    const Rotation r = rotationOf(p.rotate);
+    if (!r.identity) {
+        rotate(mesh.positions, r);
+        rotate(mesh.normals, r);
+    }
+}
+
+// The meshes scaled as one so that their largest extent is p.fit, then moved.
+void fitAndMove(const std::vector<Mesh*>& meshes, const Placement& p)
+{
+    double factor = 1.0;
+    if (p.fit > 0.0f) {
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (const Mesh* m : meshes)
+            for (std::size_t k = 0; k < m->positions.size(); k++) {
+                lo[k % 3] = std::min(lo[k % 3], m->positions[k]);
+                hi[k % 3] = std::max(hi[k % 3], m->positions[k]);
+            }
+        const double extent = std::max({double(hi[0]) - lo[0], double(hi[1]) - lo[1], double(hi[2]) - lo[2]});
+        if (extent > 0.0 && std::isfinite(extent))
+            factor = double(p.fit) / extent;
+    }
+    const float t[3] = {p.translate.x, p.translate.y, p.translate.z};
+    const bool moved = t[0] != 0.0f || t[1] != 0.0f || t[2] != 0.0f;
+    if (factor == 1.0 && !moved)
+        return;
+    for (Mesh* m : meshes)
+        for (std::size_t k = 0; k < m->positions.size(); k++)
+            m->positions[k] = (factor == 1.0 ? m->positions[k] : float(m->positions[k] * factor)) + t[k % 3];
+}
+
 void place(Mesh& mesh, const Placement& p)
 {
-    const float s[3] = {p.scale.x, p.scale.y, p.scale.z}, t[3] = {p.translate.x, p.translate.y, p.translate.z};
-    const bool scaled = s[0] != 1.0f || s[1] != 1.0f || s[2] != 1.0f;
-    if (!scaled && t[0] == 0.0f && t[1] == 0.0f && t[2] == 0.0f)
-        return;
-    for (std::size_t k = 0; k < mesh.positions.size(); k++)
-        mesh.positions[k] = mesh.positions[k] * s[k % 3] + t[k % 3];
-    if (!scaled)
-        return;
-    for (std::size_t v = 0; v + 2 < mesh.normals.size(); v += 3) {
-        float* n = &mesh.normals[v];
-        const float before = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        for (int c = 0; c < 3; c++)
-            n[c] /= s[c];
-        const float after = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (after > 0.0f && std::isfinite(after) && std::isfinite(before))
-            for (int c = 0; c < 3; c++)
-                n[c] *= before / after;
+    scaleAndTurn(mesh, p);
+    fitAndMove({&mesh}, p);
+}
+
+// The superquadrics are made about the z axis (the toroids' ring round it, the
+// ellipsoids' poles on it); the catalog's shapes stand on y, as the cone's
+// axis, the sphere's poles and the torus's ring do, and as GL's and glTF's up
+// is. Their meshes are turned a quarter about x, exactly: x, y, z -> x, z, -y.
+template <class Record>
+constexpr bool isMadeAboutZ = std::is_same_v<Record, SuperellipsoidShape> || std::is_same_v<Record, SupertoroidShape> ||
+                            std::is_same_v<Record, NamedEllipsoidShape> || std::is_same_v<Record, NamedToroidShape>;
+
+void standOnY(std::vector<float>& v)
+{
+    for (std::size_t k = 0; k + 2 < v.size(); k += 3) {
+        const float y = v[k + 1];
+        v[k + 1] = v[k + 2];
+        v[k + 2] = -y;
     }
+}
+
+} // namespace
+
+bool madeAboutZ(const ShapeValues& values)
+{
+    return std::visit([](const auto& r) { return isMadeAboutZ<std::decay_t<decltype(r)>>; }, values.record);
+}
+
+namespace {
+
+void placeShape(Mesh& mesh, const ShapeValues& values)
+{
+    if (madeAboutZ(values)) {
+        standOnY(mesh.positions);
+        standOnY(mesh.normals);
+    }
+    place(mesh, values.placement);
 }
 
 } // namespace
@@ -375,16 +622,36 @@ int findField(const ShapeInfo& shape, std::string_view name)
     return -1;
 }
 
-double fieldValue(const ShapeInfo&, const ShapeValues& values, std::size_t field, int component)
+double fieldValue(const ShapeInfo& shape, const ShapeValues& values, std::size_t field, int component)
 {
     double value = 0.0;
-    onField(const_cast<ShapeValues&>(values), field, component, [&](auto& m, int c) { value = get(m, c); });
+    onField(shape, const_cast<ShapeValues&>(values), field, component, [&](auto& m, int c) { value = get(m, c); });
     return value;
 }
 
-void setFieldValue(const ShapeInfo&, ShapeValues& values, std::size_t field, int component, double value)
+void setFieldValue(const ShapeInfo& shape, ShapeValues& values, std::size_t field, int component, double value)
 {
-    onField(values, field, component, [&](auto& m, int c) { put(m, c, value); });
+    onField(shape, values, field, component, [&](auto& m, int c) { put(m, c, value); });
+}
+
+void placeScene(Scene& scene, const Placement& placement)
+{
+    std::vector<Mesh*> meshes;
+    for (SceneObject& o : scene.objects) {
+        scaleAndTurn(o.mesh, placement);
+        meshes.push_back(&o.mesh);
+    }
+    fitAndMove(meshes, placement);
+}
+
+const ShapeInfo& scenePlacement()
+{
+    static const ShapeInfo scene = [] {
+        ShapeInfo s{"scene", "a viewer's scene", {}, {SphereShape{}, {}}, true};
+        tableFields(s);
+        return s;
+    }();
+    return scene;
 }
 
 std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
@@ -399,6 +666,18 @@ std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values
             counts += (counts.empty() ? "" : " or ") + optionName(f.name);
     return std::string(shape.name) + ": these values make " + std::to_string(n) + " vertices, more than the limit of " +
            std::to_string(maxVertices) + " (lower " + counts + ")";
+}
+
+std::string sizeProblem(const ShapeInfo& shape, const ShapeValues& values,
+                        std::string (*optionName)(const char* field))
+{
+    const bool toroid = std::holds_alternative<SupertoroidShape>(values.record) ||
+                        std::holds_alternative<NamedToroidShape>(values.record);
+    if (!toroid || values.toroid.tubeRadius <= values.toroid.outerRadius)
+        return "";
+    return std::string(shape.name) + ": " + optionName("tube-radius") + " " +
+           formatValue(values.toroid.tubeRadius, true) + " is more than " + optionName("outer-radius") + " " +
+           formatValue(values.toroid.outerRadius, true) + " (the tube fits inside the outer radius)";
 }
 
 ShapeFacts shapeFacts(const ShapeValues& values)
@@ -418,7 +697,7 @@ Mesh shapeMesh(const ShapeValues& values)
     std::visit([&](const auto& record) { draw(builder, record); }, values.record);
     Mesh mesh = buildMesh(std::move(builder));
     mesh.texCoords.shrink_to_fit();  // an untextured shape's reserved room
-    place(mesh, values.placement);
+    placeShape(mesh, values);
     return mesh;
 }
 
@@ -435,7 +714,7 @@ Mesh shapeSolid(const ShapeValues& values, SolidStats* stats)
             stats->unusedGrids += solid.unusedGrids;
         return general;
     }
-    place(solid.mesh, values.placement);
+    placeShape(solid.mesh, values);
     if (stats) {
         *stats = SolidStats{};
         stats->verticesIn = std::size_t(shapeFacts(values).vertices);

@@ -7,6 +7,7 @@
 // and written through the table, never by position in an array.
 
 #include "mesh_builder.h"
+#include "scene.h"
 #include "solid.h"
 #include "shapes.h"
 #include "superquadric_shapes.h"
@@ -25,17 +26,33 @@ using ShapeRecord = std::variant<ConeShape, SphereShape, WedgeShape, BandShape, 
                                  SupertoroidShape, NamedEllipsoidShape, NamedToroidShape>;
 
 // Where a mesh is put after the tessellator has made it: scaled about the origin
-// along x, y and z, then moved. Anything but the identity moves the floats off
-// what GL is sent for the shape.
+// along x, y and z, turned about x, then y, then z (degrees, counter-clockwise
+// seen from the axis's positive end), scaled as a whole so that its largest
+// extent is `fit` (0: not), then moved. Anything but the identity moves the
+// floats off what GL is sent for the shape; quarter turns are exact.
 struct Placement {
     CVector3 translate{0.0f, 0.0f, 0.0f};
     CVector3 scale{1.0f, 1.0f, 1.0f};
+    CVector3 rotate{0.0f, 0.0f, 0.0f};
+    float fit = 0.0f;
 };
 
-// Everything that makes one shape: its record and its placement.
+// A toroid's size as its fields give it: the ring's outer radius and the
+// tube's radius (the hole's radius is outer - 2 tube, the height 2 tube). Kept as
+// given, beside the superquadric scale and inner radius worked out from them
+// (scale + inner radius = 1 / tube, inner radius = outer / tube - 1), which the
+// record holds and the tessellator takes.
+struct ToroidSize {
+    float outerRadius = 0.0f;
+    float tubeRadius = 0.0f;
+};
+
+// Everything that makes one shape: its record and its placement (and for the
+// superquadric toroids their size as given).
 struct ShapeValues {
     ShapeRecord record;
     Placement placement;
+    ToroidSize toroid{};
 };
 
 enum class FieldKind {
@@ -66,6 +83,7 @@ struct ShapeInfo {
     std::string summary;
     std::vector<Field> fields;  // the record's, then the placement's
     ShapeValues defaults;
+    bool placementOnly = false;  // scenePlacement(): the placement's fields alone
 };
 
 // Every shape: the primitives, then the superquadric families and the named solids.
@@ -74,6 +92,11 @@ const std::vector<ShapeInfo>& shapeCatalog();
 const ShapeInfo* findShape(std::string_view name);
 // The index of the field of that name, or -1.
 int findField(const ShapeInfo& shape, std::string_view name);
+// The placement's fields alone, as a scene takes them (values.placement); its
+// record is none of a scene's.
+const ShapeInfo& scenePlacement();
+// Every object of the scene placed as one (a fit by the whole scene's bounds).
+void placeScene(Scene& scene, const Placement& placement);
 
 // One component of a field, read or written as a double (a count or a choice as
 // a whole number, a flag as 0 or 1; a single-precision member takes the float
@@ -89,6 +112,17 @@ constexpr std::uint64_t maxVertices = 50000000;
 // it would make, naming its counts as `optionName` names a field ("--wraps").
 std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
                                std::string (*optionName)(const char* field));
+
+// "" when the shape's sizes agree with each other, else the line that says why
+// not (a toroid's tube wider than its outer radius), naming the fields as
+// `optionName` names them.
+std::string sizeProblem(const ShapeInfo& shape, const ShapeValues& values,
+                        std::string (*optionName)(const char* field));
+
+// Whether the shape is made about the z axis (the superquadrics), so that its
+// mesh is the GL stream turned a quarter about x (x, y, z -> x, z, -y) to stand
+// on y as the other shapes do.
+bool madeAboutZ(const ShapeValues& values);
 
 // The record's facts (the placement changes none of them).
 ShapeFacts shapeFacts(const ShapeValues& values);

@@ -2,8 +2,9 @@
 #   primitive-viewers      (runtime): the programs, their manual pages, the README
 #                          and its pictures; Depends from the programs' shared libraries.
 #   primitive-viewers-dev  (dev): the library's headers, static archives, CMake
-#                          package and pkg-config file; Depends on the GL and
-#                          tinygltf development packages its users compile against.
+#                          package and pkg-config file; Depends on the development
+#                          package of every library its .pc requires or links and
+#                          its CMake config finds (PRIMITIVE_DEV_DEPENDS).
 #   python3-primitive-geometry (python, where the module is built): the Python
 #                          package and the Blender add-on; Depends on the Python
 #                          it was built for, numpy and its shared libraries.
@@ -17,6 +18,7 @@ else()
   set(CPACK_PACKAGE_VERSION 0.1.0)
 endif()
 set(CPACK_PACKAGE_CONTACT "The primitive_viewers developers")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 # No CPACK_PACKAGE_DESCRIPTION_SUMMARY: each package's own first line is its summary.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -49,7 +51,7 @@ viewers_deb_component(runtime primitive-viewers graphics
 viewers_deb_component(dev primitive-viewers-dev libdevel
   "parametric surface primitives as GL calls or triangle meshes (development files)"
   "The geometry library of the primitive viewers: every tessellator through one vertex sink, as immediate-mode OpenGL or as an indexed triangle mesh, and the mesh writers (OBJ, PLY, STL, glTF). Headers, static libraries, the CMake package PrimitiveGeometry and the pkg-config module primitive-geometry."
-  DEPENDS "libgl-dev | libgl1-mesa-dev" libtinygltf-dev)
+  DEPENDS ${PRIMITIVE_DEV_DEPENDS})
 if(TARGET primitive_geometry_core)
   viewers_deb_component(python python3-primitive-geometry python
     "parametric surface primitives as numpy arrays, and a Blender add-on"

@@ -54,6 +54,15 @@ void writeFloats(OutputFile& out, const char* tag, const std::vector<float>& val
     }
 }
 
+// A y-up triple as z up (mesh_writers.h's UpAxis), or as it is.
+void upright(const float* in, float* out, bool zUp)
+{
+    const float x = in[0], y = in[1], z = in[2];
+    out[0] = x;
+    out[1] = zUp ? -z : y;
+    out[2] = zUp ? y : z;
+}
+
 // The vertices that hold the mesh's positions: all of them, or a solid's first
 // positionCount ones; and the one that holds vertex v's position.
 std::size_t heldPositions(const Mesh& m) { return m.positionIds.empty() ? m.vertexCount() : positionCount(m); }
@@ -121,24 +130,38 @@ std::uint8_t colourByte(float c) { return std::uint8_t(std::lround(std::clamp(c,
 const std::vector<FormatInfo>& meshFormats()
 {
     static const std::vector<FormatInfo> formats = {
-        {MeshFormat::Obj, "obj", "OBJ (.obj)", "Wavefront OBJ, with its materials in FILE's .mtl beside it",
+        {MeshFormat::Obj, "obj", "OBJ (.obj)", "Wavefront OBJ, y up, with its materials in FILE's .mtl beside it",
          [](OutputFile& out, const Scene& scene, const WriteOptions&, std::string&) { return writeObj(out, scene, ""), true; }},
-        {MeshFormat::Ply, "ply", "PLY (.ply)", "PLY, binary little-endian",
-         [](OutputFile& out, const Scene& scene, const WriteOptions&, std::string&) { return writePly(out, scene), true; }},
-        {MeshFormat::Stl, "stl", "STL (.stl)", "STL, binary (each facet's normal is the triangle's own)",
-         [](OutputFile& out, const Scene& scene, const WriteOptions&, std::string&) { return writeStl(out, scene), true; }},
-        {MeshFormat::Gltf, "gltf", "glTF (.gltf)", "glTF 2.0, buffers embedded",
+        {MeshFormat::Ply, "ply", "PLY (.ply)", "PLY, binary little-endian, z up (--up y: as the shape is)",
+         [](OutputFile& out, const Scene& scene, const WriteOptions& options, std::string&) {
+             return writePly(out, scene, writesZUp(MeshFormat::Ply, options)), true;
+         }},
+        {MeshFormat::Stl, "stl", "STL (.stl)",
+         "STL, binary, z up (--up y: as the shape is; each facet's normal is the triangle's own)",
+         [](OutputFile& out, const Scene& scene, const WriteOptions& options, std::string&) {
+             return writeStl(out, scene, writesZUp(MeshFormat::Stl, options)), true;
+         }},
+        {MeshFormat::Gltf, "gltf", "glTF (.gltf)", "glTF 2.0, y up, buffers embedded",
          [](OutputFile& out, const Scene& scene, const WriteOptions&, std::string& error) {
              return writeGltf(out, scene, false, error);
          }},
-        {MeshFormat::Glb, "glb", "glTF binary (.glb)", "glTF 2.0, binary",
+        {MeshFormat::Glb, "glb", "glTF binary (.glb)", "glTF 2.0, y up, binary",
          [](OutputFile& out, const Scene& scene, const WriteOptions&, std::string& error) { return writeGltf(out, scene, true, error); }},
-        {MeshFormat::ThreeMf, "3mf", "3MF (.3mf)", "3MF, closed solids only, in millimetres unless --unit says",
+        {MeshFormat::ThreeMf, "3mf", "3MF (.3mf)", "3MF, z up, closed solids only, in millimetres unless --unit says",
          [](OutputFile& out, const Scene& scene, const WriteOptions& options, std::string& error) {
              return writeThreeMf(out, scene, options.unit, error);
          }},
     };
     return formats;
+}
+
+bool takesUpAxis(MeshFormat format) { return format == MeshFormat::Stl || format == MeshFormat::Ply; }
+
+bool writesZUp(MeshFormat format, const WriteOptions& options)
+{
+    if (format == MeshFormat::ThreeMf)
+        return true;
+    return takesUpAxis(format) && options.up != UpAxis::Y;
 }
 
 const FormatInfo& formatInfo(MeshFormat format)
@@ -301,7 +324,7 @@ void writeMtl(OutputFile& out, const Scene& scene, const std::string& textureFil
     }
 }
 
-void writePly(OutputFile& out, const Scene& scene)
+void writePly(OutputFile& out, const Scene& scene, bool zUp)
 {
     std::size_t vertices = 0, faces = 0;
     for (const SceneObject& o : scene.objects) {
@@ -330,9 +353,11 @@ void writePly(OutputFile& out, const Scene& scene)
         NormalReader normals{m, repairs, false};
         // A solid: one vertex a position, with its first record's normal.
         writeRecords(out, heldPositions(m), vertexSize, [&](char* p, std::size_t v) {
-            std::memcpy(p, &m.positions[3 * v], 12);
-            float n[3];
+            float xyz[3], n[3];
+            upright(&m.positions[3 * v], xyz, zUp);
+            std::memcpy(p, xyz, 12);
             readNormal(normals, v, n);
+            upright(n, n, zUp);
             std::memcpy(p + 12, n, 12);
             p += 24;
             if (textured) {
@@ -356,7 +381,7 @@ void writePly(OutputFile& out, const Scene& scene)
     });
 }
 
-void writeStl(OutputFile& out, const Scene& scene)
+void writeStl(OutputFile& out, const Scene& scene, bool zUp)
 {
     char header[80] = {};
     std::memcpy(header, "primgen binary STL", 18);
@@ -368,9 +393,10 @@ void writeStl(OutputFile& out, const Scene& scene)
     for (const SceneObject& o : scene.objects) {
         const Mesh& m = o.mesh;
         writeRecords(out, m.triangleCount(), 50, [&](char* p, std::size_t f) {
-            const float* a = &m.positions[3 * m.triangles[3 * f]];
-            const float* b = &m.positions[3 * m.triangles[3 * f + 1]];
-            const float* c = &m.positions[3 * m.triangles[3 * f + 2]];
+            float a[3], b[3], c[3];
+            upright(&m.positions[3 * m.triangles[3 * f]], a, zUp);
+            upright(&m.positions[3 * m.triangles[3 * f + 1]], b, zUp);
+            upright(&m.positions[3 * m.triangles[3 * f + 2]], c, zUp);
             const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
             const double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
             double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};

@@ -29,6 +29,11 @@ enum class MeshFormat { Obj, Ply, Stl, Gltf, Glb, ThreeMf };
 // The length unit of a 3MF file's coordinates: one scene unit is one of these.
 enum class LengthUnit { Millimetre, Centimetre, Inch };
 
+// The axis a file has up. Scenes are y up, as GL's camera and glTF have it;
+// printers' beds and Blender are z up, and a y-up scene is written z up by
+// turning it a quarter about x, exactly: x, y, z -> x, -z, y.
+enum class UpAxis { Default, Y, Z };
+
 // What some formats take besides the scene.
 struct WriteOptions {
     LengthUnit unit = LengthUnit::Millimetre;  // 3MF
@@ -36,7 +41,15 @@ struct WriteOptions {
     // writing thread); false gives the write up, the old files as they were
     // ("interrupted"). Empty: always.
     std::function<bool()> mayReplace;
+    UpAxis up = UpAxis::Default;               // STL and PLY; the others have one axis up
 };
+
+// Whether a format is written z up: 3MF always (a printer's bed), STL and PLY
+// unless y is asked (slicers; Blender reads both z up), glTF never (y up by
+// its definition), OBJ never (Blender's, three.js's and f3d's readers take it y up).
+bool writesZUp(MeshFormat format, const WriteOptions& options);
+// Whether a format takes an up axis other than its own (STL and PLY).
+bool takesUpAxis(MeshFormat format);
 
 // Every format, in the order menus and help list them: its extension (without
 // the dot, matched in any case), a label for menus, one line for help, and its
@@ -77,20 +90,20 @@ void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileNam
 // MTL: one material per object, named after it, with its diffuse colour and,
 // for a textured object when `textureFileName` is given, map_Kd of that file.
 void writeMtl(OutputFile& out, const Scene& scene, const std::string& textureFileName = "");
-// PLY, binary little-endian: every object in one vertex and one face list;
+// PLY, binary little-endian (z up unless `zUp` is false): every object in one vertex and one face list;
 // float x y z nx ny nz, s t where any object has texture coordinates (0 0 for the
 // others), the object's diffuse colour as uchar red green blue.
-void writePly(OutputFile& out, const Scene& scene);
-// STL, binary: every triangle of every object, with the unit normal of the
+void writePly(OutputFile& out, const Scene& scene, bool zUp = true);
+// STL, binary (z up unless `zUp` is false): every triangle of every object, with the unit normal of the
 // triangle itself (STL has one normal per facet), zero for one without area.
-void writeStl(OutputFile& out, const Scene& scene);
+void writeStl(OutputFile& out, const Scene& scene, bool zUp = true);
 // glTF 2.0: one mesh, node and material per object; an object with a texture
 // has it as a PNG image in the buffer, with its GL filters and wraps as the
 // sampler. False, with `error` set, when a position is not finite, which glTF
 // cannot hold.
 bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& error);
 // 3MF: one mesh object and build item per object, its colour as a base
-// material, its coordinates in `unit`. 3MF holds closed, outward meshes only:
+// material, its coordinates in `unit`, z up. 3MF holds closed, outward meshes only:
 // every object must be a closed solid (solid.h), or nothing is written.
 bool writeThreeMf(OutputFile& out, const Scene& scene, LengthUnit unit, std::string& error);
 // "" when every object with faces is a closed solid, else the line that names

@@ -131,7 +131,10 @@ bool addObject(NMR::PLib3MFModel* model, NMR::PLib3MFModelBaseMaterial* material
     const std::size_t positions = m.positionIds.empty() ? m.vertexCount() : positionCount(m);
     for (std::size_t v = 0; v < positions; v++) {
         NMR::MODELMESHVERTEX vertex;
-        std::memcpy(vertex.m_fPosition, &m.positions[3 * v], 12);
+        // z up: x, y, z -> x, -z, y (mesh_writers.h).
+        const float* p = &m.positions[3 * v];
+        const float xyz[3] = {p[0], -p[2], p[1]};
+        std::memcpy(vertex.m_fPosition, xyz, 12);
         if (NMR::lib3mf_meshobject_addvertex(mesh.p, &vertex, nullptr) != LIB3MF_OK) {
             why = lastError(mesh.p);
             return false;

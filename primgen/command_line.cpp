@@ -1,10 +1,15 @@
 #include "command_line.h"
 
+#include "progress.h"
+
 #include "field_text.h"
 #include "printable.h"
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
+
+#include <unistd.h>
 
 using namespace prim;
 
@@ -61,12 +66,22 @@ std::string parseUnit(Command& c, const std::string& text)
     return "--unit must be mm, cm or in, not " + quotedInput(text);
 }
 
+std::string parseUp(Command& c, const std::string& text)
+{
+    if (text != "y" && text != "z")
+        return "--up must be y or z, not " + quotedInput(text);
+    c.options.up = text == "y" ? UpAxis::Y : UpAxis::Z;
+    return "";
+}
+
 // The options after SHAPE or after "scene VIEWER".
 std::string parseOptions(Command& c, const std::vector<std::string>& args, std::size_t first)
 {
     const char* owner = c.shape ? c.shape->name : "scene";
-    std::vector<bool> given(c.shape ? c.shape->fields.size() : 0, false);
-    bool outputGiven = false, unitGiven = false;
+    // A scene takes the placement's fields alone.
+    const ShapeInfo& fields = c.shape ? *c.shape : scenePlacement();
+    std::vector<bool> given(fields.fields.size(), false);
+    bool outputGiven = false, unitGiven = false, upGiven = false;
     for (std::size_t k = first; k < args.size(); k++) {
         const std::string& arg = args[k];
         std::string name = arg, value;
@@ -87,11 +102,11 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
             c.form = MeshForm::AsDrawn;
             continue;
         }
-        const bool isOutput = name == "-o" || name == "--output", isUnit = name == "--unit";
+        const bool isOutput = name == "-o" || name == "--output", isUnit = name == "--unit", isUp = name == "--up";
         if (!isOutput && name.rfind("--", 0) != 0)
             return "unexpected argument " + quotedInput(arg);
-        const int f = isOutput || isUnit || !c.shape ? -1 : findField(*c.shape, name.substr(2));
-        if (!isOutput && !isUnit && f < 0)
+        const int f = isOutput || isUnit || isUp ? -1 : findField(fields, name.substr(2));
+        if (!isOutput && !isUnit && !isUp && f < 0)
             return std::string(owner) + " has no option " + escapedInput(name) + " (see primgen " + owner + " --help)";
         if (!hasInline) {
             if (k + 1 >= args.size())
@@ -100,20 +115,13 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         }
         if (isOutput && c.info)
             return "info writes no file: -o is not taken";
-        if (isOutput) {
-            if (outputGiven)
-                return "-o is given twice";
-            outputGiven = true;
-            const std::string why = parseOutput(c, value);
-            if (!why.empty())
-                return why;
-            continue;
-        }
-        if (isUnit) {
-            if (unitGiven)
-                return "--unit is given twice";
-            unitGiven = true;
-            const std::string why = parseUnit(c, value);
+        if (isOutput || isUnit || isUp) {
+            // Each taken once: the file, its unit, its up axis.
+            bool& once = isOutput ? outputGiven : isUnit ? unitGiven : upGiven;
+            if (once)
+                return (isOutput ? std::string("-o") : name) + " is given twice";
+            once = true;
+            const std::string why = isOutput ? parseOutput(c, value) : isUnit ? parseUnit(c, value) : parseUp(c, value);
             if (!why.empty())
                 return why;
             continue;
@@ -121,7 +129,7 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         if (given[std::size_t(f)])
             return name + " is given twice";
         given[std::size_t(f)] = true;
-        const std::string why = parseField(*c.shape, c.values, std::size_t(f), value);
+        const std::string why = parseField(fields, c.values, std::size_t(f), value);
         if (!why.empty())
             return name + " " + why;
     }
@@ -129,9 +137,12 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
         return "no output file: give -o FILE (" + formatExtensions() + ", or - for OBJ on standard output)";
     if (unitGiven && (c.output == "-" || c.format != MeshFormat::ThreeMf))
         return "--unit is for .3mf files only; the other formats hold no unit";
-    if (c.shape)
-        return vertexLimitProblem(*c.shape, c.values, optionOf);
-    return "";
+    if (upGiven && (c.info || c.output == "-" || !takesUpAxis(c.format)))
+        return "--up is for .stl and .ply files only (3MF is z up, glTF and OBJ y up)";
+    if (!c.shape)
+        return "";
+    const std::string sizes = sizeProblem(*c.shape, c.values, optionOf);
+    return sizes.empty() ? vertexLimitProblem(*c.shape, c.values, optionOf) : sizes;
 }
 
 // The command after the program name, or after "info" for the report.
@@ -174,6 +185,7 @@ ParsedCommand parseRequest(const std::vector<std::string>& args, bool info)
             r.error = "unknown viewer " + quotedInput(args[1]) + " (primgen scene --help lists them)";
             return r;
         }
+        c.values = scenePlacement().defaults;
         r.error = parseOptions(c, args, 2);
         return r;
     } else if (first.rfind("-", 0) == 0) {
@@ -221,7 +233,11 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& args)
 
 Scene commandScene(const Command& c)
 {
-    return c.shape ? shapeSceneAs(*c.shape, c.values, c.form) : sceneAs(c.scene->build(), c.form);
+    if (c.shape)
+        return shapeSceneAs(*c.shape, c.values, c.form);
+    Scene scene = sceneAs(c.scene->build(), c.form);
+    placeScene(scene, c.values.placement);
+    return scene;
 }
 
 std::string noFacesError(const Command& c, const Scene& scene)
@@ -252,11 +268,20 @@ int runPrimgen(const std::vector<std::string>& args)
     case Request::Shape:
     case Request::Scene: break;
     }
+    // Long work says how it goes on a terminal (progress.h); the line is gone
+    // before any message or report is written.
+    std::optional<Progress> progress(std::in_place, ::isatty(STDERR_FILENO) == 1, STDERR_FILENO);
+    const std::string what = c.shape ? std::string(c.shape->name) : "scene " + std::string(c.scene->name);
+    progress->stage((c.form == MeshForm::AsDrawn ? "making " : "making the solid of ") + what);
     const Scene scene = commandScene(c);
     if (c.info) {
-        std::cout << infoText(scene);
+        progress->stage("reporting on " + what);
+        const std::string report = infoText(scene);
+        progress.reset();
+        std::cout << report;
         return 0;
     }
+    progress.reset();
     const std::string noFaces = noFacesError(c, scene);
     if (!noFaces.empty()) {
         std::cerr << "primgen: " << noFaces << "\n";
@@ -269,8 +294,11 @@ int runPrimgen(const std::vector<std::string>& args)
         return 2;
     }
     std::cout.flush();
+    progress.emplace(::isatty(STDERR_FILENO) == 1, STDERR_FILENO);
+    progress->stage("writing " + (c.output == "-" ? std::string("to standard output") : escapedInput(c.output)));
     const std::string error = c.output == "-" ? writeSceneToStandardOutput(scene)
                                               : writeSceneFile(scene, c.output, c.format, c.options);
+    progress.reset();
     if (!error.empty()) {
         std::cerr << "primgen: " << error << "\n";
         return 1;

@@ -69,10 +69,12 @@ std::string shapeList()
     return s;
 }
 
-std::string shapeHelp(const ShapeInfo& shape)
+namespace {
+
+// Each field of the table, with its default and range.
+std::string fieldLines(const ShapeInfo& shape)
 {
-    std::string s = "Usage: primgen " + std::string(shape.name) + " [OPTIONS] -o FILE\n" + shape.summary +
-                    ".\n\nOptions:\n";
+    std::string s;
     char line[512];
     for (const Field& f : shape.fields) {
         const std::string flag = "--" + std::string(f.name) + " " + fieldMetavar(f);
@@ -80,11 +82,22 @@ std::string shapeHelp(const ShapeInfo& shape)
                       defaultText(f).c_str(), rangeText(f).c_str());
         s += line;
     }
+    return s;
+}
+
+} // namespace
+
+std::string shapeHelp(const ShapeInfo& shape)
+{
+    std::string s = "Usage: primgen " + std::string(shape.name) + " [OPTIONS] -o FILE\n" + shape.summary +
+                    ".\n\nOptions:\n" + fieldLines(shape);
     s += "  -o, --output FILE            the file to write (" + formatExtensions() +
          "; - for OBJ\n"
          "                               on standard output)\n"
          "  --as-drawn                   the GL stream as sent, not the solid\n"
          "  --unit mm|cm|in              one unit's length in a .3mf file (mm if not given)\n"
+         "  --up y|z                     the up axis of a .stl or .ply file (z if not given: the\n"
+         "                               shape's y turned to z, as slicers and Blender stand it)\n"
          "  -h, --help                   this help\n"
          "Options take --name VALUE or --name=VALUE. The largest counts above hold with the\n"
          "other counts at their least: a shape may make at most " +
@@ -94,13 +107,15 @@ std::string shapeHelp(const ShapeInfo& shape)
 
 std::string sceneHelp()
 {
-    std::string s = "Usage: primgen scene VIEWER [--as-drawn] [--unit mm|cm|in] -o FILE\n"
+    std::string s = "Usage: primgen scene VIEWER [PLACEMENT] [--as-drawn] [--unit mm|cm|in] -o FILE\n"
                     "Writes the viewer's start-up scene in world coordinates (drag angles 0): each\n"
                     "instance placed by its transformations as its own named object, its diffuse\n"
                     "colour as a material (OBJ, glTF, 3MF) or as vertex colours (PLY). Each object is a\n"
                     "solid, its faces without area after placement dropped and an object left with\n"
                     "none left out; --as-drawn writes every instance as GL draws it. --unit gives one\n"
-                    "unit's length in a .3mf file: mm (if not given), cm or in.\n\nViewers:\n";
+                    "unit's length in a .3mf file: mm (if not given), cm or in. The placement options\n"
+                    "place the whole scene as one (--fit by the whole scene's extent):\n" +
+                    fieldLines(scenePlacement()) + "\nViewers:\n";
     char line[256];
     for (const SceneInfo& scene : sceneCatalog()) {
         std::snprintf(line, sizeof line, "  %-14s %s\n", scene.name, scene.summary);

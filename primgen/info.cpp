@@ -43,7 +43,8 @@ std::string infoText(const Scene& scene)
         s += line("non-manifold edges", std::to_string(r.nonManifoldEdges));
         s += line("misoriented edges", std::to_string(r.misorientedEdges));
         s += line("euler characteristic", std::to_string(r.euler));
-        s += line("volume", number(r.volume));
+        // An open surface encloses nothing: its signed sum is no volume.
+        s += line("volume", r.closed ? number(r.volume) : "open");
         s += line("area", number(r.area));
         s += line("bounds", point(r.min) + " to " + point(r.max));
         s += line("colour", shortest(o.diffuse[0]) + " " + shortest(o.diffuse[1]) + " " + shortest(o.diffuse[2]) +
@@ -74,7 +75,8 @@ std::string infoHelp()
            "  non-manifold edges    on three faces or more\n"
            "  misoriented edges     on two faces that run it the same way\n"
            "  euler characteristic  vertices - edges + triangles (2 sphere-like, 0 torus-like)\n"
-           "  volume                signed: positive when the faces face outward\n"
+           "  volume                signed: positive when the faces face outward; \"open\" for\n"
+           "                        a surface that is not closed, which encloses none\n"
            "  area\n"
            "  bounds                the smallest and largest x y z\n"
            "  colour                the diffuse colour, red green blue alpha\n"

@@ -130,13 +130,28 @@ void selectParam(int delta) { moveSelection(explorer.params, delta); }
 
 namespace {
 
-// The rows' values in place of the current ones, unless the shape would make
-// more vertices than the limit: checked by its facts, before anything is built.
+void warn(const std::string& text)
+{
+    explorer.message = text;
+    explorer.messageIsWarning = true;
+}
+
+std::string fieldName(const char* field) { return field; }
+
+// The rows' values in place of the current ones, unless the sizes disagree or
+// the shape would make more vertices than the limit: checked by its facts,
+// before anything is built.
 bool takeValues(const std::vector<double>& values, const std::string& what)
 {
     ParamState next = explorer.params;
     next.values = values;
-    const std::uint64_t vertices = prim::shapeFacts(shapeValues(currentShape(), next)).vertices;
+    const prim::ShapeValues shape = shapeValues(currentShape(), next);
+    const std::string sizes = prim::sizeProblem(currentShape(), shape, fieldName);
+    if (!sizes.empty()) {
+        warn(what + " refused: " + sizes);
+        return false;
+    }
+    const std::uint64_t vertices = prim::shapeFacts(shape).vertices;
     if (vertices > prim::maxVertices) {
         warn(what + " refused: " + std::to_string(vertices) + " vertices, over the limit of " +
              std::to_string(prim::maxVertices));

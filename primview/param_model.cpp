@@ -115,7 +115,7 @@ std::string exportFileName(const std::string& shape, const ParamState& state,
         bool atDefault = true;
         for (int c = 0; c < state.rows[first].components; c++)
             atDefault = atDefault && state.values[first + c] == state.rows[first + c].defaultValue;
-        if (!(state.rows[first].omitAtDefault && atDefault))
+        if (!atDefault)
             name += "_" + state.rows[first].name + joinedComponents(state, first, 'x');
     }
     name = safeName(name);

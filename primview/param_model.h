@@ -21,7 +21,6 @@ struct ParamRow {
     int components = 1;
     bool single = false;  // kept in single precision: shown and stepped as the float reads
     std::size_t field = 0;  // which of the shape's fields the row is a component of
-    bool omitAtDefault = false;  // left out of file names while every component is at its default
     std::vector<std::string> choices = {};  // a choice: the names of 0, 1, ... (integer, 0 to n - 1)
 };
 
@@ -53,9 +52,9 @@ std::string paramText(const ParamState& state, std::size_t first);
 // Indices of the first component of each parameter, in order.
 std::vector<std::size_t> paramStarts(const ParamState& state);
 
-// SHAPE_NAME1VALUE1_NAME2VALUE2.EXT, components joined by "x" (a parameter that
-// may be left out only when it is not at its default): for example
-// "sphere_radius1_density100.ply" or "wedge_theta0x1.5708.ply". Only the
+// SHAPE_NAME1VALUE1_NAME2VALUE2.EXT, components joined by "x", of the
+// parameters that differ from their defaults alone: for example "torus.ply"
+// (every value the default), "sphere_density20.ply" or "wedge_theta0x1.5708.ply". Only the
 // characters A-Z a-z 0-9 . _ - appear; anything else in a name becomes "-",
 // so the name is always a plain file in the current folder. One longer than
 // 255 bytes is cut, ending in "-" and 8 hex digits of the whole name's hash.

@@ -8,7 +8,6 @@ std::vector<ParamRow> paramRows(const prim::ShapeInfo& shape)
         for (int c = 0; c < field.components; c++) {
             ParamRow row{field.name, field.defaults[c], field.min, field.max, field.step,
                          field.kind != prim::FieldKind::Real, c, field.components, field.single, f, {}};
-            row.omitAtDefault = field.placement;
             for (const char* name : field.choices)
                 row.choices.push_back(name);
             rows.push_back(std::move(row));

@@ -281,6 +281,9 @@ std::shared_ptr<MeshView> makeShape(const std::string& name, const py::dict& val
         if (!why.empty())
             throw py::value_error(keywordOf(field.c_str()) + " " + why);
     }
+    const std::string sizes = sizeProblem(shape, v, keywordOf);
+    if (!sizes.empty())
+        throw py::value_error(sizes);
     const std::string tooMany = vertexLimitProblem(shape, v, keywordOf);
     if (!tooMany.empty())
         throw py::value_error(tooMany);
@@ -320,7 +323,7 @@ py::dict reportDict(const MeshReport& r)
     d["misoriented_edges"] = r.misorientedEdges;
     d["euler"] = r.euler;
     d["closed"] = r.closed;
-    d["volume"] = r.volume;
+    d["volume"] = r.closed ? py::object(py::float_(r.volume)) : py::object(py::none());  // open: None, as info says
     d["area"] = r.area;
     d["min"] = py::make_tuple(r.min[0], r.min[1], r.min[2]);
     d["max"] = py::make_tuple(r.max[0], r.max[1], r.max[2]);

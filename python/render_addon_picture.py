@@ -45,7 +45,7 @@ add(ops.parametric_sq_star_add, (2.6, 0, 1.0), (0.9, 0.8, 0.2, 1), u_segments=64
 add(ops.parametric_band_add, (-2.6, 3.2, 1.0), (0.3, 0.75, 0.35, 1), wraps=6, segments=80)
 add(ops.parametric_sq_pinched_torus_add, (0, 3.2, 0.5), (0.7, 0.3, 0.75, 1), u_segments=48, v_segments=64)
 add(ops.parametric_superellipsoid_add, (2.6, 3.2, 0.9), (0.85, 0.2, 0.25, 1), ns_exponent=0.5,
-    ew_exponent=2.5, u_segments=64, v_segments=64, scale=(0.9, 0.9, 0.9))
+    ew_exponent=2.5, u_segments=64, v_segments=64, radius=(0.9, 0.9, 0.9))
 
 bpy.ops.mesh.primitive_plane_add(size=30, location=(0, 1, -0.05))
 bpy.context.active_object.data.materials.append(material("floor", (0.45, 0.45, 0.45, 1)))

@@ -8,6 +8,8 @@ makes the meshes; the redo panel edits every parameter. The module is found on
 Blender's Python path (Debian's system Python folders are on it), in the folder
 named by the environment variable PRIMITIVE_GEOMETRY_PATH, or in the folder
 the package installs it to beside this add-on.
+
+Under the MIT licence, as the rest of the primitive viewers.
 """
 
 bl_info = {

@@ -11,7 +11,11 @@ with dashes as underscores, its keyword arguments primgen's options likewise::
 
 ``help(pg.SHAPE)`` lists a shape's keywords with their defaults and ranges;
 ``fields(SHAPE)`` gives the same table as dictionaries.
+
+Under the MIT licence, as the rest of the primitive viewers.
 """
+
+__license__ = "MIT"
 
 import collections.abc
 import inspect

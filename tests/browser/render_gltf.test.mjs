@@ -40,8 +40,11 @@ function cases() {
   const shapes = [...list.matchAll(/^ {2}([a-z][a-z-]*)/gm)].map((m) => m[1]).filter((s) => s !== 'scene');
   assert.ok(shapes.length >= 17, 'primgen list lists the shapes');
   const scenes = ['conicview', 'globeview', 'luneview', 'bandview', 'ringview', 'superquadric'];
+  // The superquadrics stand on y as the other shapes do; they are seen along
+  // their own axis (turned back a quarter about x), as this page has always seen them.
+  const ownAxis = (s) => (/^(super|sq-)/.test(s) ? ['--rotate', '90,0,0'] : []);
   return [
-    ...shapes.map((s) => [s, [s]]),
+    ...shapes.map((s) => [s, [s, ...ownAxis(s)]]),
     ...scenes.map((s) => [`scene-${s}`, ['scene', s]]),
   ];
 }

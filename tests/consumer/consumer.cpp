@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace prim;
 
@@ -138,8 +139,10 @@ void plyRoundTrip(const std::string& folder)
     if (bytes.size() < header.size() + vertexSize)
         return;
     const char* first = bytes.data() + header.size();
-    check(std::memcmp(first, &mesh.positions[0], 12) == 0, "PLY first position's bits");
-    check(std::memcmp(first + 12, &mesh.normals[0], 12) == 0, "PLY first normal's bits");
+    // PLY is z up: the scene's x, y, z are the file's x, -z, y.
+    const auto zUp = [](const float* v) { return std::vector<float>{v[0], -v[2], v[1]}; };
+    check(std::memcmp(first, zUp(&mesh.positions[0]).data(), 12) == 0, "PLY first position's bits");
+    check(std::memcmp(first + 12, zUp(&mesh.normals[0]).data(), 12) == 0, "PLY first normal's bits");
     const unsigned char grey = 204;  // GL's default diffuse 0.8, as a byte
     for (int c = 0; c < 3; c++)
         check(static_cast<unsigned char>(first[24 + c]) == grey, "PLY first vertex's colour");

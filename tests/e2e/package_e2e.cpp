@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,6 +92,120 @@ std::vector<std::string> contents(const std::string& deb)
 
 bool startsWith(const std::string& s, const std::string& start) { return s.rfind(start, 0) == 0; }
 
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The words after "NAME:" on the line of a .pc file that starts with it.
+std::vector<std::string> pcField(const std::string& pc, const std::string& name)
+{
+    std::vector<std::string> words;
+    std::istringstream lines(pc);
+    for (std::string line; std::getline(lines, line);)
+        if (startsWith(line, name + ":")) {
+            std::istringstream in(line.substr(name.size() + 1));
+            for (std::string w; in >> w;)
+                words.push_back(w);
+        }
+    return words;
+}
+
+// The Debian package that holds a file, without its architecture ("libgl-dev"), or "".
+// The file is named as the compiler or pkg-config print it (its first line); its
+// folder is resolved, as dpkg names it, but not a link the file itself may be.
+std::string owner(const std::string& printed)
+{
+    const std::string file = printed.substr(0, printed.find('\n'));
+    const std::size_t slash = file.rfind('/');
+    if (slash == std::string::npos)
+        return "";
+    char* folder = realpath(file.substr(0, slash).c_str(), nullptr);
+    if (!folder)
+        return "";
+    const std::string path = folder + file.substr(slash);
+    std::free(folder);
+    const CommandResult r = shell("dpkg -S \"" + path + "\"");
+    return r.status == 0 ? r.output.substr(0, r.output.find_first_of(":")) : "";
+}
+
+// What a program built against the -dev package needs is what its .pc requires
+// and links and what its CMake config finds; the package that holds each of
+// those here must be among the Depends (an alternative counts as one).
+void expectDevDependsCoverWhatItsFilesNeed(const std::string& deb, const std::string& root, const std::string& lib)
+{
+    const CommandResult unpacked = shell("dpkg-deb -x \"" + deb + "\" \"" + root + "\"");
+    ASSERT_EQ(unpacked.status, 0) << unpacked.output;
+    const CommandResult fields = shell("dpkg-deb -f \"" + deb + "\" Package Depends");
+    std::vector<std::string> depends;
+    {
+        std::string all = field(fields.output, "Depends");
+        for (char& c : all)
+            if (c == ',' || c == '|')
+                c = ' ';
+        std::istringstream in(all);
+        for (std::string w; in >> w;)
+            if (w[0] != '(')
+                depends.push_back(w);
+    }
+    const auto expectDepends = [&](const std::string& what, const std::string& file) {
+        const std::string package = owner(file);
+        EXPECT_NE(package, "") << what << ": no Debian package here holds '" << file << "'";
+        EXPECT_NE(std::find(depends.begin(), depends.end(), package), depends.end())
+            << what << " needs " << package << ", which is not among the -dev package's Depends: " << fields.output;
+    };
+    const std::string pc = readFile(root + "/" + lib + "pkgconfig/primitive-geometry.pc");
+    const std::vector<std::string> modules = pcField(pc, "Requires");
+    EXPECT_FALSE(modules.empty()) << pc;
+    for (const std::string& module : modules) {
+        const CommandResult path = shell("pkg-config --path " + module);
+        EXPECT_EQ(path.status, 0) << module << ": " << path.output;
+        expectDepends("Requires: " + module, path.output);
+    }
+    int linked = 0;
+    for (const std::string& flag : pcField(pc, "Libs"))
+        if (startsWith(flag, "-l") && !startsWith(flag, "-lprimitive_")) {
+            // The shared library the linker takes, or else the archive.
+            std::string file;
+            for (const char* ending : {".so", ".a"}) {
+                const CommandResult found = shell("c++ -print-file-name=lib" + flag.substr(2) + ending);
+                const std::string f = found.output.substr(0, found.output.find('\n'));
+                if (file.empty() && f.find('/') != std::string::npos)
+                    file = f;
+            }
+            expectDepends("Libs: " + flag, file);
+            linked++;
+        }
+    EXPECT_GE(linked, 1) << pc;
+    // A find_dependency's package, as the file it is found by: a config file, or
+    // for CMake's own modules the pkg-config module of the same library.
+    const std::vector<std::pair<std::string, std::string>> found = {
+        {"OpenGL", "pc:gl"}, {"PNG", "pc:libpng"}, {"Threads", "lib:pthread"}, {"TinyGLTF", "cmake:TinyGLTF"}};
+    const std::string config = readFile(root + "/" + lib + "cmake/PrimitiveGeometry/PrimitiveGeometryConfig.cmake");
+    int dependencies = 0;
+    for (std::size_t at = config.find("\nfind_dependency("); at != std::string::npos;
+         at = config.find("\nfind_dependency(", at + 1), dependencies++) {
+        const std::size_t from = at + 17;
+        const std::string name = config.substr(from, config.find_first_of(" )", from) - from);
+        const auto known = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == name; });
+        ASSERT_NE(known, found.end()) << "find_dependency(" << name << "): say in this test which file it is found by";
+        const std::string kind = known->second.substr(0, known->second.find(':'));
+        const std::string what = known->second.substr(kind.size() + 1);
+        std::string file;
+        if (kind == "pc")
+            file = shell("pkg-config --path " + what).output;
+        else if (kind == "lib")
+            file = shell("c++ -print-file-name=lib" + what + ".a").output;
+        else
+            file = shell("ls -d /usr/" + lib.substr(4) + "cmake/" + what + "/" + what + "Config.cmake").output;
+        expectDepends("find_dependency(" + name + ")", file);
+    }
+    EXPECT_GE(dependencies, 1) << config;
+}
+
 TEST(Package, ARuntimeAndADevPackageWithCopyrightsManPagesAndPicturesAndItsProgramsRun)
 {
     E2E_REQUIRE_XVFB();
@@ -138,8 +253,12 @@ TEST(Package, ARuntimeAndADevPackageWithCopyrightsManPagesAndPicturesAndItsProgr
         EXPECT_EQ(copyright.status, 0) << e.package << " has no /usr/share/doc/" << e.package << "/copyright";
         EXPECT_TRUE(startsWith(copyright.output, "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"))
             << copyright.output;
-        EXPECT_NE(copyright.output.find("\nCopyright: "), std::string::npos) << copyright.output;
-        EXPECT_NE(copyright.output.find("\nLicense: "), std::string::npos) << copyright.output;
+        // The tree's own files under the MIT licence (Debian's Expat), its text in the file.
+        EXPECT_NE(copyright.output.find("\nFiles: *\nCopyright: 2026 The primitive_viewers developers\nLicense: Expat\n"),
+                  std::string::npos) << copyright.output;
+        EXPECT_NE(copyright.output.find("\nLicense: Expat\n Permission is hereby granted, free of charge,"),
+                  std::string::npos) << copyright.output;
+        EXPECT_EQ(copyright.output.find("rights reserved"), std::string::npos) << copyright.output;
     }
 
     // What goes where: the runtime package holds no headers, archives or
@@ -148,18 +267,24 @@ TEST(Package, ARuntimeAndADevPackageWithCopyrightsManPagesAndPicturesAndItsProgr
     for (const std::string& f : run)
         EXPECT_TRUE(startsWith(f, "usr/bin/") || startsWith(f, "usr/share/man/") || startsWith(f, "usr/share/doc/"))
             << f << " is in the runtime package";
-    const auto developmentFile = [](const std::string& f) {
-        return startsWith(f, "usr/include/primitive_geometry/") || startsWith(f, "usr/lib/cmake/PrimitiveGeometry/") ||
-               (startsWith(f, "usr/lib/") && f.size() > 2 && f.compare(f.size() - 2, 2, ".a") == 0) ||
-               f == "usr/lib/pkgconfig/primitive-geometry.pc" || f == "usr/share/doc/primitive-viewers-dev/copyright";
+    // The libraries in Debian's multiarch folder.
+    const CommandResult multiarch = shell("dpkg-architecture -qDEB_HOST_MULTIARCH");
+    ASSERT_EQ(multiarch.status, 0) << multiarch.output;
+    const std::string lib = "usr/" LIB_DIR "/";
+    EXPECT_EQ(lib, "usr/lib/" + multiarch.output.substr(0, multiarch.output.find('\n')) + "/");
+    const auto developmentFile = [&lib](const std::string& f) {
+        return startsWith(f, "usr/include/primitive_geometry/") || startsWith(f, lib + "cmake/PrimitiveGeometry/") ||
+               (startsWith(f, lib) && f.size() > 2 && f.compare(f.size() - 2, 2, ".a") == 0) ||
+               f == lib + "pkgconfig/primitive-geometry.pc" || f == "usr/share/doc/primitive-viewers-dev/copyright";
     };
     for (const std::string& f : devFiles)
         EXPECT_TRUE(developmentFile(f)) << f << " is in the -dev package";
-    for (const char* f : {"usr/include/primitive_geometry/primitives.h", "usr/include/primitive_geometry/mesh_builder.h",
-                          "usr/lib/libprimitive_geometry.a", "usr/lib/libprimitive_superquadric.a",
-                          "usr/lib/cmake/PrimitiveGeometry/PrimitiveGeometryConfig.cmake",
-                          "usr/lib/pkgconfig/primitive-geometry.pc"})
+    for (const std::string f : {"usr/include/primitive_geometry/primitives.h", "usr/include/primitive_geometry/mesh_builder.h"})
         EXPECT_NE(std::find(devFiles.begin(), devFiles.end(), f), devFiles.end()) << f << " is not in the -dev package";
+    for (const std::string f : {"libprimitive_geometry.a", "libprimitive_superquadric.a", "libprimitive_meshio.a",
+                                "cmake/PrimitiveGeometry/PrimitiveGeometryConfig.cmake", "pkgconfig/primitive-geometry.pc"})
+        EXPECT_NE(std::find(devFiles.begin(), devFiles.end(), lib + f), devFiles.end()) << f << " is not in the -dev package";
+    expectDevDependsCoverWhatItsFilesNeed(dev, dir + "/dev", lib);
     std::vector<std::string> pythonFiles;
 #ifdef PYTHON_MODULE_DIR
     // The Python package holds the module and the Blender add-on.
@@ -211,6 +336,10 @@ TEST(Package, ARuntimeAndADevPackageWithCopyrightsManPagesAndPicturesAndItsProgr
     std::stringstream text;
     text << readme.rdbuf();
     const std::string s = text.str();
+    std::ifstream licence(doc + "/LICENSE");
+    std::stringstream licenceText;
+    licenceText << licence.rdbuf();
+    EXPECT_TRUE(startsWith(licenceText.str(), "MIT License\n")) << "no MIT LICENSE in " << doc;
     int links = 0;
     for (std::size_t at = s.find("](docs/"); at != std::string::npos; at = s.find("](docs/", at + 1), ++links) {
         const std::string target = s.substr(at + 2, s.find(')', at) - at - 2);

@@ -241,7 +241,9 @@ TEST_F(PrimviewE2E, TheMenuSwitchesToASphereAndToWireframe)
     // radius round the middle.
     const int filled = sphere.litPixels(250, 150, 550, 450);
     EXPECT_GT(filled, 50000) << "no sphere over the middle";
-    EXPECT_EQ(filled, sphere.litPixels(150, 150, 650, 500)) << "something outside the sphere";
+    // Outside it, right and below, and left below the overlay's rows (which reach y 200).
+    EXPECT_EQ(filled, sphere.litPixels(250, 150, 650, 500)) << "something outside the sphere";
+    EXPECT_EQ(sphere.litPixels(150, 210, 250, 500), 0) << "something outside the sphere";
     EXPECT_EQ(sphere.litPixels(380, 280, 420, 320), 1600) << "the middle is not covered";
     EXPECT_GT(lineChanged(first, sphere, 0), 0) << "the overlay still names the torus";
 
@@ -279,21 +281,22 @@ TEST_F(PrimviewE2E, ShiftTabSelectsThePreviousParameter)
             }
         return n;
     };
-    // The torus's rows: wraps (line 2) ... translate x, y, z (line 6), scale x, y, z (line 7).
+    // The torus's rows: wraps (line 2) ... translate x, y, z (line 6), scale x, y, z (line 7),
+    // rotate x, y, z (line 8), fit (line 9).
     ASSERT_GT(yellowIn(first, 2), 30);
     key(XK_Tab, true);
     const e2e::Image last = settled();
     EXPECT_EQ(yellowIn(last, 2), 0) << "wraps is still selected";
-    EXPECT_GT(yellowIn(last, 7), 30) << "scale z, the last row, is not selected";
-    for (int k = 0; k < 3; k++)
+    EXPECT_GT(yellowIn(last, 9), 30) << "fit, the last row, is not selected";
+    for (int k = 0; k < 4; k++)
         key(XK_Tab, true);
     const e2e::Image back = settled();
-    EXPECT_GT(yellowIn(back, 6), 30) << "three more Shift-Tabs did not reach translate z";
-    EXPECT_LT(yellowIn(back, 7), 20) << "scale is still selected";  // the brackets above reach into it
+    EXPECT_GT(yellowIn(back, 7), 30) << "four more Shift-Tabs did not reach scale z";
+    EXPECT_LT(yellowIn(back, 8), 20) << "rotate is still selected";  // the brackets above reach into it
     key(XK_Tab);  // and forward again
     const e2e::Image forward = settled();
-    EXPECT_GT(yellowIn(forward, 7), 30) << "Tab did not go forward to scale x";
-    EXPECT_EQ(yellowIn(forward, 6), 0);
+    EXPECT_GT(yellowIn(forward, 8), 30) << "Tab did not go forward to rotate x";
+    EXPECT_EQ(yellowIn(forward, 7), 0);
 }
 
 // A value typed into the field: Enter, the digits, Enter; the ring grows to it.
@@ -316,13 +319,13 @@ TEST_F(PrimviewE2E, ATypedValueIsAppliedAndARefusalShown)
     key(XK_Return);  // -1 is out of range: refused, the field stays open
     const e2e::Image refused = settled();
     int red = 0;
-    for (int y = 0; y < 200; y++)
+    for (int y = 0; y < 260; y++)
         for (int x = 0; x < width; x++) {
             const e2e::Rgb c = refused.at(x, y);
             red += c.r > 200 && c.g < 150 && c.b < 150;
         }
     EXPECT_GT(red, 30) << "no refusal in the overlay";
-    EXPECT_EQ(differing(thick, refused, 0, 150, width, height) - differing(thick, refused, 0, 150, width, 200), 0)
+    EXPECT_EQ(differing(thick, refused, 0, 150, width, height) - differing(thick, refused, 0, 150, width, 260), 0)
         << "the shape changed";
     key(XK_Escape);
     EXPECT_TRUE(app->running());
@@ -340,7 +343,7 @@ TEST_F(PrimviewE2E, AFloodOfStepsBuildsTheLatestValue)
     key(XK_Right);  // and wraps to 51, taken while the last build may still be running
     key(XK_e);
     const std::string name = lastWritten(1);
-    EXPECT_EQ(name, "torus_wraps51_segments650_minor-radius0.1_major-radius1.8.ply");
+    EXPECT_EQ(name, "torus_wraps51_segments650.ply");
     ASSERT_TRUE(std::filesystem::exists(name)) << name;
     const int status = std::system((std::string(PRIMGEN_PATH) +
                                     " torus --wraps 51 --segments 650 --minor-radius 0.1 --major-radius 1.8 -o primgen.ply")
@@ -355,7 +358,7 @@ TEST_F(PrimviewE2E, ExportWritesTheFilePrimgenWritesForTheSameValues)
     key(XK_Right);  // wraps 51
     key(XK_e);
     const std::string name = lastWritten(1);
-    EXPECT_EQ(name, "torus_wraps51_segments50_minor-radius0.1_major-radius1.8.ply");
+    EXPECT_EQ(name, "torus_wraps51.ply");  // what differs from the defaults
     ASSERT_TRUE(std::filesystem::exists(name)) << name;
     const int status = std::system((std::string(PRIMGEN_PATH) +
                                     " torus --wraps 51 --segments 50 --minor-radius 0.1 --major-radius 1.8 -o primgen.ply")
@@ -395,7 +398,7 @@ TEST_F(PrimviewE2E, AScreenshotAfterAResizeIsAPngOfTheNewSize)
 
     key(XK_s);
     const std::string name = lastWritten(1);
-    EXPECT_EQ(name, "torus_wraps50_segments50_minor-radius0.1_major-radius1.8.png");
+    EXPECT_EQ(name, "torus.png");
     const e2e::Image s = e2e::readPng(name);
     EXPECT_EQ(s.width, 500);
     EXPECT_EQ(s.height, 400);
@@ -408,7 +411,7 @@ TEST_F(PrimviewE2E, AFailedExportIsReportedAndTheProgramGoesOn)
     key(XK_e);
     for (int k = 0; k < 100 && app->errors().empty(); k++)
         pause(50);
-    EXPECT_EQ(app->errors().rfind("primview: cannot write torus_wraps50", 0), 0u) << app->errors();
+    EXPECT_EQ(app->errors().rfind("primview: cannot write torus.ply", 0), 0u) << app->errors();
     const e2e::Image after = settled();
     EXPECT_GT(after.differingPixels(first), 0) << "the overlay shows no message";
     EXPECT_TRUE(app->running());

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -297,6 +298,15 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"torus", "--unit", "cm", "--unit", "in", "-o", "t.3mf"}, "--unit is given twice"},
         {{"torus", "--unit=cm", "-o", "t.stl"}, "--unit is for .3mf files only; the other formats hold no unit"},
         {{"scene", "ringview", "--unit", "in", "-o", "-"}, "--unit is for .3mf files only; the other formats hold no unit"},
+        {{"torus", "--up", "x", "-o", "t.stl"}, "--up must be y or z, not 'x'"},
+        {{"torus", "--up", "y", "--up=z", "-o", "t.stl"}, "--up is given twice"},
+        {{"torus", "--up", "y", "-o", "t.glb"}, "--up is for .stl and .ply files only (3MF is z up, glTF and OBJ y up)"},
+        {{"torus", "--up", "z", "-o", "t.3mf"}, "--up is for .stl and .ply files only (3MF is z up, glTF and OBJ y up)"},
+        {{"torus", "--rotate", "400,0,0", "-o", "t.stl"}, "--rotate must be each -360 to 360, not 400"},
+        {{"torus", "--fit", "-1", "-o", "t.stl"}, "--fit must be 0 to 1000, not -1"},
+        {{"scene", "ringview", "--radius", "1", "-o", "t.stl"}, "scene has no option --radius (see primgen scene --help)"},
+        {{"supertoroid", "--outer-radius", "1", "--tube-radius", "1.5", "-o", "t.stl"},
+         "supertoroid: --tube-radius 1.5 is more than --outer-radius 1 (the tube fits inside the outer radius)"},
     };
     Scratch s;
     for (const auto& c : cases) {
@@ -400,6 +410,48 @@ TEST(PrimgenCli, AsDrawnFilesAreTheGLStreamsFilesToTheByte)
     }
 }
 
+// Long work shows how it goes when standard error is a terminal, and the line
+// is gone at the end; a pipe never sees it. The OBJ goes to a pipe that is not
+// read for a second and a half, so the writing takes that long.
+TEST(PrimgenCli, LongWorkShowsProgressOnATerminalAndClearsIt)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(pipeEnds[1], 1);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execl(PRIMGEN_PATH, PRIMGEN_PATH, "torus", "-o", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    usleep(1500000);
+    std::string obj, shown;
+    char buf[65536];
+    for (ssize_t n; (n = read(pipeEnds[0], buf, sizeof buf)) > 0;)
+        obj.append(buf, std::size_t(n));
+    close(pipeEnds[0]);
+    for (ssize_t n; (n = read(terminal, buf, sizeof buf)) > 0;)  // EIO once the program has gone
+        shown.append(buf, std::size_t(n));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(obj.rfind("# primgen\n", 0), 0u);
+    EXPECT_EQ(shown.rfind("\rprimgen: writing to standard output... ", 0), 0u) << shown;
+    EXPECT_NE(shown.find(" s\033[K"), std::string::npos) << shown;
+    EXPECT_EQ(shown.size() >= 4 ? shown.substr(shown.size() - 4) : shown, "\r\033[K") << "the line is not cleared";
+
+    // Standard error a file: nothing but the file written.
+    Scratch s;
+    const Outcome quiet = primgen({"torus", "-o", "ring.obj"}, s.dir);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+}
+
 TEST(PrimgenCli, InfoReportsEachObjectAndWritesNothing)
 {
     Scratch s;
@@ -415,6 +467,11 @@ TEST(PrimgenCli, InfoReportsEachObjectAndWritesNothing)
     EXPECT_EQ(drawn.status, 0);
     EXPECT_NE(drawn.out.find("  closed: no\n"), std::string::npos) << drawn.out;
     EXPECT_NE(drawn.out.find("  triangles: 840\n"), std::string::npos) << drawn.out;
+    // An open surface (the sphere's two covers as drawn, a wedge) has no volume.
+    EXPECT_NE(drawn.out.find("  volume: open\n"), std::string::npos) << drawn.out;
+    const Outcome wedge = primgen({"info", "wedge"}, s.dir);
+    EXPECT_NE(wedge.out.find("  closed: no\n"), std::string::npos) << wedge.out;
+    EXPECT_NE(wedge.out.find("  volume: open\n"), std::string::npos) << wedge.out;
     // luneview's seventh band is a point once placed: left out, and counted.
     const Outcome lune = primgen({"info", "scene", "luneview"}, s.dir);
     EXPECT_EQ(lune.status, 0);

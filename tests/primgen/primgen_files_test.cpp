@@ -215,10 +215,13 @@ TEST(PrimgenFiles, ThreeMfHoldsEachClosedSolidInItsUnit)
             const std::size_t positions = positionCount(m);
             ASSERT_EQ(got.positions.size(), 3 * positions) << c.what;
             // lib3mf writes coordinates with six decimals, cut short: within a
-            // millionth, and the float read back from them.
-            for (std::size_t i = 0; i < 3 * positions; i++)
-                ASSERT_NEAR(got.positions[i], m.positions[i], 1e-6 + 4e-7 * std::fabs(m.positions[i]))
-                    << c.what << " " << i;
+            // millionth, and the float read back from them. 3MF is z up: the
+            // scene's x, y, z are the file's x, z and -y.
+            for (std::size_t i = 0; i < 3 * positions; i++) {
+                const std::size_t v = i - i % 3, axis = i % 3;
+                const float want = axis == 0 ? m.positions[v] : axis == 1 ? -m.positions[v + 2] : m.positions[v + 1];
+                ASSERT_NEAR(got.positions[i], want, 1e-6 + 4e-7 * std::fabs(want)) << c.what << " " << i;
+            }
             ASSERT_EQ(got.triangles.size(), m.triangles.size()) << c.what;
             for (std::size_t i = 0; i < m.triangles.size(); i++)
                 ASSERT_EQ(got.triangles[i], m.positionIds[m.triangles[i]]) << c.what << " " << i;

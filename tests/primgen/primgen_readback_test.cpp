@@ -65,13 +65,20 @@ Expected fromGL(const ShapeValues& values, const Scene& scene)
     glrec::reset();
     GLSink gl;
     drawShape(gl, values);
+    // A superquadric's mesh is its stream turned a quarter about x: x, z, -y.
+    const bool turned = madeAboutZ(values);
     for (const glrec::Batch& b : glrec::batches()) {
         if (faces(b.mode, b.vertices.size()) == 0)
             continue;
         for (const glrec::Vertex& v : b.vertices) {
-            e.vertices.push_back({{v.pos[0], v.pos[1], v.pos[2]},
-                                  {v.normal[0], v.normal[1], v.normal[2]},
-                                  {v.tex[0], v.tex[1]}});
+            if (turned)
+                e.vertices.push_back({{v.pos[0], v.pos[2], -v.pos[1]},
+                                      {v.normal[0], v.normal[2], -v.normal[1]},
+                                      {v.tex[0], v.tex[1]}});
+            else
+                e.vertices.push_back({{v.pos[0], v.pos[1], v.pos[2]},
+                                      {v.normal[0], v.normal[1], v.normal[2]},
+                                      {v.tex[0], v.tex[1]}});
             e.textured = e.textured || v.hasTex;
         }
     }
@@ -233,15 +240,29 @@ fs::path scratch()
     return dir;
 }
 
-// Writes `scene` in every format and checks each file against `e`.
-void checkEveryFormat(const Scene& scene, const Expected& e, const std::string& name)
+// The expected vertices as a z-up file holds them: x, y, z -> x, -z, y, exactly.
+Expected zUp(Expected e)
+{
+    for (Vertex& v : e.vertices)
+        for (float* t : {v.pos, v.normal}) {
+            const float y = t[1];
+            t[1] = -t[2];
+            t[2] = y;
+        }
+    return e;
+}
+
+// Writes `scene` in every format and checks each file against `y` (STL and PLY z up).
+void checkEveryFormat(const Scene& scene, const Expected& yUp, const std::string& name)
 {
     const fs::path dir = scratch();
+    const Expected turned = zUp(yUp);
     for (const char* ext : {".obj", ".ply", ".stl", ".gltf", ".glb"}) {
         const std::string path = (dir / (name + ext)).string();
         const FormatInfo* format = formatOfPath(path);
         ASSERT_NE(format, nullptr);
         ASSERT_EQ(writeSceneFile(scene, path, format->format), "") << path;
+        const Expected& e = writesZUp(format->format, {}) ? turned : yUp;
 
         Assimp::Importer importer;
         const aiScene* read = importer.ReadFile(path, 0);

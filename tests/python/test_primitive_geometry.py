@@ -31,8 +31,15 @@ _libc.strtof.restype = ctypes.c_float
 _libc.strtof.argtypes = [ctypes.c_char_p, ctypes.POINTER(ctypes.c_char_p)]
 
 
+def y_up(v):
+    """A z-up file's triples as the scene's, y up: the file's x, y, z are the scene's x, -z, y."""
+    v = np.asarray(v)
+    return np.ascontiguousarray(np.stack([v[:, 0], v[:, 2], -v[:, 1]], axis=1))
+
+
 def read_ply(path):
-    """positions, normals, texture coordinates (or None) and triangles of a binary PLY."""
+    """positions, normals, texture coordinates (or None) and triangles of a binary
+    PLY, the positions and normals turned back from its z up to the scene's y up."""
     with open(path, "rb") as f:
         data = f.read()
     end = data.index(b"end_header\n") + len(b"end_header\n")
@@ -44,7 +51,7 @@ def read_ply(path):
     v = np.frombuffer(data, np.dtype(fields), vertices, end)
     f = np.frombuffer(data, np.dtype([("k", "u1"), ("i", "<u4", 3)]), faces, end + v.nbytes)
     assert (f["k"] == 3).all()
-    return v["p"], v["n"], v["st"] if textured else None, f["i"]
+    return y_up(v["p"]), y_up(v["n"]), v["st"] if textured else None, f["i"]
 
 
 def read_obj(path):
@@ -150,8 +157,8 @@ CASES = [
     ("band", {"wraps": 4, "segments": 7, "twist": 0.3}),
     ("torus", {"wraps": 11, "segments": 5, "minor_radius": 0.4}),
     ("superellipsoid", {"ns_exponent": 0.3, "ew_exponent": 2.5, "u_segments": 9, "v_segments": 6}),
-    ("supertoroid", {"inner_radius": 0.6, "u_segments": 7, "v_segments": 12, "textured": "no"}),
-    ("sq-round-cube", {"size": 1.5, "u_segments": 10}),
+    ("supertoroid", {"tube_radius": 0.625, "u_segments": 7, "v_segments": 12, "textured": "no"}),
+    ("sq-round-cube", {"width": 3, "u_segments": 10}),
     ("sq-pinched-torus", {"v_segments": 5}),
     ("sq-star", {}),
 ]
@@ -223,8 +230,8 @@ def primgen_error(args):
     ("wedge", "method", {"method": "hexagons"}),
     ("cone", "top", {"top": (0, 101, 0)}),
     ("sq_round_cube", "u-segments", {"u_segments": 10**9}),
-    ("superellipsoid", "scale", {"scale": 0}),
-    ("superellipsoid", "scale", {"scale": (1, 2)}),
+    ("superellipsoid", "radius", {"radius": 0}),
+    ("superellipsoid", "radius", {"radius": (1, 2)}),
     ("torus", "minor-radius", {"minor_radius": float("nan")}),
 ])
 def test_a_bad_value_is_a_value_error_with_primgens_message(call, option, kwargs):
@@ -233,7 +240,7 @@ def test_a_bad_value_is_a_value_error_with_primgens_message(call, option, kwargs
     keyword = option.replace("-", "_")
     message = str(e.value)
     assert message.startswith(keyword + " ")
-    if option != "scale" or kwargs["scale"] == 0:
+    if option != "radius" or kwargs["radius"] == 0:
         text = option_text(next(iter(kwargs.values())))
         assert primgen_error([call.replace("_", "-"), "--" + option, text]) == \
             "primgen: --" + option + message[len(keyword):]
@@ -265,9 +272,9 @@ def test_the_vertex_limit_names_the_counts():
 
 
 def test_equivalent_spellings_make_one_mesh():
-    same = pg.superellipsoid(scale=(2, 2, 2), as_drawn=True)
+    same = pg.superellipsoid(radius=(2, 2, 2), as_drawn=True)
     assert_drawn((same.positions, same.normals, same.tex_coords, same.triangles),
-                 pg.superellipsoid(scale=2, as_drawn=True))
+                 pg.superellipsoid(radius=2, as_drawn=True))
     np.testing.assert_array_equal(pg.cone(top_cap=False).triangles, pg.cone(top_cap="no").triangles)
     np.testing.assert_array_equal(pg.sphere(density=np.int64(9)).positions, pg.sphere(density=9).positions)
     assert pg.sphere(solid=False).position_ids is None
@@ -393,7 +400,10 @@ def same_report(info, text):
     assert int(text["non-manifold edges"]) == info["non_manifold_edges"]
     assert int(text["misoriented edges"]) == info["misoriented_edges"]
     assert int(text["euler characteristic"]) == info["euler"]
-    assert float(text["volume"]) == pytest.approx(info["volume"], rel=1e-8, abs=1e-12)
+    if text["closed"] == "no":
+        assert text["volume"] == "open" and info["volume"] is None
+    else:
+        assert float(text["volume"]) == pytest.approx(info["volume"], rel=1e-8, abs=1e-12)
     assert float(text["area"]) == pytest.approx(info["area"], rel=1e-8)
     low, high = text["bounds"].split(" to ")
     assert [np.float32(x) for x in low.split()] == [np.float32(x) for x in info["min"]]

@@ -8,7 +8,9 @@ STL and glTF (.glb) and imported. For each object `primgen info` reports, the
 imported mesh must have its vertex and face counts and, where it is closed, no
 edge that is not on exactly two faces wound opposite ways; a scene's objects
 keep their names (OBJ, glTF) and diffuse colours (OBJ, glTF, PLY's vertex
-colours). Counts: every format but glTF holds one vertex a position (STL by
+colours), and the objects lie where the add-on puts the same shape (Blender is z
+up: the add-on, the glTF and the OBJ importers turn the y-up shape, STL and PLY
+are written z up). Counts: every format but glTF holds one vertex a position (STL by
 the importer's weld of equal corners); glTF holds the solid's records (a crease
 or a texture seam a vertex of its own, as glTF's attributes are per vertex), so
 its vertices and edges are counted once equal positions are joined. PLY and STL hold a
@@ -121,6 +123,28 @@ def importer(fmt, path):
         bpy.ops.import_scene.gltf(filepath=path)
 
 
+def upright_bounds(expected):
+    """primgen info's bounds (y up) as Blender shows the shape: the add-on turns
+    x, y, z to x, -z, y, as Blender's glTF and OBJ importers turn those files,
+    and the STL and PLY files are written z up already."""
+    lo = [min(float(e["bounds"].split(" to ")[0].split()[a]) for e in expected) for a in range(3)]
+    hi = [max(float(e["bounds"].split(" to ")[1].split()[a]) for e in expected) for a in range(3)]
+    return [lo[0], -hi[2], lo[1]], [hi[0], -lo[2], hi[1]]
+
+
+def bounds_fault(where, got, expected):
+    """The imported objects, in world coordinates, where the add-on would put them."""
+    want_lo, want_hi = upright_bounds(expected)
+    points = [o.matrix_world @ v.co for o in got for v in o.data.vertices]
+    if not points:
+        return
+    lo = [min(p[a] for p in points) for a in range(3)]
+    hi = [max(p[a] for p in points) for a in range(3)]
+    size = max(b - a for a, b in zip(want_lo, want_hi))
+    if not all(abs(a - b) <= 1e-5 * size + 1e-6 for a, b in zip(lo + hi, want_lo + want_hi)):
+        fault("%s: bounds %s to %s, not %s to %s (as the add-on adds it)" % (where, lo, hi, want_lo, want_hi))
+
+
 def check(label, target, expected):
     for fmt in ("obj", "glb", "ply", "stl"):
         ext = fmt.split("-")[0]
@@ -131,6 +155,7 @@ def check(label, target, expected):
         importer(ext, path)
         got = meshes()
         where = "%s (%s)" % (label, fmt)
+        bounds_fault(where, got, [e for e in expected if int(e["triangles"]) > 0])
         if fmt in ("obj", "glb"):
             # One Blender object per primgen object, by name.
             by_name = {o.name: o for o in got}

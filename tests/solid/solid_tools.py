@@ -13,6 +13,9 @@ nothing repaired or reversed, its volume where the shape has a closed form
 within the polyhedral bound of it; admesh must find nothing to fix. An open
 object must have the open edges `primgen info` counts and nothing reversed.
 gcode: the shape, scaled to printable size, sliced to G-code with extrusions.
+  solid_tools.py bed PRIMGEN WORKDIR
+bed: shapes in 3MF and STL (z up) have the sizes PrusaSlicer reports that
+their options ask for, rings lying flat and the cone standing.
 
 A missing tool prints SKIPPED (CTest's skip mark) and fails when CI is set.
 """
@@ -149,7 +152,7 @@ PARAMETER_TABLE = [
     ("superellipsoid", "--ns-exponent", "10", "--ew-exponent", "10", "--u-segments", "12", "--v-segments", "12"),
     ("superellipsoid", "--u-segments", "2", "--v-segments", "3"),
     ("supertoroid", "--ns-exponent", "0.2", "--ew-exponent", "0.2", "--u-segments", "32", "--v-segments", "32"),
-    ("supertoroid", "--inner-radius", "0.05", "--u-segments", "5", "--v-segments", "7"),
+    ("supertoroid", "--tube-radius", "0.95", "--u-segments", "5", "--v-segments", "7"),
     ("sq-round-cube", "--u-segments", "32", "--v-segments", "32"),
     ("sq-square-torus", "--u-segments", "32", "--v-segments", "32"),
     ("sq-star", "--u-segments", "4", "--v-segments", "4"),
@@ -248,6 +251,61 @@ def gcode(primgen, work, shape, scale, options):
     return 0
 
 
+# What stands on a slicer's bed, by PrusaSlicer's reported size (mm), in 3MF and
+# STL alike: [primgen arguments], (size x, y, z). Rings lie flat, the cone
+# stands on its axis, sizes are as asked, --rotate and --fit place the shape.
+BED_CASES = [
+    (["torus", "--minor-radius", "5", "--major-radius", "20", "--wraps", "64", "--segments", "64"],
+     (50, 50, 10)),
+    (["torus", "--minor-radius", "5", "--major-radius", "20", "--wraps", "64", "--segments", "64",
+      "--rotate", "90,0,0"], (50, 10, 50)),
+    (["supertoroid", "--outer-radius", "20", "--tube-radius", "5", "--u-segments", "64", "--v-segments", "64"],
+     (40, 40, 10)),
+    (["sq-torus", "--outer-radius", "20", "--tube-radius", "4", "--u-segments", "64", "--v-segments", "64"],
+     (40, 40, 8)),
+    (["sq-round-cube", "--width", "40"], (40, 40, 40)),
+    # The radius is the shape's x, y (up) and z: the file's x, z and y.
+    (["superellipsoid", "--radius", "10,5,15", "--u-segments", "64", "--v-segments", "64"], (20, 30, 10)),
+    (["cone", "--top", "0,30,0", "--bottom", "0,0,0", "--top-radius", "0", "--bottom-radius", "10",
+      "--segments", "64"], (20, 20, 30)),
+    (["sphere", "--density", "64", "--fit", "100"], (100, 100, 100)),
+    (["scene", "ringview", "--fit", "100"], None),  # its largest size is 100 (STL: all objects as one)
+]
+
+
+def bed(primgen, work):
+    need("prusa-slicer")
+    os.makedirs(work, exist_ok=True)
+    files, expected = [], {}
+    for k, (args, size) in enumerate(BED_CASES):
+        for ext in ("3mf", "stl") if size else ("stl",):
+            path = os.path.join(work, "bed_%d.%s" % (k, ext))
+            r = run([primgen] + args + ["-o", path])
+            if r.returncode != 0:
+                raise SystemExit("primgen failed: " + r.stderr)
+            files.append(path)
+            expected[os.path.basename(path)] = (args, size)
+    report = prusa_info(files)
+    faults = []
+    for name, (args, size) in expected.items():
+        p = report.get(name)
+        if p is None:
+            faults.append("%s: prusa-slicer gave no report" % name)
+            continue
+        got = [float(p["size_" + a]) for a in "xyz"]
+        want = size or (got[0], got[1], got[2])
+        if size is None and abs(max(got) - 100) > 0.01:
+            faults.append("%s (%s): largest size %s, not 100" % (name, " ".join(args), max(got)))
+        for axis, g, w in zip("xyz", got, want):
+            # A mesh falls short of its surface by at most 0.2% at 64 segments.
+            if not (w * 0.998 - 1e-3 <= g <= w + 1e-3):
+                faults.append("%s (%s): size_%s = %s, not %s" % (name, " ".join(args), axis, g, w))
+    for f in faults:
+        print("FAULT " + f)
+    print("%d files on the bed, %d faults" % (len(files), len(faults)))
+    return 1 if faults else 0
+
+
 def shape_names(primgen):
     out = run([primgen, "list"]).stdout
     return [line.split()[0] for line in out.splitlines() if line.startswith("  ") and line.split()[0] != "scene"]
@@ -261,6 +319,8 @@ def main(argv):
         names = shape_names(argv[1]) if argv[3] == "shapes" else [argv[3]]
         results = [slicer(argv[1], argv[2], name) for name in names]
         return 1 if any(results) or not names else 0
+    if len(argv) == 3 and argv[0] == "bed":
+        return bed(argv[1], argv[2])
     if len(argv) >= 5 and argv[0] == "gcode":
         return gcode(argv[1], argv[2], argv[3], argv[4], argv[5:])
     print(__doc__)

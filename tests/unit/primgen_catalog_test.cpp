@@ -3,13 +3,16 @@
 // form sends the very floats of its GL form, and values read as people write them.
 #include "field_text.h"
 #include "shape_catalog.h"
+#include "mesh_report.h"
 #include "superquadric_scene.h"
 
 #include "glrecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,11 +176,18 @@ TEST(ShapeCatalog, EachFieldReachesTheArgumentItNames)
     q.tInit = 0.25f;
     q.tFinal = 0.625f;
     const std::vector<std::pair<const char*, const char*>> quadricOptions = {
-        {"scale", "1.25,0.75,0.5"}, {"inner-radius", "1.5"}, {"ns-exponent", "0.4"},  {"ew-exponent", "1.7"},
-        {"u-range", "-1.25,1.5"},   {"v-range", "-2.5,3"},   {"u-segments", "5"},     {"v-segments", "7"},
+        {"ns-exponent", "0.4"},  {"ew-exponent", "1.7"},    {"u-range", "-1.25,1.5"},
+        {"v-range", "-2.5,3"},   {"u-segments", "5"},       {"v-segments", "7"},
         {"s-range", "0.125,0.875"}, {"t-range", "0.25,0.625"}, {"textured", "no"}};
     std::vector<std::pair<const char*, const char*>> ellipsoidOptions = quadricOptions;
-    ellipsoidOptions.erase(ellipsoidOptions.begin() + 1);
+    // The record's z is the catalog's y: radius X,Y,Z is the scales x, z, y.
+    ellipsoidOptions.push_back({"radius", "1.25,0.5,0.75"});
+    // Outer radius 1.25, tube 0.5: inner radius 1.25 / 0.5 - 1 = 1.5, scale 1 / 0.5 - 1.5 = 0.5.
+    std::vector<std::pair<const char*, const char*>> toroidOptions = quadricOptions;
+    toroidOptions.push_back({"outer-radius", "1.25"});
+    toroidOptions.push_back({"tube-radius", "0.5"});
+    SuperQuadric t = q;
+    t.xScale = t.yScale = t.zScale = 0.5f;
     const std::vector<Case> cases = {
         {"cone",
          {{"top", "0.1,0.5,0.2"}, {"bottom", "0,-0.4,0.3"}, {"top-radius", "0.3"}, {"bottom-radius", "0.05"},
@@ -195,16 +205,19 @@ TEST(ShapeCatalog, EachFieldReachesTheArgumentItNames)
          [](GLSink& s) { mobius(s, 3, 12, 0.8f, 0.25f, 0.7f); }},
         {"torus", {{"wraps", "6"}, {"segments", "8"}, {"minor-radius", "0.15"}, {"major-radius", "0.55"}},
          [](GLSink& s) { torus(s, 6, 8, 0.15f, 0.55f); }},
-        {"supertoroid", quadricOptions, [&](GLSink& s) { sqSolidToroid(s, q, 0); }},
+        {"supertoroid", toroidOptions, [&](GLSink& s) { sqSolidToroid(s, t, 0); }},
         {"superellipsoid", ellipsoidOptions,
          [&](GLSink& s) {
              SuperQuadric e = q;
              e.innerRadius = 2.0f;  // the ellipsoid's own, unused
              sqSolidEllipsoid(s, e, 0);
          }},
-        {"sq-pinched-torus", {{"size", "1.5"}, {"inner-radius", "0.5"}, {"u-segments", "5"}, {"v-segments", "7"}},
-         [](GLSink& s) { sqSolidPinchedTorus(s, 1.5f, 0.5f, 5, 7); }},
-        {"sq-round-cube", {{"size", "2"}, {"u-segments", "3"}, {"v-segments", "4"}},
+        // Outer radius 1.25, tube 0.5: inner radius 1.5, scale 0.5, so size 2 x 0.5 - 1.5 = -0.5 (the scale
+        // is (size + inner radius) / 2).
+        {"sq-pinched-torus",
+         {{"outer-radius", "1.25"}, {"tube-radius", "0.5"}, {"u-segments", "5"}, {"v-segments", "7"}},
+         [](GLSink& s) { sqSolidPinchedTorus(s, -0.5f, 1.5f, 5, 7); }},
+        {"sq-round-cube", {{"width", "4"}, {"u-segments", "3"}, {"v-segments", "4"}},
          [](GLSink& s) { sqSolidRoundCube(s, 2.0f, 3, 4); }},
     };
     for (const Case& c : cases) {
@@ -223,14 +236,19 @@ TEST(ShapeCatalog, NamedSolidsDrawAsTheirOwnFunctions)
         {"sq-double-pyramid", [](GLSink& s) { sqSolidDoublePyramid(s, 1.5f, 5, 6); }},
         {"sq-pillow", [](GLSink& s) { sqSolidPillow(s, 1.5f, 5, 6); }},
         {"sq-round-cube", [](GLSink& s) { sqSolidRoundCube(s, 1.5f, 5, 6); }},
-        {"sq-torus", [](GLSink& s) { sqSolidTorus(s, 1.5f, 2.0f, 5, 6); }},
-        {"sq-pineapple-slice", [](GLSink& s) { sqSolidPineappleSlice(s, 1.5f, 2.0f, 5, 6); }},
-        {"sq-square-torus", [](GLSink& s) { sqSolidSquareTorus(s, 1.5f, 2.0f, 5, 6); }},
-        {"sq-pinched-torus", [](GLSink& s) { sqSolidPinchedTorus(s, 1.5f, 2.0f, 5, 6); }},
+        // Outer radius 0.75, tube 0.25: inner radius 2, scale 2, so size 2 x 2 - 2.
+        {"sq-torus", [](GLSink& s) { sqSolidTorus(s, 2.0f, 2.0f, 5, 6); }},
+        {"sq-pineapple-slice", [](GLSink& s) { sqSolidPineappleSlice(s, 2.0f, 2.0f, 5, 6); }},
+        {"sq-square-torus", [](GLSink& s) { sqSolidSquareTorus(s, 2.0f, 2.0f, 5, 6); }},
+        {"sq-pinched-torus", [](GLSink& s) { sqSolidPinchedTorus(s, 2.0f, 2.0f, 5, 6); }},
     };
     ASSERT_EQ(std::size(namedSolids), solids.size());
     for (const auto& [name, direct] : solids) {
-        const ShapeValues values = valuesOf(name, {{"size", "1.5"}, {"u-segments", "5"}, {"v-segments", "6"}});
+        const bool toroid = findField(*findShape(name), "tube-radius") >= 0;
+        const ShapeValues values =
+            toroid ? valuesOf(name, {{"outer-radius", "0.75"}, {"tube-radius", "0.25"}, {"u-segments", "5"},
+                                     {"v-segments", "6"}})
+                   : valuesOf(name, {{"width", "3"}, {"u-segments", "5"}, {"v-segments", "6"}});
         expectSameStream(recorded([&](GLSink& gl) { drawShape(gl, values); }), recorded(direct), name);
     }
 }
@@ -312,6 +330,81 @@ TEST(ShapeCatalog, CountRangesStopAtTheVertexLimit)
     EXPECT_EQ(shapeFacts(huge).vertices, 4 * std::uint64_t(INT_MAX) * std::uint64_t(INT_MAX));
 }
 
+// Every size a shape's help promises is the size of its solid: the bounding box
+// each size option gives, and a ring's hole. With enough segments the mesh
+// reaches the box to within 0.1%, and never passes it.
+TEST(ShapeCatalog, SizesBoundTheSolidAsTheirHelpSays)
+{
+    struct Case {
+        const char* shape;
+        std::vector<std::pair<const char*, const char*>> options;
+        float min[3], max[3];
+        int axis = -1;     // a ring's axis: the hole is round it
+        float hole = 0.0f; // the hole's radius
+    };
+    const std::vector<std::pair<const char*, const char*>> fine = {{"u-segments", "64"}, {"v-segments", "64"}};
+    const auto with = [&](std::vector<std::pair<const char*, const char*>> o) {
+        o.insert(o.end(), fine.begin(), fine.end());
+        return o;
+    };
+    std::vector<Case> cases = {
+        {"cone", {{"top", "0,2,0"}, {"bottom", "0,-1,0"}, {"top-radius", "0.5"}, {"bottom-radius", "1.5"},
+                  {"segments", "64"}}, {-1.5f, -1, -1.5f}, {1.5f, 2, 1.5f}},
+        {"sphere", {{"center", "1,0,0"}, {"radius", "2"}, {"density", "64"}}, {-1, -2, -2}, {3, 2, 2}},
+        // Placed: scaled, turned a quarter about x (y to z), fitted to 100, moved.
+        {"torus", {{"minor-radius", "5"}, {"major-radius", "20"}, {"wraps", "64"}, {"segments", "64"},
+                   {"scale", "1,2,1"}, {"rotate", "90,0,0"}, {"fit", "100"}, {"translate", "0,0,10"}},
+         {-50, -50, -10}, {50, 50, 30}, 2, 30},
+        {"wedge", {{"radius", "2"}, {"density", "64"}, {"theta", "0,6.2831853"}, {"phi", "-1.570796325,1.570796325"}},
+         {-2, -2, -2}, {2, 2, 2}},
+        {"torus", {{"minor-radius", "5"}, {"major-radius", "20"}, {"wraps", "64"}, {"segments", "64"}},
+         {-25, -5, -25}, {25, 5, 25}, 1, 15},
+        {"band", {{"minor-radius", "0.25"}, {"major-radius", "1"}, {"wraps", "16"}, {"segments", "64"}},
+         {-1.25f, -0.25f, -1.25f}, {1.25f, 0.25f, 1.25f}},
+        {"superellipsoid", with({{"radius", "2,1,3"}}), {-2, -1, -3}, {2, 1, 3}},
+        {"supertoroid", with({{"outer-radius", "20"}, {"tube-radius", "5"}}), {-20, -5, -20}, {20, 5, 20}, 1, 10},
+        {"supertoroid", with({{"outer-radius", "2"}, {"tube-radius", "0.25"}, {"ns-exponent", "0.3"}}),
+         {-2, -0.25f, -2}, {2, 0.25f, 2}, 1, 1.5f},
+    };
+    // Every named solid by its own size options.
+    for (const NamedSolid& solid : namedSolids) {
+        // The hole of a ring round in plan (sq-torus); the others' plans send no vertex on the x axis.
+        if (solid.toroid)
+            cases.push_back({solid.name, with({{"outer-radius", "20"}, {"tube-radius", "4"}}), {-20, -4, -20},
+                             {20, 4, 20}, solid.name == std::string("sq-torus") ? 1 : -1, 12});
+        else
+            cases.push_back({solid.name, with({{"width", "40"}}), {-20, -20, -20}, {20, 20, 20}});
+    }
+    for (const Case& c : cases) {
+        const ShapeValues values = valuesOf(c.shape, c.options);
+        const Mesh solid = shapeSolid(values);
+        const MeshReport r = meshReport(solid);
+        std::string what = c.shape;
+        for (const auto& [name, value] : c.options)
+            what += std::string(" --") + name + " " + value;
+        ASSERT_GT(solid.triangleCount(), 0u) << what;
+        for (int a = 0; a < 3; a++) {
+            const float extent = c.max[a] - c.min[a], slack = extent * 1e-3f, rounding = extent * 1e-6f;
+            EXPECT_GE(r.min[a], c.min[a] - rounding) << what << " axis " << a;
+            EXPECT_LE(r.max[a], c.max[a] + rounding) << what << " axis " << a;
+            EXPECT_LE(r.min[a], c.min[a] + slack) << what << " axis " << a;
+            EXPECT_GE(r.max[a], c.max[a] - slack) << what << " axis " << a;
+        }
+        if (c.axis < 0)
+            continue;
+        // The nearest a position comes to the ring's axis is the hole's radius.
+        float nearest = INFINITY;
+        for (std::size_t k = 0; k + 2 < solid.positions.size(); k += 3) {
+            float d2 = 0.0f;
+            for (int a = 0; a < 3; a++)
+                if (a != c.axis)
+                    d2 += solid.positions[k + std::size_t(a)] * solid.positions[k + std::size_t(a)];
+            nearest = std::min(nearest, std::sqrt(d2));
+        }
+        EXPECT_NEAR(nearest, c.hole, c.hole * 2e-3f) << what << ": the hole";
+    }
+}
+
 TEST(ShapeCatalog, ShapeMeshIsTheBuiltMeshOfTheShapePlaced)
 {
     const ShapeValues plain = findShape("wedge")->defaults;
@@ -339,10 +432,10 @@ TEST(ShapeCatalog, ShapeMeshIsTheBuiltMeshOfTheShapePlaced)
         EXPECT_NEAR(n[1] * q[2] - n[2] * q[1], 0.0f, 1e-5);
         EXPECT_NEAR(n[0] * q[1] - n[1] * q[0], 0.0f, 1e-5);
     }
-    // One number scales all three axes; the superquadrics' own scale takes one number too.
+    // One number scales all three axes; the superellipsoid's radius takes one number too.
     EXPECT_EQ(shapeMesh(valuesOf("torus", {{"scale", "2"}})).positions,
               shapeMesh(valuesOf("torus", {{"scale", "2,2,2"}})).positions);
-    EXPECT_EQ(std::get<SuperellipsoidShape>(valuesOf("superellipsoid", {{"scale", "3"}}).record).sq.zScale, 3.0f);
+    EXPECT_EQ(std::get<SuperellipsoidShape>(valuesOf("superellipsoid", {{"radius", "3"}}).record).sq.zScale, 3.0f);
 }
 
 // Numbers as people write them: a float field shows the decimal that reads back

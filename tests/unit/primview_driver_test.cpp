@@ -318,7 +318,8 @@ TEST_F(PrimviewDriver, ExportWritesWhatPrimgenWritesForTheSameValues)
             EXPECT_TRUE(fileBytes(mtlPathFor(name)) == fileBytes(mtlPathFor(theirs)));
         }
     }
-    EXPECT_EQ(exportName(), "wedge_center0.1x0x0_radius1_density50_methodquads_theta2x4_phi-1.570796325x1.570796325.glb");
+    // Only what differs from the defaults is in the name.
+    EXPECT_EQ(exportName(), "wedge_center0.1x0x0.glb");
 }
 
 TEST_F(PrimviewDriver, AFailedWriteIsReportedAndTheProgramGoesOn)

@@ -82,10 +82,12 @@ TEST(PrimviewParams, NumbersAreShortExactAndNeverInExponentForm)
     }
 }
 
-TEST(PrimviewParams, FileNamesNameTheShapeAndEveryParameter)
+TEST(PrimviewParams, FileNamesNameTheShapeAndTheParametersOffTheirDefaults)
 {
     ParamState p = defaultParams({radius, density});
-    EXPECT_EQ(exportFileName("sphere", p, "ply"), "sphere_radius1_density100.ply");
+    EXPECT_EQ(exportFileName("sphere", p, "ply"), "sphere.ply");
+    p.values[1] = 20;
+    EXPECT_EQ(exportFileName("sphere", p, "ply"), "sphere_density20.ply");
 
     ParamRow to = angleFrom;
     to.component = 1;
@@ -93,13 +95,17 @@ TEST(PrimviewParams, FileNamesNameTheShapeAndEveryParameter)
     ParamRow method{"method", 1, 0, 1, 1, true};
     method.choices = {"quads", "triangles"};
     p = defaultParams({angleFrom, to, method});
-    EXPECT_EQ(exportFileName("wedge", p, "obj"), "wedge_theta2x-1.5_methodtriangles.obj");
-    EXPECT_EQ(paramText(p, 0), "2,-1.5");
-    EXPECT_EQ(paramText(p, 2), "triangles");
+    p.values[1] = -1;  // one component off its default: the whole range is named
+    EXPECT_EQ(exportFileName("wedge", p, "obj"), "wedge_theta2x-1.obj");
+    p.values[2] = 0;
+    EXPECT_EQ(exportFileName("wedge", p, "obj"), "wedge_theta2x-1_methodquads.obj");
+    EXPECT_EQ(paramText(p, 0), "2,-1");
+    EXPECT_EQ(paramText(p, 2), "quads");
 
     // Nothing in a name can lead out of the current folder.
     p = defaultParams({ParamRow{"a/b c", 1, 0, 2, 1, true}});
-    EXPECT_EQ(exportFileName("../x", p, "p/ng"), "..-x_a-b-c1.p-ng");
+    p.values[0] = 2;
+    EXPECT_EQ(exportFileName("../x", p, "p/ng"), "..-x_a-b-c2.p-ng");
     EXPECT_EQ(exportFileName("..", ParamState{}, "png"), "shape.png");
 
     // A name past 255 bytes is cut to 255, its end a hash of the whole, so that
@@ -144,7 +150,7 @@ TEST(PrimviewParams, EveryCatalogParameterStepsWithinItsRange)
         const std::string name = exportFileName(shape.name, p, "ply");
         EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-"),
                   std::string::npos) << name;
-        EXPECT_EQ(name.rfind(std::string(shape.name) + "_", 0), 0u) << name;
+        EXPECT_EQ(name, std::string(shape.name) + ".ply") << "every value at its default";
     }
 }
 
@@ -163,5 +169,5 @@ TEST(PrimviewParams, SinglePrecisionRowsStepAsTheyRead)
     p.values[y] = steppedValue(p.rows[y], p.values[y], 1);
     EXPECT_EQ(compactNumber(p.rows[y], p.values[y]), "0.7");
     EXPECT_EQ(std::get<ConeShape>(shapeValues(cone, p).record).top.y, 0.7f);
-    EXPECT_NE(exportFileName("cone", p, "ply").find("_top0x0.7x0_"), std::string::npos) << exportFileName("cone", p, "ply");
+    EXPECT_EQ(exportFileName("cone", p, "ply"), "cone_top0x0.7x0.ply");
 }

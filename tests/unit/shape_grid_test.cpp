@@ -66,6 +66,8 @@ std::vector<std::pair<std::string, ShapeValues>> catalogCases()
     std::mt19937 random(20270102);
     for (const ShapeInfo& shape : shapeCatalog()) {
         const auto add = [&](ShapeValues v) {
+            if (!sizeProblem(shape, v, [](const char* f) { return std::string(f); }).empty())
+                return;  // refused by every front end (a toroid's tube wider than its outer radius)
             for (std::size_t f = 0; f < shape.fields.size(); f++)
                 if (shape.fields[f].kind == FieldKind::Count)
                     fitCount(shape, v, f);

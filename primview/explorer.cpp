@@ -130,12 +130,6 @@ void selectParam(int delta) { moveSelection(explorer.params, delta); }
 
 namespace {
 
-void warn(const std::string& text)
-{
-    explorer.message = text;
-    explorer.messageIsWarning = true;
-}
-
 std::string fieldName(const char* field) { return field; }
 
 // The rows' values in place of the current ones, unless the sizes disagree or

@@ -302,7 +302,7 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"torus", "--up", "y", "--up=z", "-o", "t.stl"}, "--up is given twice"},
         {{"torus", "--up", "y", "-o", "t.glb"}, "--up is for .stl and .ply files only (3MF is z up, glTF and OBJ y up)"},
         {{"torus", "--up", "z", "-o", "t.3mf"}, "--up is for .stl and .ply files only (3MF is z up, glTF and OBJ y up)"},
-        {{"torus", "--rotate", "400,0,0", "-o", "t.stl"}, "--rotate must be each -360 to 360, not 400"},
+        {{"torus", "--rotate", "400,0,0", "-o", "t.stl"}, "--rotate must be -360 to 360, not 400"},
         {{"torus", "--fit", "-1", "-o", "t.stl"}, "--fit must be 0 to 1000, not -1"},
         {{"scene", "ringview", "--radius", "1", "-o", "t.stl"}, "scene has no option --radius (see primgen scene --help)"},
         {{"supertoroid", "--outer-radius", "1", "--tube-radius", "1.5", "-o", "t.stl"},

@@ -207,8 +207,11 @@ void checkIndices(const Mesh& mesh)
     for (std::size_t v = p; v < mesh.positionIds.size(); v++)
         if (mesh.positionIds[v] >= p)
             throw py::value_error("position_ids[" + std::to_string(v) + "] is " +
-                                  std::to_string(mesh.positionIds[v]) + ", not a position (vertices 0 to " +
-                                  std::to_string(p) + " - 1 are the positions, each its own id)");
+                                  std::to_string(mesh.positionIds[v]) + ", not a position (" +
+                                  (p == 0 ? std::string("no vertex is its own id")
+                                          : "the positions are vertices 0 to " + std::to_string(p - 1) +
+                                                ", each its own id") +
+                                  ")");
 }
 
 const FormatInfo& formatFor(const std::string& path)

@@ -430,7 +430,7 @@ def test_info_is_primgens_report(solid):
     ("triangles", (0, 0), 0xFFFFFFFF, r"triangles\[0, 0\] is 4294967295, not a vertex \(the mesh has \d+\)"),
     ("triangles", (-1, 2), None, r"triangles\[\d+, 2\] is \d+, not a vertex"),
     ("position_ids", -1, None, r"position_ids\[\d+\] is \d+, not a position"),
-    ("position_ids", 3, 5, r"position_ids\[3\] is 5, not a position \(vertices 0 to 3 - 1"),
+    ("position_ids", 3, 5, r"position_ids\[3\] is 5, not a position \(the positions are vertices 0 to 2, each its own id\)"),
 ])
 def test_an_index_written_past_the_mesh_is_refused(tmp_path, array, entry, value, match):
     # Before anything reads the mesh: info(), write() in every format, a scene's info().

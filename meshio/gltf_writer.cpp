@@ -28,9 +28,10 @@ namespace {
 
 // One stretch of the buffer and what fills it.
 struct Piece {
-    enum Kind { Bytes, Normals } kind;
+    enum Kind { Bytes, Normals, WoundIndices } kind;
     const void* data;   // Bytes: the bytes
-    const Mesh* mesh;   // Normals: the mesh whose normals, as glTF takes them
+    const Mesh* mesh;   // Normals: the mesh whose normals, as glTF takes them;
+                        // WoundIndices: whose triangles, each wound as its normals face
     std::size_t size;   // in bytes, before the padding to 4
 };
 
@@ -240,6 +241,19 @@ void writePieces(BufferSink& sink, const Layout& layout)
     for (const Piece& piece : layout.pieces) {
         if (piece.kind == Piece::Bytes) {
             sink.put(piece.data, piece.size);
+        } else if (piece.kind == Piece::WoundIndices) {
+            const Mesh& m = *piece.mesh;
+            std::vector<std::uint32_t> wound;
+            const std::size_t triangles = m.triangleCount();
+            for (std::size_t first = 0; first < triangles; first += perBlock) {
+                const std::size_t n = std::min(perBlock, triangles - first);
+                wound.assign(m.triangles.begin() + std::ptrdiff_t(3 * first),
+                             m.triangles.begin() + std::ptrdiff_t(3 * (first + n)));
+                for (std::size_t t = 0; t < n; t++)
+                    if (facesAgainstNormals(m, first + t))
+                        std::swap(wound[3 * t + 1], wound[3 * t + 2]);
+                sink.put(wound.data(), wound.size() * sizeof(std::uint32_t));
+            }
         } else {
             const Mesh& m = *piece.mesh;
             NormalReader reader{m, layout.repairs[normalsPiece++], true};
@@ -321,9 +335,13 @@ bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& er
         if (!m.texCoords.empty())
             primitive.attributes["TEXCOORD_0"] =
                 addFloats(model, layout, m.texCoords, vertices, TINYGLTF_TYPE_VEC2);
-        const int indexView = addView(model, layout,
-                                      {Piece::Bytes, m.triangles.data(), nullptr, m.triangles.size() * 4},
-                                      TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        // A solid is wound as it faces; a mesh as drawn keeps GL's order, which
+        // the superquadrics and the sphere's second cover send against their
+        // normals: each of its triangles is wound to face as its normals do.
+        const Piece indices = m.positionIds.empty()
+                                  ? Piece{Piece::WoundIndices, nullptr, &m, m.triangles.size() * 4}
+                                  : Piece{Piece::Bytes, m.triangles.data(), nullptr, m.triangles.size() * 4};
+        const int indexView = addView(model, layout, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
         primitive.indices = addAccessor(model, indexView, m.triangles.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
                                         TINYGLTF_TYPE_SCALAR);
 

@@ -119,4 +119,24 @@ std::vector<float> unitNormals(const Mesh& mesh)
     return n;
 }
 
+bool facesAgainstNormals(const Mesh& mesh, std::size_t t)
+{
+    const std::uint32_t* v = &mesh.triangles[3 * t];
+    const float* a = &mesh.positions[3 * std::size_t(v[0])];
+    const float* b = &mesh.positions[3 * std::size_t(v[1])];
+    const float* c = &mesh.positions[3 * std::size_t(v[2])];
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    const double area[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    double sum[3] = {0, 0, 0};
+    for (int k = 0; k < 3; k++) {
+        const float* n = &mesh.normals[3 * std::size_t(v[k])];
+        const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+        if (length > 0.0 && std::isfinite(length))
+            for (int c2 = 0; c2 < 3; c2++)
+                sum[c2] += n[c2] / length;
+    }
+    return area[0] * sum[0] + area[1] * sum[1] + area[2] * sum[2] < 0.0;
+}
+
 } // namespace prim

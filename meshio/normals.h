@@ -41,6 +41,11 @@ struct NormalReader {
 // The normal of vertex v; v must not go down from one call to the next.
 void readNormal(NormalReader& reader, std::size_t v, float out[3]);
 
+// Whether triangle t turns its front (counter-clockwise) away from the way its
+// corners' normals point, as sent: their sum against its area vector. Corners
+// whose normals cannot be lit count for nothing; with none left, false.
+bool facesAgainstNormals(const Mesh& mesh, std::size_t t);
+
 // Every normal as glTF takes it, for checking the above.
 std::vector<float> unitNormals(const Mesh& mesh);
 

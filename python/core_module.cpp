@@ -298,8 +298,20 @@ std::shared_ptr<MeshView> makeShape(const std::string& name, const py::dict& val
     return std::make_shared<MeshView>(MeshView{scene, 0});
 }
 
-std::shared_ptr<Scene> makeScene(const std::string& viewer, bool solid)
+std::shared_ptr<Scene> makeScene(const std::string& viewer, const py::dict& values, bool solid)
 {
+    // The placement, read as primgen scene reads its options.
+    const ShapeInfo& fields = scenePlacement();
+    ShapeValues placed = fields.defaults;
+    for (const auto& [key, value] : values) {
+        const std::string field = py::str(key);
+        const int f = findField(fields, field);
+        if (f < 0)
+            throw py::type_error("scene() got an unexpected keyword argument '" + keywordOf(field.c_str()) + "'");
+        const std::string why = parseField(fields, placed, std::size_t(f), py::str(value));
+        if (!why.empty())
+            throw py::value_error(keywordOf(field.c_str()) + " " + why);
+    }
     const SceneInfo* info = findScene(viewer);
     if (!info) {
         std::string names;
@@ -308,8 +320,9 @@ std::shared_ptr<Scene> makeScene(const std::string& viewer, bool solid)
         throw py::value_error("unknown viewer " + quotedInput(viewer) + ": one of " + names);
     }
     auto scene = std::make_shared<Scene>();
-    runInterruptibly([scene, info, solid](Beside&) {
+    runInterruptibly([scene, info, solid, placed](Beside&) {
         *scene = sceneAs(info->build(), solid ? MeshForm::Solid : MeshForm::AsDrawn);
+        placeScene(*scene, placed.placement);
     });
     return scene;
 }
@@ -393,7 +406,14 @@ PYBIND11_MODULE(_core, m)
     });
     m.def("make_shape", &makeShape, py::arg("shape"), py::arg("values"), py::arg("solid"),
           "The shape with the given fields (option name: text as primgen takes it), as drawn or as a solid.");
-    m.def("make_scene", &makeScene, py::arg("viewer"), py::arg("solid"));
+    m.def("make_scene", &makeScene, py::arg("viewer"), py::arg("values"), py::arg("solid"),
+          "The viewer's scene, placed by the given placement fields (option name: text), as drawn or solid.");
+    m.def("scene_fields", [] {
+        py::list list;
+        for (const Field& f : scenePlacement().fields)
+            list.append(fieldDict(f));
+        return list;
+    });
 
     py::class_<MeshView, std::shared_ptr<MeshView>>(m, "Mesh",
                                                      "An indexed triangle mesh. Its arrays are views of the "

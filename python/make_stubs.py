@@ -73,20 +73,24 @@ def annotation(field):
     return f"{many} | float" if field["uniform"] else many
 
 
-def stub(name, function):
+def keywords(function, table):
     params = []
     for p in inspect.signature(function).parameters.values():
-        field = next((f for f in pg.fields(name) if f["keyword"] == p.name), None)
+        if p.kind != inspect.Parameter.KEYWORD_ONLY:
+            continue
+        field = next((f for f in table if f["keyword"] == p.name), None)
         kind = annotation(field) if field else "bool"
         params.append(f"{p.name}: {kind} = {p.default!r}")
-    return f"def {pg._function_name(name)}(*, {', '.join(params)}) -> Mesh: ...\n"
+    return ", ".join(params)
+
+
+def stub(name, function):
+    return f"def {pg._function_name(name)}(*, {keywords(function, pg.fields(name))}) -> Mesh: ...\n"
 
 
 def main():
     text = HEADER
-    sig = inspect.signature(pg.scene)
-    text += "def scene(viewer: str, *, " + ", ".join(
-        f"{p.name}: bool = {p.default!r}" for p in list(sig.parameters.values())[1:]) + ") -> Scene: ...\n"
+    text += "def scene(viewer: str, *, " + keywords(pg.scene, pg._core.scene_fields()) + ") -> Scene: ...\n"
     for name in pg.shapes():
         text += stub(name, getattr(pg, pg._function_name(name)))
     with open(sys.argv[1], "w", encoding="utf-8") as out:

@@ -23,6 +23,7 @@ bl_info = {
 }
 
 import importlib
+import json
 import math
 import os
 import resource
@@ -32,6 +33,7 @@ import bpy
 import numpy as np
 from bpy.props import BoolProperty, EnumProperty, FloatProperty, FloatVectorProperty, IntProperty
 from bpy_extras import object_utils
+from mathutils import Matrix, Vector
 
 
 def _module_folders():
@@ -100,7 +102,7 @@ def _property(field):
                            max=int(field["max"]), soft_max=_soft_max(field))
     if field["components"] == 1:
         return FloatProperty(name=name, description=description, default=default, **_float_options(field))
-    subtype = "XYZ" if field["components"] == 3 and field["keyword"] != "scale" else "NONE"
+    subtype = "XYZ" if field["components"] == 3 else "NONE"
     return FloatVectorProperty(name=name, description=description, default=default, size=field["components"],
                                subtype=subtype, **_float_options(field))
 
@@ -305,14 +307,54 @@ def _shape_label(shape):
     return " ".join(words).capitalize()
 
 
+# The shape and values an object was made with, kept on it so that it can be
+# made again with other values (Object > Edit parametric primitive).
+PARAMETERS = "parametric_primitive"
+
+
+def stored(obj):
+    """The shape, values and form an object of the add-on was made with, or None."""
+    text = obj.get(PARAMETERS) if obj is not None else None
+    try:
+        return json.loads(text) if isinstance(text, str) else None
+    except ValueError:
+        return None
+
+
 def _shape_operator(shape):
-    table = pg.fields(shape)
+    # The shape's own fields: the placement is Blender's, the object's Location,
+    # Rotation and Scale, as Blender's own primitives have it.
+    table = [f for f in pg.fields(shape) if not f["placement"]]
     ident = shape.replace("-", "_")
     function = getattr(pg, ident)
     annotations = {f["keyword"]: _property(f) for f in table}
     annotations["solid"] = _solid_property()
+    annotations["scale"] = FloatVectorProperty(name="Scale", description="The object's scale", subtype="XYZ",
+                                               default=(1.0, 1.0, 1.0))
+    annotations["change"] = BoolProperty(name="Change", description="Make the active object again with these values",
+                                         default=False, options={"HIDDEN", "SKIP_SAVE"})
+
+    def active_made(context):
+        obj = context.active_object
+        made = stored(obj)
+        return obj if made is not None and made.get("shape") == shape else None
+
+    def invoke(self, context, event):
+        # Changing: the operator starts from the values the object was made with.
+        obj = active_made(context) if self.change else None
+        if obj is not None:
+            made = stored(obj)
+            for f in table:
+                if f["keyword"] in made["values"]:
+                    value = made["values"][f["keyword"]]
+                    if f["kind"] == "choice" and f["choices"] == ["no", "yes"]:
+                        value = value == "yes"
+                    setattr(self, f["keyword"], value)
+            self.solid = made.get("solid", True)
+        return self.execute(context)
 
     def execute(self, context):
+        target = active_made(context) if self.change else None
         kwargs = {}
         for f in table:
             why = _unfinished(f, getattr(self, f["keyword"]))
@@ -322,6 +364,11 @@ def _shape_operator(shape):
             value = _value(f, getattr(self, f["keyword"]))
             if value is not None:
                 kwargs[f["keyword"]] = value
+        if target is not None:
+            # What is not given now is what the object was made with.
+            for keyword, value in stored(target)["values"].items():
+                if not self.properties.is_property_set(keyword):
+                    kwargs.setdefault(keyword, value)
         try:
             mesh = function(**kwargs, solid=self.solid)
         except ValueError as e:
@@ -336,7 +383,17 @@ def _shape_operator(shape):
         if why:
             self.report({"ERROR"}, why)
             return {"CANCELLED"}
-        object_utils.object_data_add(context, mesh_data(shape, mesh), operator=self, name=shape)
+        data = mesh_data(shape, mesh)
+        if target is not None:
+            old = target.data
+            target.data = data
+            if old.users == 0:
+                bpy.data.meshes.remove(old)
+            obj = target
+        else:
+            obj = object_utils.object_data_add(context, data, operator=self, name=shape)
+            obj.scale = self.scale
+        obj[PARAMETERS] = json.dumps({"shape": shape, "values": kwargs, "solid": self.solid})
         return {"FINISHED"}
 
     return type(f"MESH_OT_parametric_{ident}_add", (bpy.types.Operator, object_utils.AddObjectHelper), {
@@ -345,8 +402,25 @@ def _shape_operator(shape):
         "bl_description": pg.summary(shape).capitalize(),
         "bl_options": {"REGISTER", "UNDO"},
         "__annotations__": annotations,
+        "invoke": invoke,
         "execute": execute,
     })
+
+
+class OBJECT_OT_parametric_edit(bpy.types.Operator):
+    """Make the active parametric primitive again, starting from the values it was made with"""
+    bl_idname = "object.parametric_edit"
+    bl_label = "Edit Parametric Primitive"
+    bl_options = {"REGISTER", "UNDO"}
+
+    @classmethod
+    def poll(cls, context):
+        made = stored(context.active_object)
+        return made is not None and made.get("shape") in pg.shapes()
+
+    def execute(self, context):
+        ident = stored(context.active_object)["shape"].replace("-", "_")
+        return getattr(bpy.ops.mesh, f"parametric_{ident}_add")("INVOKE_DEFAULT", change=True)
 
 
 class MESH_OT_parametric_scene_add(bpy.types.Operator, object_utils.AddObjectHelper):
@@ -368,7 +442,15 @@ class MESH_OT_parametric_scene_add(bpy.types.Operator, object_utils.AddObjectHel
         for mesh in scene.objects:
             data = mesh_data(mesh.name, mesh)
             data.materials.append(colour_material(mesh.name, mesh.color))
-            object_utils.object_data_add(context, data, operator=self, name=mesh.name)
+            # Each object's origin at its own centre (its bounding box's), the
+            # object moved there, so that it turns and scales about itself.
+            points = np.empty(len(data.vertices) * 3, np.float32)
+            data.vertices.foreach_get("co", points)
+            points = points.reshape(-1, 3)
+            centre = Vector(((points.min(axis=0) + points.max(axis=0)) / 2).tolist()) if len(points) else Vector()
+            data.transform(Matrix.Translation(-centre))
+            obj = object_utils.object_data_add(context, data, operator=self, name=mesh.name)
+            obj.matrix_world = obj.matrix_world @ Matrix.Translation(centre)
         return {"FINISHED"}
 
 
@@ -393,16 +475,27 @@ def menu_func(self, context):
     self.layout.menu(VIEW3D_MT_mesh_parametric_primitives.bl_idname, icon="MESH_UVSPHERE")
 
 
-CLASSES = SHAPE_OPERATORS + [MESH_OT_parametric_scene_add, VIEW3D_MT_mesh_parametric_primitives]
+def edit_menu_func(self, context):
+    if OBJECT_OT_parametric_edit.poll(context):
+        self.layout.operator(OBJECT_OT_parametric_edit.bl_idname)
+
+
+CLASSES = SHAPE_OPERATORS + [OBJECT_OT_parametric_edit, MESH_OT_parametric_scene_add,
+                             VIEW3D_MT_mesh_parametric_primitives]
+EDIT_MENUS = ("VIEW3D_MT_object", "VIEW3D_MT_object_context_menu")
 
 
 def register():
     for cls in CLASSES:
         bpy.utils.register_class(cls)
     bpy.types.VIEW3D_MT_mesh_add.append(menu_func)
+    for name in EDIT_MENUS:
+        getattr(bpy.types, name).append(edit_menu_func)
 
 
 def unregister():
+    for name in EDIT_MENUS:
+        getattr(bpy.types, name).remove(edit_menu_func)
     bpy.types.VIEW3D_MT_mesh_add.remove(menu_func)
     for cls in reversed(CLASSES):
         bpy.utils.unregister_class(cls)

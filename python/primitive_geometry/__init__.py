@@ -177,19 +177,8 @@ def _shape_function(shape):
     name = _function_name(shape)
 
     def make(*args, **kwargs):
-        try:
-            bound = signature.bind(*args, **kwargs)
-        except TypeError as e:
-            raise TypeError(f"{name}() {e}") from None
-        stage = {"solid": True, "as_drawn": False}
-        given = {}
-        for keyword, value in bound.arguments.items():
-            if keyword in stage:
-                stage[keyword] = value
-            else:
-                field = by_keyword[keyword]
-                given[field["name"]] = _field_text(field, value)
-        return _core.make_shape(shape, given, _is_solid(**stage))
+        _bound, given, solid = _keyword_texts(name, signature, by_keyword, args, kwargs)
+        return _core.make_shape(shape, given, solid)
 
     make.__name__ = make.__qualname__ = name
     make.__signature__ = signature
@@ -198,12 +187,49 @@ def _shape_function(shape):
     return make
 
 
-def scene(viewer, *, solid=True, as_drawn=False):
-    """A viewer's start-up scene (as primgen scene VIEWER writes it): each instance
-    placed in world coordinates as its own object, named and coloured.
-    The viewers: conicview, globeview, luneview, bandview, ringview, superquadric.
-    Returns a Scene (its objects are Meshes); solid and as_drawn as for a shape."""
-    return _core.make_scene(viewer, _is_solid(solid, as_drawn))
+def _keyword_texts(name, signature, by_keyword, args, kwargs):
+    """The stage's solid and as_drawn, and every other keyword given as the text
+    primgen reads for its field."""
+    try:
+        bound = signature.bind(*args, **kwargs)
+    except TypeError as e:
+        raise TypeError(f"{name}() {e}") from None
+    stage = {"solid": True, "as_drawn": False}
+    given = {}
+    for keyword, value in bound.arguments.items():
+        if keyword in stage:
+            stage[keyword] = value
+        elif keyword in by_keyword:
+            field = by_keyword[keyword]
+            given[field["name"]] = _field_text(field, value)
+    return bound, given, _is_solid(**stage)
+
+
+def _scene_function():
+    table = _core.scene_fields()
+    by_keyword = {f["keyword"]: f for f in table}
+    params = ([inspect.Parameter("viewer", inspect.Parameter.POSITIONAL_OR_KEYWORD, annotation=str)] +
+              [inspect.Parameter(f["keyword"], inspect.Parameter.KEYWORD_ONLY, default=f["default"],
+                                 annotation=_annotation(f)) for f in table] + _stage_keywords())
+    signature = inspect.Signature(params, return_annotation=Scene)
+
+    def scene(*args, **kwargs):
+        bound, given, solid = _keyword_texts("scene", signature, by_keyword, args, kwargs)
+        return _core.make_scene(bound.arguments["viewer"], given, solid)
+
+    scene.__signature__ = signature
+    scene.__module__ = __name__
+    scene.__doc__ = (
+        "A viewer's start-up scene (as primgen scene VIEWER writes it): each instance\n"
+        "placed in world coordinates as its own object, named and coloured, the whole\n"
+        "scene placed as one by the keywords (primgen scene's options).\n"
+        "The viewers: conicview, globeview, luneview, bandview, ringview, superquadric.\n"
+        "Returns a Scene (its objects are Meshes); solid and as_drawn as for a shape.\n\n" +
+        "\n".join(f"  {f['keyword']}: {f['help']}; default {f['default']!r}; {f['range_text']}" for f in table))
+    return scene
+
+
+scene = _scene_function()
 
 
 for _shape in shapes():

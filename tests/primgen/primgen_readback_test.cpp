@@ -252,23 +252,41 @@ Expected zUp(Expected e)
     return e;
 }
 
-// Writes `scene` in every format and checks each file against `y` (STL and PLY z up).
+// The expected faces as glTF holds them: a mesh as drawn (no position ids) has
+// each triangle wound to face as its normals do (normals.h).
+Expected woundAsNormals(Expected e)
+{
+    std::size_t first = 0;  // the object's first face
+    for (std::size_t f = 0; f < e.objectOfFace.size(); f++) {
+        if (f > 0 && e.objectOfFace[f] != e.objectOfFace[f - 1])
+            first = f;
+        const Mesh& m = e.objects[e.objectOfFace[f]]->mesh;
+        if (m.positionIds.empty() && facesAgainstNormals(m, f - first))
+            std::swap(e.triangles[3 * f + 1], e.triangles[3 * f + 2]);
+    }
+    return e;
+}
+
+// Writes `scene` in every format and checks each file against `y` (STL and PLY
+// z up, glTF's faces as drawn wound as their normals face).
 void checkEveryFormat(const Scene& scene, const Expected& yUp, const std::string& name)
 {
     const fs::path dir = scratch();
-    const Expected turned = zUp(yUp);
+    const Expected turned = zUp(yUp), wound = woundAsNormals(yUp);
     for (const char* ext : {".obj", ".ply", ".stl", ".gltf", ".glb"}) {
         const std::string path = (dir / (name + ext)).string();
         const FormatInfo* format = formatOfPath(path);
         ASSERT_NE(format, nullptr);
         ASSERT_EQ(writeSceneFile(scene, path, format->format), "") << path;
-        const Expected& e = writesZUp(format->format, {}) ? turned : yUp;
+        const bool gltf = format->format == MeshFormat::Gltf || format->format == MeshFormat::Glb;
+        const Expected& e = writesZUp(format->format, {}) ? turned : gltf ? wound : yUp;
 
         Assimp::Importer importer;
         const aiScene* read = importer.ReadFile(path, 0);
         ASSERT_NE(read, nullptr) << path << ": " << importer.GetErrorString();
         const std::string fmt = ext;
         std::size_t f = 0;
+        std::size_t facing[2] = {0, 0};  // glTF's faces as drawn: with their normals, against them
         for (unsigned k = 0; k < read->mNumMeshes; k++) {
             const aiMesh* mesh = read->mMeshes[k];
             ASSERT_TRUE(mesh->HasNormals()) << path;
@@ -278,6 +296,26 @@ void checkEveryFormat(const Scene& scene, const Expected& yUp, const std::string
             for (unsigned t = 0; t < mesh->mNumFaces; t++, f++) {
                 const aiFace& face = mesh->mFaces[t];
                 ASSERT_EQ(face.mNumIndices, 3u) << path;
+                if (gltf && f < e.objectOfFace.size() && e.objects[e.objectOfFace[f]]->mesh.positionIds.empty()) {
+                    // As drawn, glTF's faces front as their normals point, as read back.
+                    const aiVector3D a = mesh->mVertices[face.mIndices[0]], b = mesh->mVertices[face.mIndices[1]],
+                                     c = mesh->mVertices[face.mIndices[2]];
+                    const aiVector3D area = (b - a) ^ (c - a);
+                    aiVector3D normals;
+                    for (int k = 0; k < 3; k++) {
+                        const aiVector3D& n = mesh->mNormals[face.mIndices[k]];
+                        if (n.Length() > 0 && std::isfinite(n.Length()))
+                            normals += n / n.Length();
+                    }
+                    // Where a normal sent cannot be lit, the file holds a repair: not counted.
+                    bool sentUsable = true;
+                    for (int k = 0; k < 3; k++) {
+                        const double l = length(e.vertices[e.triangles[3 * f + std::size_t(k)]].normal);
+                        sentUsable = sentUsable && l > 0 && std::isfinite(l);
+                    }
+                    if (sentUsable)
+                        facing[area * normals < 0 ? 1 : 0]++;
+                }
                 ASSERT_LT(f, e.objectOfFace.size()) << path << ": more faces than the mesh has";
                 for (int c = 0; c < 3; c++) {
                     const unsigned i = face.mIndices[c];
@@ -309,6 +347,7 @@ void checkEveryFormat(const Scene& scene, const Expected& yUp, const std::string
             }
         }
         EXPECT_EQ(f, e.objectOfFace.size()) << path << ": faces read back";
+        EXPECT_EQ(facing[1], 0u) << path << ": faces against their normals, of " << facing[0] + facing[1];
         if (fmt == ".obj")
             expectObjText(path, e);
     }

@@ -3,7 +3,9 @@ its operator with a parameter changed, its counts against the module's report,
 no non-manifold or boundary edge where the shape is closed, the mesh valid, the
 UV map and the normals as the module has them; a cone whose apex meets 200000
 faces; values that make no faces, no number or more than Blender's memory
-refused with a message; a scene with its materials; the add-on disabled again.
+refused with a message; a scene with its materials, each object's origin at its
+centre; the placement by Blender's Location and Scale; an object made again
+with changed values; the add-on disabled again.
 blender -b --factory-startup --python blender_addon_check.py -- ADDON_FOLDER MODULE_FOLDER
 (the installed folders: the add-on finds the module itself)"""
 
@@ -177,6 +179,39 @@ for mesh in scene.objects:
     colour = tuple(obj.data.materials[0].diffuse_color)
     check(np.allclose(colour, mesh.color), f"scene {mesh.name}: colour {colour}, not {mesh.color}")
     check(len(obj.data.polygons) == mesh.triangle_count, f"scene {mesh.name}: faces")
+
+    # Its origin at its own centre, and where the module puts it.
+    points = np.array([v.co for v in obj.data.vertices])
+    size = np.ptp(points, axis=0).max()
+    check(np.abs((points.min(axis=0) + points.max(axis=0)) / 2).max() <= 1e-6 * size,
+          f"scene {mesh.name}: its origin is not at its centre")
+    world = np.array([obj.matrix_world @ v.co for v in obj.data.vertices])
+    held = mesh.positions[:len(obj.data.vertices)]
+    turned = np.stack([held[:, 0], -held[:, 2], held[:, 1]], axis=1)
+    check(np.allclose(world.min(axis=0), turned.min(axis=0), atol=1e-5 * size) and
+          np.allclose(world.max(axis=0), turned.max(axis=0), atol=1e-5 * size),
+          f"scene {mesh.name}: not where the module puts it")
+
+# Placement is Blender's own Location, Rotation and Scale, not a field of the shape.
+props = bpy.ops.mesh.parametric_torus_add.get_rna_type().properties.keys()
+check(not {"translate", "rotate", "fit"} & set(props) and {"location", "rotation", "scale"} <= set(props),
+      f"torus: placement properties {sorted(props)}")
+check(bpy.ops.mesh.parametric_torus_add(location=(1, 2, 3), scale=(2, 2, 2)) == {"FINISHED"}, "torus placed")
+obj = bpy.context.active_object
+check(tuple(obj.location) == (1, 2, 3) and tuple(obj.scale) == (2, 2, 2), "torus: Location and Scale")
+check(len(obj.data.vertices) == pg.torus().info()["vertices"], "torus placed: the module's torus")
+
+# An object keeps what it was made with and is made again with other values.
+bpy.ops.mesh.parametric_torus_add(wraps=6)
+obj = bpy.context.active_object
+count = len(bpy.data.objects)
+check(bpy.ops.object.parametric_edit.poll(), "edit: offered for the torus")
+check(bpy.ops.mesh.parametric_torus_add(change=True, segments=5) == {"FINISHED"}, "torus changed")
+check(bpy.context.active_object == obj and len(bpy.data.objects) == count, "torus changed: the same object")
+check(len(obj.data.vertices) == pg.torus(wraps=6, segments=5).info()["vertices"],
+      "torus changed: made with the values it kept and the one changed")
+check(bpy.ops.object.parametric_edit() == {"FINISHED"} and
+      len(obj.data.vertices) == pg.torus(wraps=6, segments=5).info()["vertices"], "edit: made again as it was")
 
 addon_utils.disable("parametric_primitives", default_set=True)
 check(not hasattr(bpy.types, "VIEW3D_MT_mesh_parametric_primitives"), "the add-on is disabled")

@@ -266,6 +266,19 @@ def test_a_wrong_keyword_or_type_is_a_type_error(call, kwargs):
         getattr(pg, call)(1.0)
 
 
+def test_a_scene_is_placed_as_primgen_places_it(tmp_path):
+    scene = pg.scene("ringview", rotate=(90, 0, 0), fit=10)
+    words = ["scene", "ringview", "--rotate", "90,0,0", "--fit", "10"]
+    positions = read_ply(primgen_file(tmp_path, words, True, "ply"))[0]
+    ours = np.concatenate([m.positions[:int(m.position_ids.max()) + 1] for m in scene.objects])
+    assert_bits(ours, positions, "positions")
+    assert (ours.max(axis=0) - ours.min(axis=0)).max() == pytest.approx(10, rel=1e-6)
+    with pytest.raises(TypeError):
+        pg.scene("ringview", radius=1)
+    with pytest.raises(ValueError, match="^fit must be"):
+        pg.scene("ringview", fit=-1)
+
+
 def test_the_vertex_limit_names_the_counts():
     with pytest.raises(ValueError, match="more than the limit of 50000000 .lower wraps or segments."):
         pg.torus(wraps=10000, segments=10000)

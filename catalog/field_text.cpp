@@ -1,5 +1,6 @@
 #include "field_text.h"
 
+#include "portable.h"
 #include "printable.h"
 
 #include <charconv>
@@ -114,7 +115,7 @@ std::string parseComponent(const Field& f, const std::string& text, double& valu
             return "must be a whole number, not " + quotedInput(text);
         value = double(n);
     } else {
-        const auto r = std::from_chars(first, last, value);
+        const auto r = readDouble(first, last, value);
         if (r.ec == std::errc::result_out_of_range && r.ptr == last) {
             // Too large for a double, or so close to 0 that it cannot be told from it.
             const bool tiny = std::fabs(std::strtod(text.c_str(), nullptr)) < 1.0;

@@ -8,6 +8,7 @@
 
 #include "normals.h"
 #include "png_encode.h"
+#include "portable.h"
 #include "printable.h"
 
 #include <tiny_gltf.h>
@@ -200,6 +201,13 @@ struct BufferSink {
         text.resize(size / 3 * 4);
         const std::size_t parts = size >= (1u << 20) ? 4 : 1;
         const std::size_t part = (size / 3 + parts - 1) / parts * 3;
+        if (!haveThreads) {
+            // One thread: the slices encoded and written in turn.
+            for (std::size_t first = 0; first < size; first += part)
+                encodeBase64(p + first, std::min(part, size - first), text.data() + first / 3 * 4);
+            writeBytes(out, text.data(), text.size());
+            return;
+        }
         std::vector<std::thread> workers;
         for (std::size_t first = part; first < size; first += part)
             workers.emplace_back(encodeBase64, p + first, std::min(part, size - first), text.data() + first / 3 * 4);

@@ -166,28 +166,6 @@ bool addObject(NMR::PLib3MFModel* model, NMR::PLib3MFModelBaseMaterial* material
 
 } // namespace
 
-std::string openObjects(const Scene& scene)
-{
-    std::vector<std::string> open;
-    bool asDrawn = false;
-    for (const SceneObject& o : scene.objects)
-        if (!o.mesh.triangles.empty() && !o.mesh.closed) {
-            open.push_back(printable(o.name));
-            asDrawn = asDrawn || o.mesh.positionIds.empty();
-        }
-    if (open.empty())
-        return "";
-    if (asDrawn)
-        return "3MF holds closed solids only, not the mesh as drawn (--as-drawn)";
-    std::string names;
-    for (std::size_t k = 0; k < open.size() && k < 3; k++)
-        names += (k == 0 ? "" : ", ") + open[k];
-    if (open.size() > 3)
-        names += " and " + std::to_string(open.size() - 3) + " more";
-    return "3MF holds closed solids only, and " + names + (open.size() == 1 ? " is" : " are") +
-           " open; write .stl, .obj, .ply or .glb";
-}
-
 bool writeThreeMf(OutputFile& out, const Scene& scene, LengthUnit unit, std::string& error)
 {
     const std::string open = openObjects(scene);

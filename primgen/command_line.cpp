@@ -231,6 +231,21 @@ std::string noFacesError(const Command& c, const Scene& scene)
     return what + ": these values make no faces; nothing written";
 }
 
+int writeCommandOutput(const Command& c, const Scene& scene, std::string& error)
+{
+    error = noFacesError(c, scene);
+    if (!error.empty())
+        return 2;
+    // 3MF is for closed solids: an open shape is a wrong request, not a failed write.
+    const std::string open = c.format == MeshFormat::ThreeMf && c.output != "-" ? openObjects(scene) : "";
+    if (!open.empty()) {
+        error = escapedInput(c.output) + ": " + open + "; nothing written";
+        return 2;
+    }
+    error = c.output == "-" ? writeSceneToStandardOutput(scene) : writeSceneFile(scene, c.output, c.format, c.options);
+    return error.empty() ? 0 : 1;
+}
+
 int runPrimgen(const std::vector<std::string>& args)
 {
     const ParsedCommand parsed = parseCommandLine(args);
@@ -255,25 +270,12 @@ int runPrimgen(const std::vector<std::string>& args)
         std::cout << infoText(scene);
         return 0;
     }
-    const std::string noFaces = noFacesError(c, scene);
-    if (!noFaces.empty()) {
-        std::cerr << "primgen: " << noFaces << "\n";
-        return 2;
-    }
-    // 3MF is for closed solids: an open shape is a wrong request, not a failed write.
-    const std::string open = c.format == MeshFormat::ThreeMf && c.output != "-" ? openObjects(scene) : "";
-    if (!open.empty()) {
-        std::cerr << "primgen: " << escapedInput(c.output) << ": " << open << "; nothing written\n";
-        return 2;
-    }
     std::cout.flush();
-    const std::string error = c.output == "-" ? writeSceneToStandardOutput(scene)
-                                              : writeSceneFile(scene, c.output, c.format, c.options);
-    if (!error.empty()) {
+    std::string error;
+    const int status = writeCommandOutput(c, scene, error);
+    if (status != 0)
         std::cerr << "primgen: " << error << "\n";
-        return 1;
-    }
-    return 0;
+    return status;
 }
 
 } // namespace prim

@@ -136,8 +136,11 @@ std::string parseField(const ShapeInfo& shape, ShapeValues& values, std::size_t 
 {
     const Field& f = shape.fields[field];
     std::vector<std::string> parts = split(text);
-    if (f.uniform && parts.size() == 1)
-        parts.assign(std::size_t(f.components), parts[0]);
+    if (f.uniform && parts.size() == 1) {
+        // A copy: assign may not be handed one of the vector's own elements.
+        const std::string one = parts[0];
+        parts.assign(std::size_t(f.components), one);
+    }
     if (int(parts.size()) != f.components) {
         if (f.components == 1)
             return "takes one value, not " + quotedInput(text);

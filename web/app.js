@@ -20,8 +20,8 @@ const scene3 = new THREE.Scene();
 scene3.background = new THREE.Color(0x30343a);
 const camera = new THREE.PerspectiveCamera(45, 1, 0.01, 1000);
 scene3.add(camera);
-scene3.add(new THREE.AmbientLight(0xffffff, 0.35));
-const light = new THREE.DirectionalLight(0xffffff, 2.2);
+scene3.add(new THREE.AmbientLight(0xffffff, 0.25));
+const light = new THREE.DirectionalLight(0xffffff, 3);
 light.position.set(-1, 1.2, 2);
 camera.add(light);  // the light stays at the viewer's upper left as the view turns
 const controls = new OrbitControls(camera, renderer.domElement);
@@ -45,7 +45,8 @@ function render() {
   drawn++;
 }
 
-// The camera on the whole of what is shown, looking along -z as the viewers do.
+// The camera on the whole of what is shown, from in front, a little above and
+// to the right (a shape lying in the x-z plane, a torus, is seen as a ring).
 function frame() {
   const box = new THREE.Box3().setFromObject(group);
   if (box.isEmpty()) return;
@@ -53,7 +54,7 @@ function frame() {
   const distance = Math.max(sphere.radius, 1e-3) / Math.sin((camera.fov * Math.PI) / 360) * 1.1;
   camera.near = distance / 100;
   camera.far = distance * 10;
-  camera.position.copy(sphere.center).add(new THREE.Vector3(0, 0, distance));
+  camera.position.copy(sphere.center).add(new THREE.Vector3(0.35, 0.55, 1).normalize().multiplyScalar(distance));
   controls.target.copy(sphere.center);
   camera.updateProjectionMatrix();
   controls.update();
@@ -273,7 +274,8 @@ function remake() {
     const closed = next.closed(k);
     const material = new THREE.MeshPhongMaterial({
       color: new THREE.Color().setRGB(c[0], c[1], c[2], THREE.SRGBColorSpace),
-      shininess: 20,
+      shininess: 30,
+      specular: 0x333333,
       side: closed ? THREE.FrontSide : THREE.DoubleSide,
     });
     const mesh = new THREE.Mesh(g, material);

@@ -240,6 +240,32 @@ function stringList(list) {
   return v;
 }
 
+// A scene texture as three.js draws it: its pixels (row 0 at t = 0, as GL's
+// glTexImage2D takes them), GL's filters and wraps, in sRGB as GL's colours are.
+const glConstant = {
+  9728: THREE.NearestFilter, 9729: THREE.LinearFilter, 9984: THREE.NearestMipmapNearestFilter,
+  9985: THREE.LinearMipmapNearestFilter, 9986: THREE.NearestMipmapLinearFilter, 9987: THREE.LinearMipmapLinearFilter,
+  10497: THREE.RepeatWrapping, 33071: THREE.ClampToEdgeWrapping, 33648: THREE.MirroredRepeatWrapping,
+};
+function textureOf(t) {
+  const rgba = new Uint8Array(t.width * t.height * 4);
+  for (let p = 0, q = 0; p < t.rgb.length; p += 3, q += 4) {
+    rgba[q] = t.rgb[p];
+    rgba[q + 1] = t.rgb[p + 1];
+    rgba[q + 2] = t.rgb[p + 2];
+    rgba[q + 3] = 255;
+  }
+  const texture = new THREE.DataTexture(rgba, t.width, t.height, THREE.RGBAFormat);
+  texture.colorSpace = THREE.SRGBColorSpace;
+  texture.minFilter = glConstant[t.minFilter];
+  texture.magFilter = glConstant[t.magFilter];
+  texture.wrapS = glConstant[t.wrapS];
+  texture.wrapT = glConstant[t.wrapT];
+  texture.generateMipmaps = t.minFilter >= 9984;
+  texture.needsUpdate = true;
+  return texture;
+}
+
 function remake() {
   const w = words();
   const started = performance.now();
@@ -260,6 +286,7 @@ function remake() {
   }
   for (const m of group.children) {
     m.geometry.dispose();
+    if (m.material.map) m.material.map.dispose();
     m.material.dispose();
   }
   group.clear();
@@ -278,6 +305,11 @@ function remake() {
       specular: 0x333333,
       side: closed ? THREE.FrontSide : THREE.DoubleSide,
     });
+    const texture = next.texture(k);
+    if (texture && next.textured(k)) {
+      g.setAttribute('uv', new THREE.BufferAttribute(next.texCoords(k).slice(), 2));
+      material.map = textureOf(texture);
+    }
     const mesh = new THREE.Mesh(g, material);
     mesh.name = next.name(k);
     group.add(mesh);

@@ -258,31 +258,52 @@ function gltfParts(buf, binary) {
   return { json, data: buf.subarray(binStart + 8, binStart + 8 + buf.readUInt32LE(binStart)) };
 }
 
-// Every accessor's values, the JSON but for what holds the texture image.
-function compareGltf(a, b, what, binary, textureLeftOut) {
+// A PNG's pixels as the browser decodes them, RGB, base64.
+async function pixels(png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = canvas.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const data = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let s = `${bitmap.width}x${bitmap.height}:`;
+    const rgb = new Uint8Array(data.length / 4 * 3);
+    for (let p = 0, q = 0; p < data.length; p += 4, q += 3) rgb.set(data.subarray(p, p + 3), q);
+    for (let p = 0; p < rgb.length; p += 32768) s += String.fromCharCode(...rgb.subarray(p, p + 32768));
+    return btoa(s);
+  }, Buffer.from(png).toString('base64'));
+}
+
+// The page's texture image holds primgen's pixels (its bytes are the browser's encoder's).
+async function samePicture(a, b, what) {
+  assert.equal(a.subarray(0, 8).toString('latin1'), '\x89PNG\r\n\x1a\n', `${what}: a PNG`);
+  assert.ok((await pixels(a)) === (await pixels(b)), `${what}: the texture's pixels`);
+}
+
+// Every accessor's values and image's pixels, the JSON but for where the bytes lie.
+async function compareGltf(a, b, what, binary) {
   const x = gltfParts(a, binary), y = gltfParts(b, binary);
   const strip = (j) => {
     const c = structuredClone(j);
     delete c.buffers;
     delete c.bufferViews;
     for (const acc of c.accessors) { delete acc.min; delete acc.max; }
-    if (textureLeftOut) {
-      delete c.images; delete c.textures; delete c.samplers;
-      for (const m of c.materials || []) delete m.pbrMetallicRoughness?.baseColorTexture;
-    }
     return c;
   };
   assert.deepEqual(strip(x.json), strip(y.json), `${what}: the file's structure`);
-  if (textureLeftOut) assert.equal(x.json.images, undefined, `${what}: no image in the page's file`);
+  const bytesOf = (j, d, view) => {
+    const bv = j.bufferViews[view];
+    return d.subarray(bv.byteOffset || 0, (bv.byteOffset || 0) + bv.byteLength);
+  };
+  for (const [k, image] of (x.json.images || []).entries())
+    await samePicture(bytesOf(x.json, x.data, image.bufferView), bytesOf(y.json, y.data, y.json.images[k].bufferView),
+                      `${what} image ${k}`);
   x.json.accessors.forEach((acc, k) => {
     const other = y.json.accessors[k];
     for (const key of ['min', 'max'])
       (acc[key] || []).forEach((v, c) => sameFloat(Math.fround(v), Math.fround(other[key][c]), `${what} accessor ${k} ${key}`));
-    const view = (j, d, n) => {
-      const bv = j.bufferViews[j.accessors[n].bufferView];
-      return d.subarray(bv.byteOffset || 0, (bv.byteOffset || 0) + bv.byteLength);
-    };
-    const va = view(x.json, x.data, k), vb = view(y.json, y.data, k);
+    const va = bytesOf(x.json, x.data, acc.bufferView), vb = bytesOf(y.json, y.data, other.bufferView);
     assert.equal(va.length, vb.length, `${what} accessor ${k}: size`);
     if (acc.componentType === 5126)
       for (let p = 0; p < va.length; p += 4) sameFloat(va.readFloatLE(p), vb.readFloatLE(p), `${what} accessor ${k}`);
@@ -292,11 +313,11 @@ function compareGltf(a, b, what, binary, textureLeftOut) {
 }
 
 // The page's download of one format: the files it saved, by name.
-async function pageDownload(page, format) {
+async function pageDownload(page, format, textured) {
   const before = new Set(started.keys());
   const files = await page.evaluate(() => window.explorer.fileStem());
   await page.click(`#downloads button[data-format="${format}"]`);
-  const expected = format === 'obj' ? 2 : 1;
+  const expected = format === 'obj' ? (textured ? 3 : 2) : 1;
   const deadline = Date.now() + 30000;
   let ids = [];
   while (Date.now() < deadline) {
@@ -372,11 +393,11 @@ test('downloads are primgen\'s files, for a table of cases and seeded random one
       await tab.close();
       continue;
     }
-    const textured = await tab.evaluate(() => window.explorer.report.objects.length) &&
+    const textured = !!await tab.evaluate(() => window.explorer.report.objects.length) &&
                      n.status === 0 && spawnSync(primgen, [...words, '-o', path.join(native, 't.gltf')]).status === 0 &&
                      JSON.parse(fs.readFileSync(path.join(native, 't.gltf'), 'utf8')).images !== undefined;
     for (const format of ['stl', 'ply', 'obj', 'glb', 'gltf', '3mf']) {
-      const got = await pageDownload(tab, format);
+      const got = await pageDownload(tab, format, textured);
       const stem = got.stem || 'x';
       const file = path.join(native, `${stem}.${format}`);
       const r = spawnSync(primgen, [...words, '-o', file], { encoding: 'utf8' });
@@ -405,11 +426,12 @@ test('downloads are primgen\'s files, for a table of cases and seeded random one
         compareObj(a, b, `${what}.obj`);
         const mtl = `${stem}.mtl`;
         assert.ok(got.files[mtl], `${what}: the page saved ${mtl}`);
-        const strip = (t) => t.split('\n').filter((l) => !l.startsWith('map_Kd')).join('\n');
-        assert.equal(strip(got.files[mtl].toString('utf8')), strip(fs.readFileSync(path.join(native, mtl), 'utf8')),
-                     `${what}.mtl`);
+        assert.equal(got.files[mtl].toString('utf8'), fs.readFileSync(path.join(native, mtl), 'utf8'), `${what}.mtl`);
+        const png = `${stem}_texture.png`;
+        assert.equal(!!got.files[png], textured, `${what}: the page saved ${png} where primgen writes it`);
+        if (textured) await samePicture(got.files[png], fs.readFileSync(path.join(native, png)), `${what} ${png}`);
       }
-      if (format === 'glb' || format === 'gltf') compareGltf(a, b, `${what}.${format}`, format === 'glb', textured);
+      if (format === 'glb' || format === 'gltf') await compareGltf(a, b, `${what}.${format}`, format === 'glb');
     }
     await tab.close();
   }

@@ -160,6 +160,23 @@ public:
         const auto& t = mesh(k).triangles;
         return val(typed_memory_view(t.size(), t.data()));
     }
+    // The object's texture as { width, height, rgb (a view, row 0 first), minFilter,
+    // magFilter, wrapS, wrapT } (GL's enums), or null.
+    val texture(int k) const
+    {
+        const SceneTexture* t = scene_.objects.at(std::size_t(k)).texture.get();
+        if (!t)
+            return val::null();
+        val o = val::object();
+        o.set("width", t->width);
+        o.set("height", t->height);
+        o.set("rgb", val(typed_memory_view(t->rgb.size(), t->rgb.data())));
+        o.set("minFilter", int(t->minFilter));
+        o.set("magFilter", int(t->magFilter));
+        o.set("wrapS", int(t->wrapS));
+        o.set("wrapT", int(t->wrapT));
+        return o;
+    }
     std::string info() const { return infoText(scene_); }
 
     // The files primgen writes for `stem.extension` with the same words, as
@@ -217,6 +234,7 @@ EMSCRIPTEN_BINDINGS(primweb)
         .function("normals", &Model::normals)
         .function("texCoords", &Model::texCoords)
         .function("triangles", &Model::triangles)
+        .function("texture", &Model::texture)
         .function("info", &Model::info)
         .function("write", &Model::write);
 }

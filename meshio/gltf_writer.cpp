@@ -202,9 +202,8 @@ struct BufferSink {
         const std::size_t parts = size >= (1u << 20) ? 4 : 1;
         const std::size_t part = (size / 3 + parts - 1) / parts * 3;
         if (!haveThreads) {
-            // One thread: the slices encoded and written in turn.
-            for (std::size_t first = 0; first < size; first += part)
-                encodeBase64(p + first, std::min(part, size - first), text.data() + first / 3 * 4);
+            // A build without threads: encoded and written in turn, here.
+            encodeBase64(p, size, text.data());
             writeBytes(out, text.data(), text.size());
             return;
         }

@@ -139,6 +139,8 @@ const gz = zlib.gzipSync(wasm, { level: 9 }).length;
 
 let ciStep = null;
 if (build) {
+  // From scratch, as on CI's clean checkout: the web test's own build folder goes first.
+  fs.rmSync(path.join(build, 'web'), { recursive: true, force: true });
   const t = process.hrtime.bigint();
   const r = spawnSync('ctest', ['--test-dir', build, '-L', 'web'], { encoding: 'utf8', env: { ...process.env, CI: '1' } });
   ciStep = { seconds: Number(process.hrtime.bigint() - t) / 1e9, ok: r.status === 0 };

@@ -138,7 +138,7 @@ function buildControls() {
     name.textContent = f.name;
     const help = document.createElement('div');
     help.className = 'help';
-    help.textContent = `${f.help} (${f.rangeText})`;
+    help.textContent = `${f.help} (${f.rangeText}; default ${f.defaultText})`;
     div.append(name, help);
     const values = componentsOf(f, state.texts[f.name]);
     if (f.kind === 'choice') {

@@ -160,7 +160,8 @@ test('every control of every shape exists and moves the mesh as primgen makes it
       const c = controls[k];
       assert.equal(c.inputs, f.kind === 'choice' ? 1 : f.components, `${shape.name} --${f.name}: one input a component`);
       assert.equal(c.ranges, f.kind === 'choice' ? 0 : f.components, `${shape.name} --${f.name}: sliders`);
-      assert.ok(c.help.includes(f.help) && c.help.includes(f.rangeText), `${shape.name} --${f.name}: help and range`);
+      assert.ok(c.help.includes(f.help) && c.help.includes(f.rangeText) && c.help.includes(`default ${f.defaultText}`),
+                `${shape.name} --${f.name}: help, range and default`);
       // Moved by one step (every component of a point), made as primgen makes it, then back.
       const value = movedValue(f);
       const report = await remade(page, () => page.evaluate((name, v) => {
@@ -499,6 +500,34 @@ test('a value out of range and a shape over the vertex limit say so', async () =
   assert.match(r.error, /^torus: these values make \d+ vertices, more than the limit of \d+/);
   r = await set('segments', '20');
   assert.equal(r.error, '', 'back within the limit');
+});
+
+test('a slider moved from the keyboard re-makes the mesh; the view turns, pans and zooms with the mouse', async () => {
+  await remade(page, () => page.select('#shape', 'shape:torus'));
+  const slider = '#fields [data-field="wraps"] input[type=range]';
+  await page.focus(slider);
+  const wraps = await page.evaluate(() =>
+    window.explorer.catalog.shapes.find((s) => s.name === 'torus').fields.find((f) => f.name === 'wraps').defaults[0]);
+  const r = await remade(page, () => page.keyboard.press('ArrowRight'));
+  assert.deepEqual(r.words, ['torus', '--wraps', String(wraps + 1)], `one step up from ${wraps}`);
+  assert.equal(await page.$eval('#fields [data-field="wraps"] input[type=number]', (e) => e.value), String(wraps + 1),
+               'the box follows');
+  const picture = () => page.evaluate(() => document.querySelector('#view canvas').toDataURL('image/png'));
+  const box = await (await page.$('#view canvas')).boundingBox();
+  const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+  let before = await picture();
+  for (const button of ['left', 'right']) {
+    await page.mouse.move(cx, cy);
+    await page.mouse.down({ button });
+    await page.mouse.move(cx + 80, cy + 30, { steps: 5 });
+    await page.mouse.up({ button });
+    const after = await picture();
+    assert.notEqual(after, before, `a ${button} drag (${button === 'left' ? 'orbit' : 'pan'}) moves the view`);
+    before = after;
+  }
+  await page.mouse.move(cx, cy);
+  await page.mouse.wheel({ deltaY: -400 });
+  await page.waitForFunction((b) => document.querySelector('#view canvas').toDataURL('image/png') !== b, { timeout: 5000 }, before);
 });
 
 test('no console error, page error or failed request', () => {

@@ -279,6 +279,7 @@ function remake() {
   report.words = w;
   report.error = error;
   $('message').textContent = error;
+  $('status').textContent = '';
   if (error) {
     next.delete();
     report.made++;

@@ -70,51 +70,89 @@ bool shortestDecimalFast(float v, Decimal& d)
     const float up = std::nextafter(v, std::numeric_limits<float>::infinity());
     if (std::isinf(up))
         return false;
-    const double x = v;
-    const double lo = (x + double(std::nextafter(v, 0.0f))) / 2, hi = (x + double(up)) / 2;
-    int e10 = int(std::floor(std::log10(x)));
-    for (int p = 1; p <= 9; p++) {
-        // x * 10^k has p digits before the point (k = p - 1 - e10).
+    const double x = v, below = std::nextafter(v, 0.0f);
+    const double lo = (x + below) / 2, hi = (x + double(up)) / 2;
+    // Below a power of two the numbers that read back as v reach only half as far.
+    const bool even = x - below == double(up) - x;
+    const int e10 = int(std::floor(std::log10(x)));
+    bool unsure = false;
+    // Whether a decimal of p digits reads back as v: the nearest, or (where the
+    // reach is uneven) one to either side of it; `unsure` where it cannot tell.
+    const auto fits = [&](int p, Decimal& found) {
+        // x * 10^k has p digits before the point (k = p - 1 - e10, set right
+        // where the logarithm was a little off).
         int k = p - 1 - e10;
         double scaled = 0;
-        for (int attempt = 0; attempt < 2; attempt++) {
-            if (k > 22 || k < -22)
+        for (int attempt = 0; attempt < 3; attempt++) {
+            if (k > 22 || k < -22) {
+                unsure = true;
                 return false;
-            scaled = k >= 0 ? x * powers[k] : x / powers[-k];
-            if (scaled >= powers[p]) {
-                e10++;
-                k--;
-            } else if (scaled < powers[p - 1]) {
-                e10--;
-                k++;
-            } else {
-                break;
             }
+            scaled = k >= 0 ? x * powers[k] : x / powers[-k];
+            if (scaled >= powers[p])
+                k--;
+            else if (scaled < powers[p - 1])
+                k++;
+            else
+                break;
         }
-        if (!(scaled >= powers[p - 1] && scaled < powers[p]))
-            return false;
         const double floor = std::floor(scaled);
-        if (std::fabs(scaled - floor - 0.5) < 1e-6)
+        if (!(scaled >= powers[p - 1] && scaled < powers[p]) || std::fabs(scaled - floor - 0.5) < 1e-6) {
+            unsure = true;
             return false;
+        }
         const std::uint64_t m = std::uint64_t(floor) + (scaled - floor > 0.5 ? 1 : 0);
-        for (const std::uint64_t candidate : {m, m + 1, m - 1}) {
-            if (candidate == 0)
+        const std::uint64_t candidates[] = {m, m + 1, m - 1};
+        for (int c = 0; c < (even ? 1 : 3); c++) {
+            if (candidates[c] == 0)
                 continue;
-            const double c = double(candidate);
-            const double y = k >= 0 ? c / powers[k] : c * powers[-k];
-            if (y == lo || y == hi)
+            const double y = k >= 0 ? double(candidates[c]) / powers[k] : double(candidates[c]) * powers[-k];
+            if (y == lo || y == hi) {
+                unsure = true;
                 return false;
+            }
             if (y > lo && y < hi) {
-                d = {candidate, -k};
-                while (d.digits % 10 == 0) {
-                    d.digits /= 10;
-                    d.exponent++;
-                }
+                found = {candidates[c], -k};
                 return true;
             }
         }
+        return false;
+    };
+    // Where the reach is even, a decimal that fits has every longer nearest one
+    // fit too: the fewest digits by halving; else one count after the other.
+    Decimal best{};
+    int least = 0;
+    if (even) {
+        int low = 1, high = 9;
+        while (low <= high) {
+            const int p = (low + high) / 2;
+            Decimal found{};
+            if (fits(p, found)) {
+                best = found;
+                least = p;
+                high = p - 1;
+            } else {
+                low = p + 1;
+            }
+            if (unsure)
+                return false;
+        }
+    } else {
+        for (int p = 1; p <= 9 && !least; p++) {
+            if (fits(p, best))
+                least = p;
+            if (unsure)
+                return false;
+        }
     }
-    return false;
+    if (!least)
+        return false;
+    d = best;
+    while (d.digits % 10 == 0) {
+        d.digits /= 10;
+        d.exponent++;
+    }
+    return true;
 }
 
 Decimal shortestPositive(float v)
@@ -139,7 +177,13 @@ char* shortestText(char* first, char* last, T value, bool fixed)
         s += "0";
     } else {
         const Decimal d = shortestPositive(std::fabs(value));
-        const std::string digits = std::to_string(d.digits);
+        // By hand, as below: the C library's printf is slow in the web build.
+        char text[24];
+        char* end = text + sizeof text;
+        char* begin = end;
+        for (std::uint64_t m = d.digits; m > 0; m /= 10)
+            *--begin = char('0' + m % 10);
+        const std::string digits(begin, end);
         const int n = int(digits.size());
         const int x = d.exponent + n - 1;  // the first digit's power of ten
         std::string inFixed;
@@ -158,8 +202,14 @@ char* shortestText(char* first, char* last, T value, bool fixed)
         if (fixed) {
             s += inFixed;
         } else {
-            char exponent[16];
-            std::snprintf(exponent, sizeof exponent, "e%c%02d", x < 0 ? '-' : '+', std::abs(x));
+            const int e = std::abs(x);
+            char exponent[8] = {'e', x < 0 ? '-' : '+'};
+            char* q = exponent + 2;
+            if (e >= 100)
+                *q++ = char('0' + e / 100);
+            *q++ = char('0' + e / 10 % 10);
+            *q++ = char('0' + e % 10);
+            *q = '\0';
             const std::string inExponent = digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + exponent;
             s += inExponent.size() < inFixed.size() ? inExponent : inFixed;
         }

@@ -3,6 +3,7 @@
 #include "png_encode.h"
 #include "portable.h"
 #include "printable.h"
+#include "threemf_parts.h"
 #include "solid.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
@@ -480,6 +482,21 @@ std::string openObjects(const Scene& scene)
         names += " and " + std::to_string(open.size() - 3) + " more";
     return "3MF holds closed solids only, and " + names + (open.size() == 1 ? " is" : " are") +
            " open; write .stl, .obj, .ply or .glb";
+}
+
+bool closedForThreeMf(const OutputFile& out, const Scene& scene, std::string& error)
+{
+    const std::string open = openObjects(scene);
+    if (!open.empty())
+        error = cannotWrite(out.path, open);
+    return open.empty();
+}
+
+std::string threeMfUuid(int kind, std::size_t number)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "5052494d-4745-8e%02x-8000-%012zx", kind, number);
+    return text;
 }
 
 } // namespace prim

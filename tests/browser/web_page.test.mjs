@@ -14,6 +14,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
@@ -313,6 +314,69 @@ async function compareGltf(a, b, what, binary) {
   });
 }
 
+// A ZIP's entries in order, each { name, data } (stored or deflated).
+function unzip(buf) {
+  const end = buf.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  assert.ok(end >= 0, 'a ZIP');
+  let count = buf.readUInt16LE(end + 10);
+  let p = buf.readUInt32LE(end + 16);
+  if (p === 0xffffffff && buf.readUInt32LE(end - 20) === 0x07064b50) {
+    // ZIP64's end record, which the locator before the end names.
+    const z = Number(buf.readBigUInt64LE(end - 12));
+    count = Number(buf.readBigUInt64LE(z + 32));
+    p = Number(buf.readBigUInt64LE(z + 48));
+  }
+  const entries = [];
+  for (let k = 0; k < count; k++) {
+    const method = buf.readUInt16LE(p + 10);
+    let size = buf.readUInt32LE(p + 20), full = buf.readUInt32LE(p + 24), local = buf.readUInt32LE(p + 42);
+    const nameLength = buf.readUInt16LE(p + 28), extra = buf.readUInt16LE(p + 30), comment = buf.readUInt16LE(p + 32);
+    const name = buf.toString('utf8', p + 46, p + 46 + nameLength);
+    // ZIP64 (lib3mf's): what the entry marks 0xFFFFFFFF is in its extra field 1, in this order.
+    for (let q = p + 46 + nameLength; q < p + 46 + nameLength + extra; q += 4 + buf.readUInt16LE(q + 2)) {
+      if (buf.readUInt16LE(q) !== 1) continue;
+      let r = q + 4;
+      const wide = () => { const v = Number(buf.readBigUInt64LE(r)); r += 8; return v; };
+      if (full === 0xffffffff) full = wide();
+      if (size === 0xffffffff) size = wide();
+      if (local === 0xffffffff) local = wide();
+    }
+    const start = local + 30 + buf.readUInt16LE(local + 26) + buf.readUInt16LE(local + 28);
+    const raw = buf.subarray(start, start + size);
+    entries.push({ name, data: method === 8 ? zlib.inflateRawSync(raw) : Buffer.from(raw) });
+    p += 46 + nameLength + extra + comment;
+  }
+  return entries;
+}
+
+// 3MF: the same parts, their text the same but for coordinates, which lib3mf
+// writes as six decimals of the float times 10^6 in float arithmetic: those
+// within 4 ulp of that product of primgen's.
+function compareThreeMf(a, b, what) {
+  const x = unzip(a), y = unzip(b);
+  assert.deepEqual(x.map((e) => e.name), y.map((e) => e.name), `${what}: its parts`);
+  x.forEach((e, k) => {
+    const la = e.data.toString('utf8').split('\n'), lb = y[k].data.toString('utf8').split('\n');
+    assert.equal(la.length, lb.length, `${what} ${e.name}: lines`);
+    la.forEach((line, n) => {
+      const va = line.match(/^(\s*<vertex) x="([^"]*)" y="([^"]*)" z="([^"]*)" \/>$/);
+      const vb = lb[n].match(/^(\s*<vertex) x="([^"]*)" y="([^"]*)" z="([^"]*)" \/>$/);
+      if (!va || !vb) {
+        assert.equal(line, lb[n], `${what} ${e.name} line ${n + 1}`);
+        return;
+      }
+      for (let c = 2; c <= 4; c++) {
+        const p = Number(va[c]) * 1e6, q = Number(vb[c]) * 1e6;
+        floats.compared++;
+        if (va[c] === vb[c]) continue;
+        floats.differ++;
+        const ulp = Math.max(Math.abs(q), 1) * 2 ** -23;
+        assert.ok(Math.abs(p - q) <= 4 * ulp + 1, `${what} line ${n + 1}: ${va[c]}, primgen's ${vb[c]}`);
+      }
+    });
+  });
+}
+
 // The page's download of one format: the files it saved, by name.
 async function pageDownload(page, format, textured) {
   const before = new Set(started.keys());
@@ -379,7 +443,7 @@ test('downloads are primgen\'s files, for a table of cases and seeded random one
   ];
   const random = seeded(29);
   for (let k = 0; k < 6; k++) table.push(randomCase(random, shapes));
-  const left = [];
+  let refused3mf = 0;
   for (const words of table) {
     // A tab of its own, opened at the case's address: after a click that saves
     // two files (OBJ's), the browser lets a tab's further downloads through
@@ -405,15 +469,10 @@ test('downloads are primgen\'s files, for a table of cases and seeded random one
       const nativeError = r.stderr.trim().replace(/^primgen: /, '');
       // A refusal is primgen's, but for the file's path.
       const withoutPath = (m) => m.replace(/^\S*\.[a-z0-9]+: /, '');
-      if (r.status !== 0 || format === '3mf') {
-        if (r.status !== 0) {
-          assert.equal(withoutPath(got.message), withoutPath(nativeError), `${what}.${format}: primgen's refusal`);
-        } else {
-          // The page's build has no lib3mf, and says so.
-          assert.match(got.message, /3MF is not in this build/, `${what}: 3MF refused with the reason`);
-          left.push(`${what}.3mf`);
-        }
+      if (r.status !== 0) {
+        assert.equal(withoutPath(got.message), withoutPath(nativeError), `${what}.${format}: primgen's refusal`);
         assert.deepEqual(Object.keys(got.files), [], `${what}.${format}: nothing saved`);
+        if (format === '3mf') refused3mf++;
         await tab.evaluate(() => { document.getElementById('message').textContent = ''; });
         continue;
       }
@@ -433,11 +492,12 @@ test('downloads are primgen\'s files, for a table of cases and seeded random one
         if (textured) await samePicture(got.files[png], fs.readFileSync(path.join(native, png)), `${what} ${png}`);
       }
       if (format === 'glb' || format === 'gltf') await compareGltf(a, b, `${what}.${format}`, format === 'glb');
+      if (format === '3mf') compareThreeMf(a, b, `${what}.3mf`);
     }
     await tab.close();
   }
   console.log(`# floats compared ${floats.compared}, not bit for bit ${floats.differ}, at most ${floats.most} ulp apart; ` +
-              `3MF left out for ${left.length} cases`);
+              `3MF refused as primgen refuses it for ${refused3mf} cases`);
 });
 
 test('the picture shows the shape lit', async () => {

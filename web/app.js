@@ -339,7 +339,9 @@ const fileTypes = { obj: 'text/plain', mtl: 'text/plain', ply: 'application/octe
                     gltf: 'model/gltf+json', glb: 'model/gltf-binary', '3mf': 'model/3mf', png: 'image/png' };
 function download(extension) {
   if (!model) return;
-  const result = model.write(fileStem(), extension);
+  const more = stringList(extension === '3mf' ? ['--unit', $('unit').value] : []);
+  const result = model.write(fileStem(), extension, more);
+  more.delete();
   $('message').textContent = result.error;
   for (const f of result.files) {
     const blob = new Blob([f.bytes], { type: fileTypes[f.name.split('.').pop()] || 'application/octet-stream' });
@@ -352,6 +354,22 @@ function download(extension) {
     setTimeout(() => URL.revokeObjectURL(a.href), 60000);
   }
   return { error: result.error, files: result.files.map((f) => f.name) };
+}
+// 3MF's length unit: one scene unit is one of these (primgen's --unit).
+{
+  const label = document.createElement('label');
+  label.className = 'row';
+  label.textContent = '3MF unit';
+  const select = document.createElement('select');
+  select.id = 'unit';
+  for (const [value, name] of [['mm', 'millimetre'], ['cm', 'centimetre'], ['in', 'inch']]) {
+    const o = document.createElement('option');
+    o.value = value;
+    o.textContent = name;
+    select.appendChild(o);
+  }
+  label.appendChild(select);
+  $('downloads').after(label);
 }
 for (const f of catalog.formats) {
   const b = document.createElement('button');

@@ -101,7 +101,9 @@ async function plyDiff(words) {
     const list = new prim.StringList();
     for (const w of words) list.push_back(w);
     const model = new prim.Model(list);
-    const bytes = model.write('t', 'ply').files[0].bytes;
+    const none = new prim.StringList();
+    const bytes = model.write('t', 'ply', none).files[0].bytes;
+    none.delete();
     model.delete();
     let s = '';
     for (let p = 0; p < bytes.length; p += 32768) s += String.fromCharCode(...bytes.subarray(p, p + 32768));

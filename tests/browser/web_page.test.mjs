@@ -500,6 +500,19 @@ test('downloads are primgen\'s files, for a table of cases and seeded random one
               `3MF refused as primgen refuses it for ${refused3mf} cases`);
 });
 
+test('3MF in the unit chosen is primgen\'s with --unit', async () => {
+  const tab = await open('#shape=sphere&density=12');
+  for (const unit of ['in', 'cm']) {
+    await tab.select('#unit', unit);
+    const got = await pageDownload(tab, '3mf', false);
+    const file = path.join(native, `unit-${unit}.3mf`);
+    execFileSync(primgen, ['sphere', '--density', '12', '--unit', unit, '-o', file]);
+    assert.equal(got.message, '', `--unit ${unit}: no message`);
+    compareThreeMf(got.files[`${got.stem}.3mf`], fs.readFileSync(file), `sphere --unit ${unit}`);
+  }
+  await tab.close();
+});
+
 test('the picture shows the shape lit', async () => {
   await remade(page, () => page.evaluate(() => { location.hash = '#shape=sphere'; }));
   const shot = await page.evaluate(() => {

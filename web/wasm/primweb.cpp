@@ -12,6 +12,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -122,7 +123,7 @@ val takeFiles(const std::string& folder)
 
 class Model {
 public:
-    explicit Model(const std::vector<std::string>& args)
+    explicit Model(const std::vector<std::string>& args) : args_(args)
     {
         std::vector<std::string> words{"info"};
         words.insert(words.end(), args.begin(), args.end());
@@ -179,24 +180,23 @@ public:
     }
     std::string info() const { return infoText(scene_); }
 
-    // The files primgen writes for `stem.extension` with the same words, as
-    // { files: [{ name, bytes }], error }.
-    val write(const std::string& stem, const std::string& extension) const
+    // The files primgen writes for `stem.extension` with the same words and
+    // `more` (--unit UNIT for 3MF), as { files: [{ name, bytes }], error }: the
+    // words read again as primgen reads them with -o, the scene already made.
+    val write(const std::string& stem, const std::string& extension, const std::vector<std::string>& more) const
     {
         val result = val::object();
         const std::string folder = "/out";
         ::mkdir(folder.c_str(), 0755);
-        Command c = command_;
-        c.info = false;
-        c.output = folder + "/" + stem + "." + extension;
-        const FormatInfo* format = formatOfPath(c.output);
-        std::string error = format ? "" : formatProblem(c.output);
-        if (format) {
-            c.format = format->format;
-            writeCommandOutput(c, scene_, error);
-        }
+        std::vector<std::string> words = args_;
+        words.insert(words.end(), {"-o", folder + "/" + stem + "." + extension});
+        words.insert(words.end(), more.begin(), more.end());
+        const ParsedCommand parsed = parseCommandLine(words);
+        std::string error = parsed.error;
+        if (error.empty() && error_.empty())
+            writeCommandOutput(parsed.command, scene_, error);
         result.set("files", takeFiles(folder));
-        result.set("error", error);
+        result.set("error", error.empty() ? error_ : error);
         return result;
     }
 
@@ -204,6 +204,7 @@ private:
     const Mesh& mesh(int k) const { return scene_.objects.at(std::size_t(k)).mesh; }
     static val floats(const std::vector<float>& v) { return val(typed_memory_view(v.size(), v.data())); }
 
+    std::vector<std::string> args_;
     Command command_;
     Scene scene_;
     std::string error_;

@@ -1,5 +1,6 @@
 #include "field_text.h"
 
+#include "portable.h"
 #include "printable.h"
 
 #include <charconv>
@@ -123,7 +124,7 @@ std::string parseComponent(const Field& f, const std::string& text, double& valu
             return "must be a whole number, not " + quotedInput(text);
         value = double(n);
     } else {
-        const auto r = std::from_chars(first, last, value);
+        const auto r = readDouble(first, last, value);
         if (r.ec == std::errc::result_out_of_range && r.ptr == last) {
             // Too large for a double, or so close to 0 that it cannot be told from it.
             const bool tiny = std::fabs(std::strtod(text.c_str(), nullptr)) < 1.0;
@@ -146,8 +147,11 @@ std::string parseField(const ShapeInfo& shape, ShapeValues& values, std::size_t 
 {
     const Field& f = shape.fields[field];
     std::vector<std::string> parts = split(text);
-    if (f.uniform && parts.size() == 1)
-        parts.assign(std::size_t(f.components), parts[0]);
+    if (f.uniform && parts.size() == 1) {
+        // A copy: assign may not be handed one of the vector's own elements.
+        const std::string one = parts[0];
+        parts.assign(std::size_t(f.components), one);
+    }
     if (int(parts.size()) != f.components) {
         if (f.components == 1)
             return "takes one value, not " + quotedInput(text);

@@ -1,6 +1,7 @@
 #include "shape_catalog.h"
 
 #include "grid_solid.h"
+#include "portable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -655,17 +656,17 @@ const ShapeInfo& scenePlacement()
 }
 
 std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
-                               std::string (*optionName)(const char* field))
+                               std::string (*optionName)(const char* field), std::uint64_t limit)
 {
     const std::uint64_t n = shapeFacts(values).vertices;
-    if (n <= maxVertices)
+    if (n <= limit)
         return "";
     std::string counts;
     for (const Field& f : shape.fields)
         if (f.kind == FieldKind::Count)
             counts += (counts.empty() ? "" : " or ") + optionName(f.name);
     return std::string(shape.name) + ": these values make " + std::to_string(n) + " vertices, more than the limit of " +
-           std::to_string(maxVertices) + " (lower " + counts + ")";
+           std::to_string(limit) + " (lower " + counts + ")";
 }
 
 std::string sizeProblem(const ShapeInfo& shape, const ShapeValues& values,
@@ -728,9 +729,9 @@ std::string formatValue(double value, bool single)
     if (value == 0.0)
         value = 0.0;  // no "-0"
     char text[400];
-    const auto result = single ? std::to_chars(text, text + sizeof text, float(value), std::chars_format::fixed)
-                               : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    return std::string(text, result.ptr);
+    char* end = single ? shortestFixedText(text, text + sizeof text, float(value))
+                       : shortestFixedText(text, text + sizeof text, value);
+    return std::string(text, end);
 }
 
 } // namespace prim

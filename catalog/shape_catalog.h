@@ -108,10 +108,11 @@ void setFieldValue(const ShapeInfo& shape, ShapeValues& values, std::size_t fiel
 // before drawing anything.
 constexpr std::uint64_t maxVertices = 50000000;
 
-// "" when the shape stays within maxVertices, else the line that says how many
-// it would make, naming its counts as `optionName` names a field ("--wraps").
+// "" when the shape stays within `limit` (maxVertices, or a front end's own
+// lower one), else the line that says how many it would make, naming its counts
+// as `optionName` names a field ("--wraps").
 std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
-                               std::string (*optionName)(const char* field));
+                               std::string (*optionName)(const char* field), std::uint64_t limit = maxVertices);
 
 // "" when the shape's sizes agree with each other, else the line that says why
 // not (a toroid's tube wider than its outer radius), naming the fields as

@@ -54,7 +54,7 @@ struct SolidStats {
 };
 
 // The threads a large mesh is worked on: the processors the calling thread may
-// run on, at most 16.
+// run on, at most 16; one in a build without threads (the web build).
 std::size_t solidThreads();
 
 // The solid of `mesh`: from its grids where every vertex lies on one, else by

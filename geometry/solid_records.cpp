@@ -1,9 +1,9 @@
 #include "solid_records.h"
 
 #include "parallel_blocks.h"
+#include "portable.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -78,9 +78,7 @@ SolidRecords solidRecords(Welded&& welded, std::vector<std::uint32_t>&& triangle
     const std::size_t positions = w.positions(), vertices = w.positionOf.size();
     // The vertices the faces use (1), and the positions they lie at. Threads may
     // mark one item at once, with the same value: atomically.
-    const auto mark = [](unsigned char& x, unsigned char value) {
-        std::atomic_ref<unsigned char>(x).store(value, std::memory_order_relaxed);
-    };
+    const auto mark = [](unsigned char& x, unsigned char value) { storeRelaxed(x, value); };
     std::vector<unsigned char> usedVertex = largeArray<unsigned char>(vertices, 0);
     std::vector<unsigned char> usedPosition = largeArray<unsigned char>(positions, 0);
     parallelFor(triangles.size(), [&](std::size_t, std::size_t begin, std::size_t end) {

@@ -8,6 +8,7 @@
 
 #include "normals.h"
 #include "png_encode.h"
+#include "portable.h"
 #include "printable.h"
 #include "thread_start.h"
 
@@ -202,6 +203,12 @@ struct BufferSink {
         text.resize(size / 3 * 4);
         const std::size_t parts = size >= (1u << 20) ? 4 : 1;
         const std::size_t part = (size / 3 + parts - 1) / parts * 3;
+        if (!haveThreads) {
+            // A build without threads: encoded and written in turn, here.
+            encodeBase64(p, size, text.data());
+            writeBytes(out, text.data(), text.size());
+            return;
+        }
         std::vector<std::thread> workers;
         workers.reserve(parts);
         for (std::size_t first = part; first < size; first += part)

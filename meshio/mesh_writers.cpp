@@ -1,7 +1,9 @@
 #include "mesh_writers.h"
 
 #include "png_encode.h"
+#include "portable.h"
 #include "printable.h"
+#include "threemf_parts.h"
 #include "solid.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
@@ -31,7 +34,7 @@ struct Line {
     void put(float f)
     {
         *end++ = ' ';
-        end = std::to_chars(end, text + sizeof text, f).ptr;
+        end = shortestText(end, text + sizeof text, f);
     }
     void put(std::uint64_t u) { end = std::to_chars(end, text + sizeof text, u).ptr; }
     void send(OutputFile& out)
@@ -492,6 +495,43 @@ std::string writeSceneToStandardOutput(const Scene& scene)
     writeObj(out, scene, "");
     finishOutput(out);
     return out.error;
+}
+
+std::string openObjects(const Scene& scene)
+{
+    std::vector<std::string> open;
+    bool asDrawn = false;
+    for (const SceneObject& o : scene.objects)
+        if (!o.mesh.triangles.empty() && !o.mesh.closed) {
+            open.push_back(printable(o.name));
+            asDrawn = asDrawn || o.mesh.positionIds.empty();
+        }
+    if (open.empty())
+        return "";
+    if (asDrawn)
+        return "3MF holds closed solids only, not the mesh as drawn (--as-drawn)";
+    std::string names;
+    for (std::size_t k = 0; k < open.size() && k < 3; k++)
+        names += (k == 0 ? "" : ", ") + open[k];
+    if (open.size() > 3)
+        names += " and " + std::to_string(open.size() - 3) + " more";
+    return "3MF holds closed solids only, and " + names + (open.size() == 1 ? " is" : " are") +
+           " open; write .stl, .obj, .ply or .glb";
+}
+
+bool closedForThreeMf(const OutputFile& out, const Scene& scene, std::string& error)
+{
+    const std::string open = openObjects(scene);
+    if (!open.empty())
+        error = cannotWrite(out.path, open);
+    return open.empty();
+}
+
+std::string threeMfUuid(int kind, std::size_t number)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "5052494d-4745-8e%02x-8000-%012zx", kind, number);
+    return text;
 }
 
 } // namespace prim

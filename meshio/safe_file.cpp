@@ -154,7 +154,12 @@ std::string tempName()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[6] = {};
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
+#if defined(__EMSCRIPTEN__)
+    const ssize_t got = -1;  // its C library declares getrandom without having it
+#else
+    const ssize_t got = ::getrandom(bytes, sizeof bytes, GRND_NONBLOCK);
+#endif
+    if (got != ssize_t(sizeof bytes)) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         unsigned long mix = (unsigned long)now.tv_nsec * 2654435761u ^ (unsigned long)getpid() << 20;

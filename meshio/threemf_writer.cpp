@@ -5,6 +5,7 @@
 #include "mesh_writers.h"
 
 #include "printable.h"
+#include "threemf_parts.h"
 #include "solid.h"
 
 #include <Common/NMR_Types.h>
@@ -98,17 +99,6 @@ DWORD unitCode(LengthUnit unit)
 }
 
 // The object's mesh, colour and build item in the model.
-// The same UUID for the same part of the same file every time, so that a file
-// written twice is the same bytes: "5052494d-4745-8e0K-8000-" (PRIMGE..., in
-// UUID version 8's custom form), K 0 for the build, 1 for an object and 2 for
-// an item, then the object's number.
-std::string fixedUuid(int kind, std::size_t number)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "5052494d-4745-8e%02x-8000-%012zx", kind, number);
-    return text;
-}
-
 bool addObject(NMR::PLib3MFModel* model, NMR::PLib3MFModelBaseMaterial* materials, DWORD materialsId,
                const SceneObject& o, std::size_t number, std::string& why)
 {
@@ -153,14 +143,14 @@ bool addObject(NMR::PLib3MFModel* model, NMR::PLib3MFModelBaseMaterial* material
     }
     Handle colour, item;
     if (NMR::lib3mf_object_setnameutf8(mesh.p, o.name.c_str()) != LIB3MF_OK ||
-        NMR::lib3mf_object_setuuidutf8(mesh.p, fixedUuid(1, number).c_str()) != LIB3MF_OK ||
+        NMR::lib3mf_object_setuuidutf8(mesh.p, threeMfUuid(1, number).c_str()) != LIB3MF_OK ||
         NMR::lib3mf_object_createdefaultpropertyhandler(mesh.p, &colour.p) != LIB3MF_OK ||
         NMR::lib3mf_defaultpropertyhandler_setbasematerial(colour.p, materialsId, index) != LIB3MF_OK) {
         why = lastError(colour.p ? colour.p : mesh.p);
         return false;
     }
     if (NMR::lib3mf_model_addbuilditem(model, mesh.p, nullptr, &item.p) != LIB3MF_OK ||
-        NMR::lib3mf_builditem_setuuidutf8(item.p, fixedUuid(2, number).c_str()) != LIB3MF_OK) {
+        NMR::lib3mf_builditem_setuuidutf8(item.p, threeMfUuid(2, number).c_str()) != LIB3MF_OK) {
         why = lastError(model);
         return false;
     }
@@ -169,41 +159,10 @@ bool addObject(NMR::PLib3MFModel* model, NMR::PLib3MFModelBaseMaterial* material
 
 } // namespace
 
-std::string openObjects(const Scene& scene)
-{
-    std::vector<std::string> open;
-    bool asDrawn = false;
-    const char* why = nullptr;  // the first one's reason for being no solid, where its grid gives one
-    for (const SceneObject& o : scene.objects)
-        if (!o.mesh.triangles.empty() && !o.mesh.closed) {
-            open.push_back(printable(o.name));
-            asDrawn = asDrawn || o.mesh.positionIds.empty();
-            if (!why)
-                why = o.mesh.notSolid;
-        }
-    if (open.empty())
-        return "";
-    if (asDrawn)
-        return "3MF holds closed solids only, not the mesh as drawn (--as-drawn)";
-    if (open.size() == 1 && why)
-        return "3MF holds closed solids only, and " + open[0] + " is none: " + why +
-               "; write .stl, .obj, .ply or .glb";
-    std::string names;
-    for (std::size_t k = 0; k < open.size() && k < 3; k++)
-        names += (k == 0 ? "" : ", ") + open[k];
-    if (open.size() > 3)
-        names += " and " + std::to_string(open.size() - 3) + " more";
-    return "3MF holds closed solids only, and " + names + (open.size() == 1 ? " is" : " are") +
-           " open; write .stl, .obj, .ply or .glb";
-}
-
 bool writeThreeMf(OutputFile& out, const Scene& scene, LengthUnit unit, std::string& error)
 {
-    const std::string open = openObjects(scene);
-    if (!open.empty()) {
-        error = cannotWrite(out.path, open);
+    if (!closedForThreeMf(out, scene, error))
         return false;
-    }
     std::string why;
     Handle model, materials, writer;
     DWORD materialsId = 0;
@@ -211,7 +170,7 @@ bool writeThreeMf(OutputFile& out, const Scene& scene, LengthUnit unit, std::str
     made = made && NMR::lib3mf_model_setunit(model.p, unitCode(unit)) == LIB3MF_OK &&
            NMR::lib3mf_model_addbasematerialgroup(model.p, &materials.p) == LIB3MF_OK &&
            NMR::lib3mf_basematerial_getresourceid(materials.p, &materialsId) == LIB3MF_OK &&
-           NMR::lib3mf_model_setbuilduuidutf8(model.p, fixedUuid(0, 0).c_str()) == LIB3MF_OK;
+           NMR::lib3mf_model_setbuilduuidutf8(model.p, threeMfUuid(0, 0).c_str()) == LIB3MF_OK;
     if (!made)
         why = lastError(model.p);
     std::size_t number = 0;

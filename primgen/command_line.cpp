@@ -249,6 +249,21 @@ std::string noFacesError(const Command& c, const Scene& scene)
     return what + ": these values make no faces; nothing written";
 }
 
+int writeCommandOutput(const Command& c, const Scene& scene, std::string& error)
+{
+    error = noFacesError(c, scene);
+    if (!error.empty())
+        return 2;
+    // 3MF is for closed solids: an open shape is a wrong request, not a failed write.
+    const std::string open = c.format == MeshFormat::ThreeMf && c.output != "-" ? openObjects(scene) : "";
+    if (!open.empty()) {
+        error = escapedInput(c.output) + ": " + open + "; nothing written";
+        return 2;
+    }
+    error = c.output == "-" ? writeSceneToStandardOutput(scene) : writeSceneFile(scene, c.output, c.format, c.options);
+    return error.empty() ? 0 : 1;
+}
+
 int runPrimgen(const std::vector<std::string>& args)
 {
     const ParsedCommand parsed = parseCommandLine(args);
@@ -282,28 +297,15 @@ int runPrimgen(const std::vector<std::string>& args)
         return 0;
     }
     progress.reset();
-    const std::string noFaces = noFacesError(c, scene);
-    if (!noFaces.empty()) {
-        std::cerr << "primgen: " << noFaces << "\n";
-        return 2;
-    }
-    // 3MF is for closed solids: an open shape is a wrong request, not a failed write.
-    const std::string open = c.format == MeshFormat::ThreeMf && c.output != "-" ? openObjects(scene) : "";
-    if (!open.empty()) {
-        std::cerr << "primgen: " << escapedInput(c.output) << ": " << open << "; nothing written\n";
-        return 2;
-    }
     std::cout.flush();
     progress.emplace(::isatty(STDERR_FILENO) == 1, STDERR_FILENO);
     progress->stage("writing " + (c.output == "-" ? std::string("to standard output") : escapedInput(c.output)));
-    const std::string error = c.output == "-" ? writeSceneToStandardOutput(scene)
-                                              : writeSceneFile(scene, c.output, c.format, c.options);
+    std::string error;
+    const int status = writeCommandOutput(c, scene, error);
     progress.reset();
-    if (!error.empty()) {
+    if (status != 0)
         std::cerr << "primgen: " << error << "\n";
-        return 1;
-    }
-    return 0;
+    return status;
 }
 
 } // namespace prim

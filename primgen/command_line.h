@@ -51,6 +51,11 @@ std::string infoText(const Scene& scene);
 // naming the shape or the viewer asked for.
 std::string noFacesError(const Command& command, const Scene& scene);
 
+// Writes the scene the command made to its output, as primgen does: the exit
+// status (0, 1 the file could not be written, 2 the request is wrong: no faces,
+// or an open shape as 3MF) and, unless 0, the error line without "primgen: ".
+int writeCommandOutput(const Command& command, const Scene& scene, std::string& error);
+
 // Runs the command line: help and lists on standard output, errors as one line
 // on standard error. Returns the exit status: 0 done, 1 the file could not be
 // written, 2 the command line is wrong.

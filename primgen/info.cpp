@@ -1,5 +1,6 @@
 // primgen info: the report of each object of the scene a command would write.
 #include "command_line.h"
+#include "portable.h"
 
 #include <charconv>
 #include <cstdio>
@@ -11,7 +12,7 @@ namespace {
 std::string shortest(float f)
 {
     char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, f).ptr);
+    return std::string(text, shortestText(text, text + sizeof text, f));
 }
 
 std::string line(const char* key, const std::string& value) { return "  " + std::string(key) + ": " + value + "\n"; }

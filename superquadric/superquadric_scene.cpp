@@ -1,5 +1,6 @@
 #include "superquadric_scene.h"
 
+#include "startup_random.h"
 #include "superquadric_shapes.h"
 
 #include <cstdlib>
@@ -13,15 +14,21 @@ std::shared_ptr<const prim::SceneTexture> startupTexture()
 {
     static const std::shared_ptr<const prim::SceneTexture> made = [] {
         // glibc's rand() is random(), which starts as if seeded with 1.
+#if defined(__GLIBC__)
         random_data state{};
         char table[128];
         initstate_r(1, table, sizeof table, &state);
-        Image2D image;
-        paintStartupTexture(image, [&state] {
+        const auto draw = [&state] {
             std::int32_t r = 0;
             random_r(&state, &r);
             return int(r);
-        });
+        };
+#else
+        StartupRandom state;
+        const auto draw = [&state] { return int(state.next()); };
+#endif
+        Image2D image;
+        paintStartupTexture(image, draw);
         auto t = std::make_shared<prim::SceneTexture>();
         t->width = image.width;
         t->height = image.height;

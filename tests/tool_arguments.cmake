@@ -30,6 +30,7 @@ foreach(script run test reliability bench gallery install)
 endforeach()
 expect(run 2 "there is no program 'conicveiw'; the eight are: conicview globeview luneview bandview ringview superquadric primview primgen"
        conicveiw -display :1)
+expect(run 2 "the port must be a number, not 'x'" web x)
 expect(reliability 2 "--duration needs a value" --duration)
 expect(reliability 2 "--seed takes a whole number from 0 up, not 'x'" --seed x)
 expect(bench 2 "--rounds needs a value" --rounds)

@@ -15,7 +15,7 @@ VIEWERS_SCREENSHOT_PACKAGES=(
 VIEWERS_TEST_PACKAGES=(
   libgtest-dev valgrind
   dpkg-dev groff-base
-  libassimp-dev nodejs chromium
+  libassimp-dev nodejs chromium emscripten
   prusa-slicer admesh blender python3-numpy
   python3-pytest
 )

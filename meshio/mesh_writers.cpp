@@ -501,15 +501,21 @@ std::string openObjects(const Scene& scene)
 {
     std::vector<std::string> open;
     bool asDrawn = false;
+    const char* why = nullptr;  // the first one's reason for being no solid, where its grid gives one
     for (const SceneObject& o : scene.objects)
         if (!o.mesh.triangles.empty() && !o.mesh.closed) {
             open.push_back(printable(o.name));
             asDrawn = asDrawn || o.mesh.positionIds.empty();
+            if (!why)
+                why = o.mesh.notSolid;
         }
     if (open.empty())
         return "";
     if (asDrawn)
         return "3MF holds closed solids only, not the mesh as drawn (--as-drawn)";
+    if (open.size() == 1 && why)
+        return "3MF holds closed solids only, and " + open[0] + " is none: " + why +
+               "; write .stl, .obj, .ply or .glb";
     std::string names;
     for (std::size_t k = 0; k < open.size() && k < 3; k++)
         names += (k == 0 ? "" : ", ") + open[k];

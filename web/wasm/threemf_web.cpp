@@ -86,12 +86,13 @@ std::string modelPart(const Scene& scene, LengthUnit unit)
              std::to_string(number - 1) + "\">\n\t\t\t<mesh>\n\t\t\t\t<vertices>\n";
         const std::size_t positions = m.positionIds.empty() ? m.vertexCount() : positionCount(m);
         for (std::size_t v = 0; v < positions; v++) {
+            // z up: x, y, z -> x, -z, y (mesh_writers.h).
             s += "\t\t\t\t\t<vertex x=\"";
             coordinate(s, m.positions[3 * v]);
             s += "\" y=\"";
-            coordinate(s, m.positions[3 * v + 1]);
+            coordinate(s, -m.positions[3 * v + 2]);
             s += "\" z=\"";
-            coordinate(s, m.positions[3 * v + 2]);
+            coordinate(s, m.positions[3 * v + 1]);
             s += "\" />\n";
         }
         s += "\t\t\t\t</vertices>\n\t\t\t\t<triangles>\n";

@@ -13,9 +13,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
+import { launchHeadless, closeHeadless } from './headless.mjs';
 import { fileURLToPath } from 'node:url';
 
 const env = (name) => {
@@ -138,11 +138,7 @@ before(async () => {
   fs.mkdirSync(shotsDir, { recursive: true });
   server = await serve();
   origin = `http://127.0.0.1:${server.address().port}`;
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'primgen-browser-'));
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
-                '--disable-component-update', '--no-first-run', '--disable-sync', '--disable-extensions'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args });
+  ({ browser, profile } = await launchHeadless(puppeteer, chromium, 'primgen-browser'));
   page = await browser.newPage();
   page.on('pageerror', (e) => pageErrors.push(String(e)));
   await page.goto(`${origin}/`);
@@ -152,9 +148,8 @@ before(async () => {
 });
 
 after(async () => {
-  if (browser) await browser.close();
+  await closeHeadless(browser, profile);
   if (server) server.close();
-  if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
 function savePng(dataUrl, name) {

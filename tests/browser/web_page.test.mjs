@@ -13,10 +13,10 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import zlib from 'node:zlib';
 import path from 'node:path';
 import { createRequire } from 'node:module';
+import { launchHeadless, closeHeadless } from './headless.mjs';
 
 const env = (name) => {
   const value = process.env[name];
@@ -73,11 +73,7 @@ before(async () => {
   fs.mkdirSync(native, { recursive: true });
   server = await serve();
   origin = `http://127.0.0.1:${server.address().port}`;
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'explorer-browser-'));
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
-                '--disable-component-update', '--no-first-run', '--disable-sync', '--disable-extensions'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args });
+  ({ browser, profile } = await launchHeadless(puppeteer, chromium, 'explorer-browser'));
   // Downloads at the browser's level, each saved under its id, reported when complete.
   session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: downloads,
@@ -88,9 +84,8 @@ before(async () => {
 });
 
 after(async () => {
-  if (browser) await browser.close();
+  await closeHeadless(browser, profile);
   if (server) server.close();
-  if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
 // Waits until the page has made its mesh again after `action`.

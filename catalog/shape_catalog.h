@@ -9,6 +9,7 @@
 #include "mesh_builder.h"
 #include "solid.h"
 #include "shapes.h"
+#include "standard_shapes.h"
 #include "superquadric_shapes.h"
 #include "vertex_sink.h"
 
@@ -22,7 +23,9 @@
 namespace prim {
 
 using ShapeRecord = std::variant<ConeShape, SphereShape, WedgeShape, BandShape, TorusShape, SuperellipsoidShape,
-                                 SupertoroidShape, NamedEllipsoidShape, NamedToroidShape>;
+                                 SupertoroidShape, NamedEllipsoidShape, NamedToroidShape, BoxShape, CylinderShape,
+                                 PlaneShape, DiskShape, AnnulusShape, CapsuleShape, IcosphereShape, PlatonicShape,
+                                 TorusKnotShape, MobiusStripShape>;
 
 // Where a mesh is put after the tessellator has made it: scaled about the origin
 // along x, y and z, then moved. Anything but the identity moves the floats off
@@ -68,7 +71,8 @@ struct ShapeInfo {
     ShapeValues defaults;
 };
 
-// Every shape: the primitives, then the superquadric families and the named solids.
+// Every shape: the primitives, the superquadric families and the named solids,
+// then the standard primitives.
 const std::vector<ShapeInfo>& shapeCatalog();
 // The shape of that name, or null.
 const ShapeInfo* findShape(std::string_view name);

@@ -192,7 +192,7 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
     } cases[] = {
         {{}, "no shape given (primgen --help tells how to use it)"},
         {{"--frobnicate"}, "unknown option --frobnicate (primgen --help tells how to use it)"},
-        {{"cube", "-o", "x.ply"}, "unknown shape 'cube' (primgen list lists them)"},
+        {{"hypercube", "-o", "x.ply"}, "unknown shape 'hypercube' (primgen list lists them)"},
         {{"sphere", "--size", "1", "-o", "x.ply"}, "sphere has no option --size (see primgen sphere --help)"},
         {{"sphere", "-o", "x.foo"}, "-o x.foo: unknown extension '.foo'; " + formats},
         {{"sphere", "-o", "x"}, "-o x: no extension; " + formats},
@@ -378,7 +378,7 @@ TEST(PrimgenCli, InfoReportsEachObjectAndWritesNothing)
         {{"info"}, "info needs a shape or scene VIEWER (primgen info --help)"},
         {{"info", "torus", "-o", "x.ply"}, "info writes no file: -o is not taken"},
         {{"info", "list"}, "info takes a shape or scene VIEWER, not 'list'"},
-        {{"info", "cube"}, "unknown shape 'cube' (primgen list lists them)"},
+        {{"info", "hypercube"}, "unknown shape 'hypercube' (primgen list lists them)"},
         {{"info", "scene", "nosuchview"}, "unknown viewer 'nosuchview' (primgen scene --help lists them)"},
         {{"info", "torus", "--wraps", "0"}, ""},
     };

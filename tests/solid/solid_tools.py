@@ -159,6 +159,12 @@ PARAMETER_TABLE = [
 ]
 
 
+def is_flat(fields):
+    """An open object whose bounds have no depth along some axis."""
+    b = [float(x) for x in fields["bounds"].replace("to", " ").split()]
+    return fields["closed"] != "yes" and any(b[k] == b[k + 3] for k in range(3))
+
+
 def slicer(primgen, work, name, target=None):
     need("prusa-slicer", "admesh")
     if target is None:
@@ -173,12 +179,29 @@ def slicer(primgen, work, name, target=None):
         raise SystemExit("primgen failed: " + r.stderr)
     names = [o[0] for o in objects]
     files = split_stl(whole, [int(o[1]["triangles"]) for o in objects], folder, names)
-    report = prusa_info(files)
+    # A flat open surface (a plane, a disk) is no model to PrusaSlicer, which
+    # refuses to load it: admesh alone checks its faces.
+    flat = {path for (oname, fields), path in zip(objects, files) if is_flat(fields)}
+    report = prusa_info([f for f in files if f not in flat]) if len(flat) < len(files) else {}
     # The closed forms hold for the shapes and scenes as they are by default.
     volumes = exact_volumes() if len(target) <= 2 else {}
     faults = []
     closed_count = 0
     for (oname, fields), path in zip(objects, files):
+        if path in flat:
+            # admesh takes a binary STL of fewer than three facets for an empty
+            # ASCII one, and turns an open sheet's facets its own way: its
+            # neighbours' windings are what it checks here.
+            if int(fields["triangles"]) < 3:
+                print("%s: %s triangles, too few for admesh" % (oname, fields["triangles"]))
+                continue
+            a = admesh_stats(path)
+            for key in ("Degenerate facets", "Backwards edges"):
+                if a.get(key) != 0:
+                    faults.append("%s: admesh %s: %s" % (oname, key, a.get(key)))
+            if a.get("Number of parts") != 1:
+                faults.append("%s: admesh finds %s parts" % (oname, a.get("Number of parts")))
+            continue
         p = report.get(os.path.basename(path))
         if p is None:
             faults.append(oname + ": prusa-slicer gave no report")
@@ -212,10 +235,15 @@ def slicer(primgen, work, name, target=None):
             if a.get("Number of parts") != 1:
                 faults.append("%s: admesh finds %s parts" % (oname, a.get("Number of parts")))
         else:
-            if p.get("open_edges") != fields["boundary edges"]:
+            # A one-sided surface (a Mobius strip) has edges no winding agrees
+            # across: PrusaSlicer counts each as two open edges and turns facets
+            # trying to orient it.
+            one_sided = int(fields.get("misoriented edges", "0"))
+            expected = int(fields["boundary edges"]) + 2 * one_sided
+            if p.get("open_edges") != str(expected):
                 faults.append("%s: prusa-slicer open_edges = %s, primgen info boundary edges %s" %
                               (oname, p.get("open_edges"), fields["boundary edges"]))
-            if p.get("facets_reversed", "0") != "0":
+            if not one_sided and p.get("facets_reversed", "0") != "0":
                 faults.append("%s: prusa-slicer facets_reversed = %s" % (oname, p["facets_reversed"]))
     print("%s: %d objects (%d closed), %d left out" % (name, len(objects), closed_count, left_out))
     for f in faults:

@@ -125,7 +125,8 @@ TEST(ShapeGrid, FactsAreWhatIsSentAndWhatTheSolidIs)
                                    using S = std::decay_t<decltype(s)>;
                                    return std::is_same_v<S, TorusShape> || std::is_same_v<S, BandShape> ||
                                                   std::is_same_v<S, SupertoroidShape> ||
-                                                  std::is_same_v<S, NamedToroidShape>
+                                                  std::is_same_v<S, NamedToroidShape> ||
+                                                  std::is_same_v<S, TorusKnotShape>
                                               ? 0
                                               : 2;
                                }, v.record))

@@ -1,0 +1,257 @@
+// The standard primitives: the exact vertices of small cases, and the solids'
+// volume and area against their closed forms (the box and the Platonic solids
+// exact, the capsule, icosphere and torus knot converging as their counts rise).
+#include "mesh_report.h"
+#include "shape_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace prim;
+
+namespace {
+
+// The solid's distinct positions, sorted.
+std::set<std::array<float, 3>> positionsOf(const Mesh& m)
+{
+    std::set<std::array<float, 3>> out;
+    for (std::size_t k = 0; k + 2 < m.positions.size(); k += 3)
+        out.insert({m.positions[k], m.positions[k + 1], m.positions[k + 2]});
+    return out;
+}
+
+// Every face of a mesh wound as the normals sent at its corners say.
+void expectFacesAgreeWithNormals(const Mesh& m, const std::string& what)
+{
+    for (std::size_t k = 0; k + 2 < m.triangles.size(); k += 3) {
+        const float* p[3];
+        for (int c = 0; c < 3; c++)
+            p[c] = &m.positions[3 * std::size_t(m.triangles[k + std::size_t(c)])];
+        double e1[3], e2[3];
+        for (int a = 0; a < 3; a++)
+            e1[a] = double(p[1][a]) - p[0][a], e2[a] = double(p[2][a]) - p[0][a];
+        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+        double agree = 0;
+        for (int c = 0; c < 3; c++)
+            for (int a = 0; a < 3; a++)
+                agree += n[a] * m.normals[3 * std::size_t(m.triangles[k + std::size_t(c)]) + std::size_t(a)];
+        ASSERT_GT(agree, 0.0) << what << ", face " << k / 3;
+    }
+}
+
+} // namespace
+
+TEST(StandardShapes, SmallCasesHaveTheirExactVertices)
+{
+    using P = std::array<float, 3>;
+    // A unit box of one segment: its eight corners, twelve triangles.
+    {
+        const Mesh m = shapeSolid({BoxShape{2.0, 4.0, 6.0, 1, 1, 1}, {}});
+        std::set<P> corners;
+        for (float x : {-1.0f, 1.0f})
+            for (float y : {-2.0f, 2.0f})
+                for (float z : {-3.0f, 3.0f})
+                    corners.insert({x, y, z});
+        EXPECT_EQ(positionsOf(m), corners);
+        EXPECT_EQ(m.triangles.size(), 36u);
+        const MeshReport r = meshReport(m);
+        EXPECT_EQ(r.volume, 48.0);
+        EXPECT_EQ(r.area, 88.0);
+    }
+    // A box of 2 x 1 x 1 segments: the middle of the long edges too, 12 points.
+    {
+        const Mesh m = shapeSolid({BoxShape{2.0, 1.0, 1.0, 2, 1, 1}, {}});
+        EXPECT_EQ(positionsOf(m).size(), 12u);
+        EXPECT_EQ(positionsOf(m).count(P{0.0f, 0.5f, -0.5f}), 1u);
+        EXPECT_EQ(m.triangles.size(), 3u * 2 * (2 + 2 + 1) * 2);
+    }
+    // A plane of 2 x 1 segments: six points in the x-y plane.
+    {
+        const Mesh m = shapeSolid({PlaneShape{2.0, 1.0, 2, 1}, {}});
+        const std::set<P> points = {{-1, -0.5f, 0}, {0, -0.5f, 0}, {1, -0.5f, 0},
+                                    {-1, 0.5f, 0},  {0, 0.5f, 0},  {1, 0.5f, 0}};
+        EXPECT_EQ(positionsOf(m), points);
+        EXPECT_EQ(m.triangles.size(), 12u);
+        EXPECT_EQ(meshReport(m).area, 2.0);
+    }
+    // A square cylinder (four sides) of radius 1 and height 2: its rim corners
+    // on the axes and the two centres, each face wound outward.
+    {
+        CylinderShape c;
+        c.radialSegments = 4;
+        c.height = 2.0;
+        const Mesh m = shapeSolid({c, {}});
+        const std::set<P> points = positionsOf(m);
+        EXPECT_EQ(points.size(), 10u);
+        for (float y : {-1.0f, 1.0f}) {
+            EXPECT_EQ(points.count(P{0, y, 0}), 1u) << y;
+            EXPECT_EQ(points.count(P{0, y, 1}), 1u) << y;
+            EXPECT_EQ(points.count(P{1, y, float(std::cos(M_PI / 2))}), 1u) << y;
+        }
+        EXPECT_EQ(m.triangles.size(), 3u * 16);
+        const MeshReport r = meshReport(m);
+        EXPECT_TRUE(r.closed);
+        EXPECT_NEAR(r.volume, 4.0, 1e-6);  // a square of side sqrt 2, 2 high
+        expectFacesAgreeWithNormals(m, "square cylinder");
+    }
+    // A disk of four slices: the centre and four rim points.
+    {
+        const Mesh m = shapeSolid({DiskShape{1.0, 4}, {}});
+        EXPECT_EQ(positionsOf(m).size(), 5u);
+        EXPECT_EQ(m.triangles.size(), 12u);
+        EXPECT_NEAR(meshReport(m).area, 2.0, 1e-6);
+    }
+    // The octahedron: the six unit points on the axes.
+    {
+        PlatonicShape o{&platonicSolids[2], 1.0, 0};
+        const Mesh m = shapeSolid({o, {}});
+        const std::set<P> points = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        EXPECT_EQ(positionsOf(m), points);
+        EXPECT_EQ(m.triangles.size(), 24u);
+    }
+}
+
+// Every new shape, at its defaults, faces the way its normals point, and the
+// closed ones are solids with the Euler characteristic of their surface.
+TEST(StandardShapes, DefaultsFaceTheirNormals)
+{
+    const char* const names[] = {"box",  "cylinder",  "plane", "disk",       "annulus",
+                                 "capsule", "icosphere", "tetrahedron", "cube", "octahedron",
+                                 "dodecahedron", "icosahedron", "torus-knot", "mobius-strip"};
+    for (const char* name : names) {
+        const ShapeInfo* shape = findShape(name);
+        ASSERT_NE(shape, nullptr) << name;
+        const Mesh m = shapeSolid(shape->defaults);
+        if (std::string(name) != "mobius-strip")  // one-sided: its normals turn over at the join
+            expectFacesAgreeWithNormals(m, name);
+        const MeshReport r = meshReport(m);
+        const bool open = std::string(name) == "plane" || std::string(name) == "disk" ||
+                          std::string(name) == "annulus" || std::string(name) == "mobius-strip";
+        EXPECT_EQ(r.closed, !open) << name;
+        EXPECT_EQ(m.closed, !open) << name;
+        if (!open)
+            EXPECT_EQ(r.euler, std::string(name) == "torus-knot" ? 0 : 2) << name;
+    }
+    // The Mobius strip: one boundary, all the way round twice.
+    const MobiusStripShape strip;
+    const MeshReport r = meshReport(shapeSolid({strip, {}}));
+    EXPECT_EQ(r.boundaryEdges, std::size_t(2 * strip.segments));
+    EXPECT_EQ(r.euler, 0);
+}
+
+// The Platonic solids at detail 0 are exact: volume and area of the solid of
+// circumradius R, from its edge length.
+TEST(StandardShapes, PlatonicSolidsHaveTheirVolumeAndArea)
+{
+    const double r5 = std::sqrt(5.0);
+    struct Case {
+        const char* name;
+        double edge;    // for circumradius 1
+        double volume;  // for edge 1
+        double area;    // for edge 1
+    };
+    const Case cases[] = {
+        {"tetrahedron", 4 / std::sqrt(6.0), 1 / (6 * std::sqrt(2.0)), std::sqrt(3.0)},
+        {"cube", 2 / std::sqrt(3.0), 1, 6},
+        {"octahedron", std::sqrt(2.0), std::sqrt(2.0) / 3, 2 * std::sqrt(3.0)},
+        {"dodecahedron", 4 / (std::sqrt(3.0) * (1 + r5)), (15 + 7 * r5) / 4, 3 * std::sqrt(25 + 10 * r5)},
+        {"icosahedron", 4 / std::sqrt(10 + 2 * r5), 5 * (3 + r5) / 12, 5 * std::sqrt(3.0)},
+    };
+    for (const Case& c : cases)
+        for (double radius : {1.0, 2.5}) {
+            const ShapeInfo* shape = findShape(c.name);
+            ASSERT_NE(shape, nullptr) << c.name;
+            ShapeValues v = shape->defaults;
+            setFieldValue(*shape, v, std::size_t(findField(*shape, "radius")), 0, radius);
+            const MeshReport r = meshReport(shapeSolid(v));
+            const double a = c.edge * radius;
+            EXPECT_NEAR(r.volume, c.volume * a * a * a, 1e-6 * a * a * a) << c.name << " " << radius;
+            EXPECT_NEAR(r.area, c.area * a * a, 1e-6 * a * a) << c.name << " " << radius;
+        }
+}
+
+// Finer counts come nearer the closed forms, from below (inscribed), and end
+// close: the capsule, the icosphere, the torus knot's tube (Pappus: the knot's
+// length times the tube's section).
+TEST(StandardShapes, CurvedSolidsConvergeOnTheirClosedForms)
+{
+    const auto knotLength = [](const TorusKnotShape& k) {
+        const int n = 200000;
+        double length = 0;
+        const auto at = [&](double u) {
+            const double qu = double(k.q) / k.p * u, cs = std::cos(qu);
+            return std::array<double, 3>{k.radius * (2 + cs) * 0.5 * std::cos(u),
+                                         k.radius * (2 + cs) * 0.5 * std::sin(u), k.radius * std::sin(qu) * 0.5};
+        };
+        std::array<double, 3> prev = at(0);
+        for (int i = 1; i <= n; i++) {
+            const std::array<double, 3> p = at(2 * M_PI * k.p * i / n);
+            length += std::sqrt((p[0] - prev[0]) * (p[0] - prev[0]) + (p[1] - prev[1]) * (p[1] - prev[1]) +
+                                (p[2] - prev[2]) * (p[2] - prev[2]));
+            prev = p;
+        }
+        return length;
+    };
+    struct Case {
+        const char* what;
+        std::vector<ShapeRecord> rising;  // coarse to fine
+        double volume, area;
+        double within;  // the finest's relative error at most
+    };
+    const double r = 0.75, l = 2.0;
+    const TorusKnotShape knot;
+    const double length = knotLength(knot);
+    const std::vector<Case> cases = {
+        {"capsule",
+         {CapsuleShape{r, l, 2, 8, 1}, CapsuleShape{r, l, 8, 32, 1}, CapsuleShape{r, l, 32, 128, 2}},
+         M_PI * r * r * l + 4.0 / 3 * M_PI * r * r * r,
+         2 * M_PI * r * l + 4 * M_PI * r * r,
+         1e-3},
+        {"icosphere",
+         {IcosphereShape{r, 0}, IcosphereShape{r, 2}, IcosphereShape{r, 5}},
+         4.0 / 3 * M_PI * r * r * r,
+         4 * M_PI * r * r,
+         1e-3},
+        {"torus knot",
+         {TorusKnotShape{1.0, 0.2, 64, 8, 2, 3}, TorusKnotShape{1.0, 0.2, 256, 32, 2, 3},
+          TorusKnotShape{1.0, 0.2, 1024, 96, 2, 3}},
+         M_PI * 0.2 * 0.2 * length,
+         2 * M_PI * 0.2 * length,
+         2e-3},
+    };
+    (void)knot;
+    for (const Case& c : cases) {
+        double lastVolume = 0, lastArea = 0;
+        for (const ShapeRecord& record : c.rising) {
+            const MeshReport m = meshReport(shapeSolid({record, {}}));
+            ASSERT_TRUE(m.closed) << c.what;
+            EXPECT_GT(m.volume, lastVolume) << c.what;
+            EXPECT_GT(m.area, lastArea) << c.what;
+            lastVolume = m.volume;
+            lastArea = m.area;
+        }
+        EXPECT_NEAR(lastVolume, c.volume, c.within * c.volume) << c.what;
+        EXPECT_NEAR(lastArea, c.area, c.within * c.area) << c.what;
+    }
+}
+
+// A torus knot whose tube is wider than its strands are apart, or drawn in too
+// few steps, is no solid, and says why.
+TEST(StandardShapes, ATorusKnotThroughItselfIsNoSolid)
+{
+    for (const TorusKnotShape& k : {TorusKnotShape{1.0, 2.0, 64, 8, 2, 3}, TorusKnotShape{1.0, 0.4, 3, 8, 2, 3}}) {
+        const Mesh m = shapeSolid({k, {}});
+        EXPECT_FALSE(shapeFacts({k, {}}).closed);
+        EXPECT_FALSE(m.closed);
+        ASSERT_NE(m.notSolid, nullptr);
+        EXPECT_NE(std::string(m.notSolid).find("through itself"), std::string::npos);
+    }
+    EXPECT_TRUE(shapeFacts({TorusKnotShape{}, {}}).closed);
+}

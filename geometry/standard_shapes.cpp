@@ -1,5 +1,7 @@
 #include "standard_shapes.h"
 
+#include "faced_grid.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,208 +13,9 @@ namespace prim {
 
 namespace {
 
+using namespace faced;
+
 constexpr double pi = 3.141592653589793;
-
-using Vec = std::array<double, 3>;
-
-Vec operator+(Vec a, Vec b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec operator-(Vec a, Vec b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec operator*(double s, Vec a) { return {s * a[0], s * a[1], s * a[2]}; }
-Vec cross(Vec a, Vec b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
-double dot(Vec a, Vec b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec unit(Vec a)
-{
-    const double l = std::sqrt(dot(a, a));
-    return l > 0.0 && std::isfinite(l) ? (1.0 / l) * a : a;
-}
-
-// a * b * c..., held at the largest count where it would pass it.
-std::uint64_t product(std::initializer_list<std::uint64_t> factors)
-{
-    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t p = 1;
-    for (const std::uint64_t f : factors) {
-        if (f == 0)
-            return 0;
-        if (p > most / f)
-            p = most;
-        else
-            p *= f;
-    }
-    return p;
-}
-
-std::uint64_t sum(std::uint64_t a, std::uint64_t b)
-{
-    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
-
-// The grid of a shape's facts: its vertex count, and whether it is closed.
-GridTopology factsGrid(std::uint64_t vertices, bool closed, const char* notClosed = nullptr)
-{
-    GridTopology g;
-    if (vertices == 0)
-        return g;
-    g.layout = GridLayout::Faces;
-    g.rowLines = 1;
-    g.sentVertices = vertices;
-    g.closed = closed;
-    g.notClosed = closed ? nullptr : notClosed;
-    return g;
-}
-
-// --- Building a face list: nodes with their floats, each the node of a point
-// (itself, or one made before it), and triangles of nodes.
-
-struct FaceListBuilder {
-    FacedSurface s;
-    std::shared_ptr<GridFaces> faces = std::make_shared<GridFaces>();
-
-    std::uint32_t node(const Vec& p, const Vec& n, std::uint32_t point)
-    {
-        const std::uint32_t id = std::uint32_t(faces->points.size());
-        faces->points.push_back(point == unset ? id : point);
-        for (int c = 0; c < 3; c++) {
-            s.positions.push_back(float(p[std::size_t(c)]));
-            s.normals.push_back(float(n[std::size_t(c)]));
-        }
-        return id;
-    }
-    // A triangle wound counter-clockwise from outside, unless two corners are one point.
-    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
-    {
-        const std::vector<std::uint32_t>& pt = faces->points;
-        if (pt[a] == pt[b] || pt[b] == pt[c] || pt[a] == pt[c])
-            return;
-        faces->corners.insert(faces->corners.end(), {a, b, c});
-    }
-    FacedSurface finish(bool closed, const char* notClosed)
-    {
-        if (faces->corners.empty())
-            return {};
-        s.grid = factsGrid(faces->corners.size(), closed, notClosed);
-        s.grid.columnLines = (long long)faces->points.size();
-        s.grid.faces = std::move(faces);
-        return std::move(s);
-    }
-
-    static constexpr std::uint32_t unset = 0xffffffffu;
-};
-
-// --- Row grids: rows x columns of nodes, node (r, c) numbered r * columns + c,
-// cell (r, c) the triangles (r, c), (r + 1, c), (r + 1, c + 1) and (r, c),
-// (r + 1, c + 1), (r, c + 1), turned where the grid does not face outward.
-
-enum class RowJoin { None, Straight, Twisted };
-
-struct RowGrid {
-    long long rows = 0, columns = 0;  // node lines, 2 or more each, or nothing is drawn
-    bool columnsWrap = false;         // column columns - 1 is column 0
-    RowJoin rowJoin = RowJoin::None;  // row rows - 1 is row 0 (Twisted: its column c is column columns - 1 - c)
-    long long poles[2] = {-1, -1};    // rows whose nodes are one point
-    long long creases[2] = {-1, -1};  // rows k whose next row is the same points (a cap's rim and the side's)
-    bool outward = true;              // (r, c), (r + 1, c), (r + 1, c + 1) counter-clockwise seen from outside
-    bool closed = false;
-    const char* notClosed = nullptr;
-};
-
-bool drawn(const RowGrid& g)
-{
-    return g.rows >= (g.rowJoin != RowJoin::None ? 3 : 2) && g.columns >= (g.columnsWrap ? 4 : 2);
-}
-
-bool isPole(const RowGrid& g, long long r) { return r >= 0 && (r == g.poles[0] || r == g.poles[1]); }
-bool isCrease(const RowGrid& g, long long r) { return r >= 0 && (r == g.creases[0] || r == g.creases[1]); }
-
-// The triangles of each cell of row r (a pole next to it takes one, a crease both).
-long long rowTriangles(const RowGrid& g, long long r)
-{
-    if (isCrease(g, r))
-        return 0;
-    return 2 - isPole(g, r) - isPole(g, r + 1);
-}
-
-std::uint64_t rowGridVertices(const RowGrid& g)
-{
-    if (!drawn(g))
-        return 0;
-    // Every row of cells gives two triangles a cell but those next to a pole or on a crease.
-    std::uint64_t triangles = product({2, std::uint64_t(g.rows - 1)});
-    std::vector<long long> special;
-    for (long long p : g.poles)
-        if (p >= 0)
-            special.insert(special.end(), {p - 1, p});
-    for (long long k : g.creases)
-        if (k >= 0)
-            special.push_back(k);
-    std::sort(special.begin(), special.end());
-    special.erase(std::unique(special.begin(), special.end()), special.end());
-    for (long long r : special)
-        if (r >= 0 && r < g.rows - 1)
-            triangles -= std::uint64_t(2 - rowTriangles(g, r));
-    return product({3, triangles, std::uint64_t(g.columns - 1)});
-}
-
-GridTopology rowGridTopology(const RowGrid& g) { return factsGrid(rowGridVertices(g), g.closed, g.notClosed); }
-
-// The node of the point node (r, c) is.
-long long rowGridPoint(const RowGrid& g, long long r, long long c)
-{
-    for (int step = 0; step < 4; step++) {
-        if (g.rowJoin != RowJoin::None && r == g.rows - 1) {
-            r = 0;
-            if (g.rowJoin == RowJoin::Twisted)
-                c = g.columns - 1 - c;
-        }
-        if (g.columnsWrap && c == g.columns - 1)
-            c = 0;
-        if (r > 0 && isCrease(g, r - 1))
-            r--;
-        if (isPole(g, r))
-            c = 0;
-    }
-    return r * g.columns + c;
-}
-
-// The surface of a row grid; at(r, c, position, normal) gives each node's floats.
-template <class At>
-FacedSurface rowGridSurface(const RowGrid& g, At&& at)
-{
-    FaceListBuilder b;
-    if (!drawn(g))
-        return {};
-    const std::size_t nodes = std::size_t(g.rows * g.columns);
-    b.faces->points.reserve(nodes);
-    b.s.positions.reserve(3 * nodes);
-    b.s.normals.reserve(3 * nodes);
-    for (long long r = 0; r < g.rows; r++)
-        for (long long c = 0; c < g.columns; c++) {
-            const long long point = rowGridPoint(g, r, c);
-            Vec p{}, n{};
-            if (point == r * g.columns + c)
-                at(r, c, p, n);
-            else {
-                at(r, c, p, n);
-                const float* q = &b.s.positions[3 * std::size_t(point)];
-                p = {q[0], q[1], q[2]};  // the point's floats (no float of it differs)
-            }
-            b.node(p, n, std::uint32_t(point));
-        }
-    b.faces->corners.reserve(std::size_t(rowGridVertices(g)));
-    for (long long r = 0; r + 1 < g.rows; r++)
-        for (long long c = 0; c + 1 < g.columns; c++) {
-            const auto id = [&](long long rr, long long cc) { return std::uint32_t(rr * g.columns + cc); };
-            const std::uint32_t a = id(r, c), bb = id(r + 1, c), e = id(r + 1, c + 1), d = id(r, c + 1);
-            if (g.outward) {
-                b.triangle(a, bb, e);
-                b.triangle(a, e, d);
-            } else {
-                b.triangle(a, e, bb);
-                b.triangle(a, d, e);
-            }
-        }
-    return b.finish(g.closed, g.notClosed);
-}
 
 // --- Faces split into smaller triangles: a point by its corners' weights, so
 // the points two faces share are one.
@@ -475,7 +278,7 @@ CylinderRows cylinderRows(const CylinderShape& s)
     c.sideFirst = c.bottomCap ? 2 : 0;
     g.rows = c.sideFirst + side + (c.topCap ? 2 : 0);
     g.columns = s.radialSegments + 1LL;
-    g.columnsWrap = fullTurn(s.thetaLength);
+    g.columnJoin = fullTurn(s.thetaLength) ? Join::Straight : Join::None;
     const long long sideLast = c.sideFirst + side - 1;
     if (c.bottomCap) {
         g.poles[0] = 0;
@@ -492,8 +295,9 @@ CylinderRows cylinderRows(const CylinderShape& s)
     // Up the side and on round the turn the cells face the axis.
     g.outward = (s.thetaLength > 0.0) != (s.height > 0.0);
     const bool ends = (c.bottomCap || s.radiusBottom == 0.0) && (c.topCap || s.radiusTop == 0.0);
-    g.closed = g.columnsWrap && ends && s.height != 0.0 && (s.radiusTop != 0.0 || s.radiusBottom != 0.0);
-    g.notClosed = !g.columnsWrap ? openSweep : nullptr;
+    const bool round = g.columnJoin != Join::None;
+    g.closed = round && ends && s.height != 0.0 && (s.radiusTop != 0.0 || s.radiusBottom != 0.0);
+    g.notClosed = round ? nullptr : openSweep;
     return c;
 }
 
@@ -548,7 +352,7 @@ RowGrid annulusRows(double inner, double outer, int thetaSegments, int phiSegmen
         return g;
     g.rows = phiSegments + 1LL;
     g.columns = thetaSegments + 1LL;
-    g.columnsWrap = fullTurn(thetaLength);
+    g.columnJoin = fullTurn(thetaLength) ? Join::Straight : Join::None;
     if (inner == 0.0)
         g.poles[0] = 0;
     // Out along the rows, then round: the cells face +z.
@@ -606,7 +410,7 @@ RowGrid capsuleRows(const CapsuleShape& s)
         return g;
     g.rows = 2LL * s.capSegments + s.heightSegments + 1;
     g.columns = s.radialSegments + 1LL;
-    g.columnsWrap = true;
+    g.columnJoin = Join::Straight;
     g.poles[0] = 0;
     g.poles[1] = g.rows - 1;
     g.outward = false;  // up, then round: the cells face the axis
@@ -754,8 +558,8 @@ RowGrid torusKnotRows(const TorusKnotShape& s)
         return g;
     g.rows = s.tubularSegments + 1LL;
     g.columns = s.radialSegments + 1LL;
-    g.columnsWrap = true;
-    g.rowJoin = RowJoin::Straight;
+    g.columnJoin = Join::Straight;
+    g.rowJoin = Join::Straight;
     g.outward = true;  // along the knot, then round the tube: outward
     const bool sized = s.radius != 0.0 && s.tube != 0.0 && s.tubularSegments >= 3 && s.radialSegments >= 3;
     const bool clear = sized && s.p >= 1 && s.q >= 1 && knotTubeClear(s);
@@ -813,7 +617,7 @@ RowGrid mobiusStripRows(const MobiusStripShape& s)
         return g;
     g.rows = s.segments + 1LL;
     g.columns = s.widthSegments + 1LL;
-    g.rowJoin = s.halfTwists % 2 != 0 ? RowJoin::Twisted : RowJoin::Straight;
+    g.rowJoin = s.halfTwists % 2 != 0 ? Join::Twisted : Join::Straight;
     g.outward = true;  // the normals sent are the cells' own
     g.notClosed = s.halfTwists % 2 != 0 ? "it is one-sided, with an edge" : "it is a band, with two edges";
     return g;

@@ -56,6 +56,8 @@ std::string componentText(const Field& f, double v)
 
 std::string fieldMetavar(const Field& f)
 {
+    if (f.kind == FieldKind::Text)
+        return "EXPR";
     if (f.kind == FieldKind::Choice)
         return join(f.choices, "|");
     if (f.components == 3)
@@ -67,6 +69,8 @@ std::string fieldMetavar(const Field& f)
 
 std::string defaultText(const Field& f)
 {
+    if (f.kind == FieldKind::Text)
+        return f.textDefault;
     std::string s;
     for (int c = 0; c < f.components; c++)
         s += (c > 0 ? "," : "") + componentText(f, f.defaults[c]);
@@ -75,6 +79,8 @@ std::string defaultText(const Field& f)
 
 std::string rangeText(const Field& f)
 {
+    if (f.kind == FieldKind::Text)
+        return "an expression of u and v";
     if (f.kind == FieldKind::Choice)
         return "one of " + join(f.choices, ", ");
     std::string s = f.kind == FieldKind::Count ? "a whole number from " : "";
@@ -85,6 +91,8 @@ std::string rangeText(const Field& f)
 std::string valueText(const ShapeInfo& shape, const ShapeValues& values, std::size_t field)
 {
     const Field& f = shape.fields[field];
+    if (f.kind == FieldKind::Text)
+        return fieldText(shape, values, field);
     std::string s;
     for (int c = 0; c < f.components; c++)
         s += (c > 0 ? "," : "") + componentText(f, fieldValue(shape, values, field, c));
@@ -134,6 +142,13 @@ std::string parseComponent(const Field& f, const std::string& text, double& valu
 std::string parseField(const ShapeInfo& shape, ShapeValues& values, std::size_t field, const std::string& text)
 {
     const Field& f = shape.fields[field];
+    if (f.kind == FieldKind::Text) {
+        // An expression, commas and all; whether it parses is the shape's to say.
+        if (text.find_first_not_of(" \t") == std::string::npos)
+            return "has an empty expression";
+        setFieldText(shape, values, field, text);
+        return "";
+    }
     std::vector<std::string> parts = split(text);
     if (f.uniform && parts.size() == 1)
         parts.assign(std::size_t(f.components), parts[0]);

@@ -1,5 +1,6 @@
 #include "shape_catalog.h"
 
+#include "field_text.h"
 #include "grid_solid.h"
 
 #include <charconv>
@@ -235,6 +236,31 @@ void fields(MobiusStripShape& s, Visit&& visit)
     visit(countTo("half-twists", "half turns of the strip on the way round (odd: one-sided)", 0, 64), s.halfTwists);
 }
 
+Field text(const char* name, const char* help)
+{
+    Field f{name, help, FieldKind::Text, 1, 0.0, 1.0, 1.0, {}};
+    return f;
+}
+
+Field joinChoice(const char* name, const char* help) { return choice(name, help, {"none", "wrap", "twisted"}); }
+
+template <class Visit>
+void fields(ParametricShape& s, Visit&& visit)
+{
+    visit(text("x", "x as an expression of u and v"), s.x);
+    visit(text("y", "y as an expression of u and v"), s.y);
+    visit(text("z", "z as an expression of u and v"), s.z);
+    visit(range("u-range", "first and last u", 1000.0, 0.01), s.uFrom, s.uTo);
+    visit(range("v-range", "first and last v", 1000.0, 0.01), s.vFrom, s.vTo);
+    visit(count("u-segments", "steps over the u range (rows)", 3), s.uSegments);
+    visit(count("v-segments", "steps over the v range (columns)", 3), s.vSegments);
+    visit(joinChoice("u-join", "the last u row joins the first: straight (wrap) or turned over (twisted)"), s.uJoin);
+    visit(joinChoice("v-join", "the last v column joins the first: straight (wrap) or turned over (twisted)"), s.vJoin);
+    visit(choice("poles", "where u does not join: its first or last row meets in one point",
+                 {"none", "first", "last", "both"}),
+          s.poles);
+}
+
 // Both superquadric families. The ranges are those the tessellators take with
 // finite positions: positive scales, exponents from 0.
 template <class Visit>
@@ -356,7 +382,21 @@ void put(float& m, int, double v) { m = float(v); }
 void put(double& m, int, double v) { m = v; }
 void put(int& m, int, double v) { m = whole(v); }
 void put(bool& m, int, double v) { m = v != 0.0; }
-void put(WedgeMethod& m, int, double v) { m = WedgeMethod(whole(v)); }
+template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
+void put(E& m, int, double v)
+{
+    m = E(whole(v));
+}
+void put(std::string&, int, double) {}
+double get(const std::string&, int) { return 0.0; }
+
+// A Text field's member as text, and set from it; nothing for the others.
+std::string textOf(const std::string& m) { return m; }
+template <class T>
+std::string textOf(const T&) { return ""; }
+void putText(std::string& m, const std::string& t) { m = t; }
+template <class T>
+void putText(T&, const std::string&) {}
 
 // Member `c` of a field with one member per component, or component `c` of its only member.
 template <class Act, class Member, class... More>
@@ -391,7 +431,10 @@ ShapeInfo entry(const char* name, std::string summary, Record record = {})
     allFields(shape.defaults, [&](const Field& f, auto&... members) {
         shape.fields.push_back(f);
         for (int c = 0; c < f.components; c++)
-            onComponent(c, [&](auto& m, int mc) { shape.fields.back().defaults[c] = get(m, mc); }, members...);
+            onComponent(c, [&](auto& m, int mc) {
+                shape.fields.back().defaults[c] = get(m, mc);
+                shape.fields.back().textDefault = textOf(m);
+            }, members...);
     });
     return shape;
 }
@@ -452,6 +495,7 @@ std::vector<ShapeInfo> makeCatalog()
         catalog.push_back(entry(solid.name, "Platonic solid: " + std::string(solid.what), PlatonicShape{&solid}));
     catalog.push_back(entry<TorusKnotShape>("torus-knot", "a tube round a (p, q) torus knot"));
     catalog.push_back(entry<MobiusStripShape>("mobius-strip", "a strip with a half twist: one-sided, with one edge"));
+    catalog.push_back(entry<ParametricShape>("parametric", "a surface of your own formulas x, y, z of u and v"));
     for (ShapeInfo& shape : catalog)
         for (std::size_t f = 0; f < shape.fields.size(); f++)
             if (shape.fields[f].kind == FieldKind::Count)
@@ -519,12 +563,27 @@ void setFieldValue(const ShapeInfo&, ShapeValues& values, std::size_t field, int
     onField(values, field, component, [&](auto& m, int c) { put(m, c, value); });
 }
 
-std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
-                               std::string (*optionName)(const char* field))
+std::string fieldText(const ShapeInfo&, const ShapeValues& values, std::size_t field)
+{
+    std::string text;
+    onField(const_cast<ShapeValues&>(values), field, 0, [&](auto& m, int) { text = textOf(m); });
+    return text;
+}
+
+void setFieldText(const ShapeInfo&, ShapeValues& values, std::size_t field, const std::string& text)
+{
+    onField(values, field, 0, [&](auto& m, int) { putText(m, text); });
+}
+
+std::string shapeProblem(const ShapeInfo& shape, const ShapeValues& values,
+                         std::string (*optionName)(const char* field))
 {
     const std::uint64_t n = shapeFacts(values).vertices;
-    if (n <= maxVertices)
-        return "";
+    if (n <= maxVertices) {
+        const ParametricShape* p = std::get_if<ParametricShape>(&values.record);
+        const std::string why = p ? parametricProblem(*p, optionName, quotedInput) : "";
+        return why.empty() ? "" : std::string(shape.name) + ": " + why;
+    }
     std::string counts;
     for (const Field& f : shape.fields)
         if (f.kind == FieldKind::Count)

@@ -10,6 +10,7 @@
 #include "solid.h"
 #include "shapes.h"
 #include "standard_shapes.h"
+#include "parametric_surface.h"
 #include "superquadric_shapes.h"
 #include "vertex_sink.h"
 
@@ -25,7 +26,7 @@ namespace prim {
 using ShapeRecord = std::variant<ConeShape, SphereShape, WedgeShape, BandShape, TorusShape, SuperellipsoidShape,
                                  SupertoroidShape, NamedEllipsoidShape, NamedToroidShape, BoxShape, CylinderShape,
                                  PlaneShape, DiskShape, AnnulusShape, CapsuleShape, IcosphereShape, PlatonicShape,
-                                 TorusKnotShape, MobiusStripShape>;
+                                 TorusKnotShape, MobiusStripShape, ParametricShape>;
 
 // Where a mesh is put after the tessellator has made it: scaled about the origin
 // along x, y and z, then moved. Anything but the identity moves the floats off
@@ -45,6 +46,7 @@ enum class FieldKind {
     Count,   // a whole number
     Real,
     Choice,  // one of `choices`, held as its index
+    Text,    // an expression (of u and v): fieldText, setFieldText
 };
 
 // One parameter, as the command line, help and editors see it.
@@ -62,6 +64,7 @@ struct Field {
     bool uniform = false;  // a point that also takes one number for all three components
     bool placement = false;  // the placement's, not the record's
     double defaults[3] = {0.0, 0.0, 0.0};
+    std::string textDefault;  // Text
 };
 
 struct ShapeInfo {
@@ -84,14 +87,20 @@ int findField(const ShapeInfo& shape, std::string_view name);
 // nearest the value).
 double fieldValue(const ShapeInfo& shape, const ShapeValues& values, std::size_t field, int component);
 void setFieldValue(const ShapeInfo& shape, ShapeValues& values, std::size_t field, int component, double value);
+// A Text field's value ("" for any other field; setting one of those does nothing).
+std::string fieldText(const ShapeInfo& shape, const ShapeValues& values, std::size_t field);
+void setFieldText(const ShapeInfo& shape, ShapeValues& values, std::size_t field, const std::string& text);
 
 // The most vertices one shape may make; front ends check the facts against it
 // before drawing anything.
 constexpr std::uint64_t maxVertices = 50000000;
 
-// "" when the shape stays within maxVertices, else the line that says how many
-// it would make, naming its counts as `optionName` names a field ("--wraps").
-std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
+// "" when the shape can be made: it stays within maxVertices and a formula
+// surface's expressions parse and give finite points; else the one line that
+// says why (how many vertices it would make, naming its counts as `optionName`
+// names a field, "--wraps"; the expression's fault and where; the first (u, v)
+// of a NaN or infinite point).
+std::string shapeProblem(const ShapeInfo& shape, const ShapeValues& values,
                                std::string (*optionName)(const char* field));
 
 // The record's facts (the placement changes none of them).

@@ -130,7 +130,7 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
     if (unitGiven && (c.output == "-" || c.format != MeshFormat::ThreeMf))
         return "--unit is for .3mf files only; the other formats hold no unit";
     if (c.shape)
-        return vertexLimitProblem(*c.shape, c.values, optionOf);
+        return shapeProblem(*c.shape, c.values, optionOf);
     return "";
 }
 

@@ -45,6 +45,7 @@ const char* kindName(FieldKind kind)
     case FieldKind::Count: return "count";
     case FieldKind::Real: return "real";
     case FieldKind::Choice: return "choice";
+    case FieldKind::Text: return "text";
     }
     return "";
 }
@@ -77,7 +78,9 @@ py::dict fieldDict(const Field& f)
     d["single"] = f.single;
     d["uniform"] = f.uniform;
     d["placement"] = f.placement;
-    if (f.components == 1) {
+    if (f.kind == FieldKind::Text) {
+        d["default"] = f.textDefault;
+    } else if (f.components == 1) {
         d["default"] = defaultComponent(f, f.defaults[0]);
     } else {
         py::tuple t(f.components);
@@ -170,7 +173,7 @@ std::shared_ptr<MeshView> makeShape(const std::string& name, const py::dict& val
         if (!why.empty())
             throw py::value_error(keywordOf(field.c_str()) + " " + why);
     }
-    const std::string tooMany = vertexLimitProblem(shape, v, keywordOf);
+    const std::string tooMany = shapeProblem(shape, v, keywordOf);
     if (!tooMany.empty())
         throw py::value_error(tooMany);
     auto scene = std::make_shared<Scene>();

@@ -61,6 +61,10 @@ def fields(shape):
 
 def _component_text(field, value, keyword):
     kind = field["kind"]
+    if kind == "text":
+        if not isinstance(value, str):
+            raise TypeError(f"{keyword} takes an expression as a str, not {type(value).__name__}")
+        return value
     if kind == "choice":
         if isinstance(value, bool) and field["choices"] == ["no", "yes"]:
             return "yes" if value else "no"
@@ -126,7 +130,7 @@ def _is_solid(solid, as_drawn):
 
 
 def _annotation(field):
-    one = {"count": int, "real": float, "choice": str}[field["kind"]]
+    one = {"count": int, "real": float, "choice": str, "text": str}[field["kind"]]
     if field["components"] == 1:
         return one
     return tuple
@@ -138,7 +142,7 @@ def _doc(shape, table):
              "Keyword arguments (primgen's options, dashes as underscores):"]
     for f in table:
         kind = f["metavar"] if f["kind"] == "choice" else {
-            "count": "int", "real": "float"}[f["kind"]]
+            "count": "int", "real": "float", "text": "str (an expression of u and v)"}[f["kind"]]
         if f["components"] == 3:
             kind = "3 numbers (x, y, z)" + (" or one number for all three" if f["uniform"] else "")
         elif f["components"] == 2:

@@ -241,6 +241,14 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"wedge", "--theta", "2,2", "-o", "z.ply"}, "wedge: these values make no faces; nothing written"},
         {{"superellipsoid", "--u-range", "1,1", "-o", "z.ply"}, "superellipsoid: these values make no faces; nothing written"},
         {{"supertoroid", "--v-range", "1,1", "-o", "z.ply"}, "supertoroid: these values make no faces; nothing written"},
+        // A formula surface: the expression's fault and where, or the first point that is no number.
+        {{"parametric", "--x", "sin(u", "-o", "z.ply"}, "parametric: --x 'sin(u' at its end: Missing parenthesis"},
+        {{"parametric", "--y", "2*w", "-o", "z.ply"}, "parametric: --y '2*w' at character 3: Unexpected token \"w\" found"},
+        {{"parametric", "--z", "u v", "-o", "z.ply"}, "parametric: --z 'u v' at character 3: Unexpected variable \"v\" found"},
+        {{"parametric", "--x", "sqrt(u - 1)", "-o", "z.ply"}, "parametric: --x is NaN at (u, v) = (0, 0)"},
+        {{"parametric", "--y", "1 / (u - 2)", "--u-range", "0,4", "--u-segments", "4", "--u-join", "none", "-o", "z.ply"},
+         "parametric: --y is infinite at (u, v) = (2, 0)"},
+        {{"parametric", "--x", " ", "-o", "z.ply"}, "--x has an empty expression"},
         // 3MF: closed solids only, and the only format with a unit.
         {{"wedge", "-o", "w.3mf"}, "w.3mf: 3MF holds closed solids only, and wedge is open; write .stl, .obj, .ply or "
                                    ".glb; nothing written"},

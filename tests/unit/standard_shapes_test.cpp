@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <set>
@@ -254,4 +255,97 @@ TEST(StandardShapes, ATorusKnotThroughItselfIsNoSolid)
         EXPECT_NE(std::string(m.notSolid).find("through itself"), std::string::npos);
     }
     EXPECT_TRUE(shapeFacts({TorusKnotShape{}, {}}).closed);
+}
+
+namespace {
+
+ParametricShape formula(const char* x, const char* y, const char* z, double u1, double v1, EdgeJoin uJoin,
+                        EdgeJoin vJoin, PoleEnds poles = PoleEnds::None, int segments = 48)
+{
+    ParametricShape p;
+    p.x = x, p.y = y, p.z = z;
+    p.uFrom = 0.0, p.uTo = u1, p.vFrom = 0.0, p.vTo = v1;
+    p.uSegments = segments, p.vSegments = segments;
+    p.uJoin = uJoin, p.vJoin = vJoin, p.poles = poles;
+    return p;
+}
+
+} // namespace
+
+// A formula surface is what its joins say: a sphere by its poles and a torus
+// are solids facing outward whichever way their formulas run, with the volume
+// of the built-in shapes; a Klein bottle (a twisted join) is closed edge by
+// edge and still no solid; a helicoid with no joins is an open sheet.
+TEST(ParametricShapes, TheJoinsSayWhatTheSurfaceIs)
+{
+    const double pi = M_PI;
+    struct Case {
+        const char* what;
+        ParametricShape shape;
+        bool solid;
+        double volume;  // of a solid: against the built-in or closed form, within 1%
+        int euler;
+    };
+    const Case cases[] = {
+        {"sphere by poles", formula("sin(u)*cos(v)", "cos(u)", "sin(u)*sin(v)", pi, 2 * pi, EdgeJoin::None,
+                                    EdgeJoin::Wrap, PoleEnds::Both),
+         true, 4.0 / 3 * pi, 2},
+        {"sphere, v turned", formula("sin(u)*cos(-v)", "cos(u)", "sin(u)*sin(-v)", pi, 2 * pi, EdgeJoin::None,
+                                     EdgeJoin::Wrap, PoleEnds::Both),
+         true, 4.0 / 3 * pi, 2},
+        {"torus", formula("(1 + 0.4*cos(v))*cos(u)", "0.4*sin(v)", "(1 + 0.4*cos(v))*sin(u)", 2 * pi, 2 * pi,
+                          EdgeJoin::Wrap, EdgeJoin::Wrap),
+         true, 2 * pi * pi * 0.16, 0},
+        {"Klein bottle",
+         formula("(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)", "(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)",
+                 "sin(u/2)*sin(v) + cos(u/2)*sin(2*v)", 2 * pi, 2 * pi, EdgeJoin::Twisted, EdgeJoin::Wrap),
+         false, 0, 0},
+        {"helicoid", formula("u*cos(v)", "v", "u*sin(v)", 1, 4 * pi, EdgeJoin::None, EdgeJoin::None), false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const ShapeValues v{c.shape, {}};
+        const Mesh m = shapeSolid(v);
+        const MeshReport r = meshReport(m);
+        EXPECT_EQ(shapeFacts(v).closed, c.solid) << c.what;
+        EXPECT_EQ(m.closed, c.solid) << c.what;
+        EXPECT_EQ(r.euler, c.euler) << c.what;
+        if (c.solid) {
+            EXPECT_TRUE(r.closed) << c.what;
+            EXPECT_NEAR(r.volume, c.volume, 0.01 * c.volume) << c.what;
+            expectFacesAgreeWithNormals(m, c.what);
+        }
+    }
+    // The Klein bottle: no edge left open, some turned against their neighbours, and it says why.
+    const Mesh klein = shapeSolid({cases[3].shape, {}});
+    EXPECT_EQ(meshReport(klein).boundaryEdges, 0u);
+    EXPECT_GT(meshReport(klein).misorientedEdges, 0u);
+    ASSERT_NE(klein.notSolid, nullptr);
+    EXPECT_NE(std::string(klein.notSolid).find("one-sided"), std::string::npos);
+    // The sheet: open all round, faces as du x dv.
+    expectFacesAgreeWithNormals(shapeSolid({cases[4].shape, {}}), "helicoid");
+}
+
+// Every function and constant the help lists parses.
+TEST(ParametricShapes, TheHelpsFunctionsParse)
+{
+    for (const char* e : {"sin(u)+cos(v)+tan(u)", "asin(0.5)+acos(0.5)+atan(u)+atan2(u, v)", "sinh(u)+cosh(v)+tanh(u)",
+                          "asinh(u)+acosh(2)+atanh(0.5)", "exp(u)+ln(2)+log(2)+log2(2)+log10(2)", "sqrt(2)+abs(u)",
+                          "sign(u)+rint(u)", "min(u, v, 1)+max(u, v)+sum(u, v)+avg(u, v)", "pi+e+_pi+_e",
+                          "u^2 + (u < v ? 1 : 0) + (u <= v && v >= u || u != v) + (u == v) + (u > v)"}) {
+        ParametricShape p;
+        p.x = e;
+        EXPECT_EQ(parametricProblem(p, [](const char* f) { return std::string("--") + f; },
+                                    [](const std::string& t) { return t; }),
+                  "")
+            << e;
+        // Each function named in it is one the help names.
+        const std::string text = e;
+        for (std::size_t at = text.find('('); at != std::string::npos; at = text.find('(', at + 1)) {
+            std::size_t from = at;
+            while (from > 0 && std::isalnum(static_cast<unsigned char>(text[from - 1])))
+                from--;
+            if (from < at)
+                EXPECT_NE(std::string(parametricSyntax).find(text.substr(from, at - from)), std::string::npos) << e;
+        }
+    }
 }

@@ -58,6 +58,8 @@ std::string fieldMetavar(const Field& f)
 {
     if (f.kind == FieldKind::Text)
         return "EXPR";
+    if (f.kind == FieldKind::Points)
+        return "R,Y R,Y ...";
     if (f.kind == FieldKind::Choice)
         return join(f.choices, "|");
     if (f.components == 3)
@@ -69,7 +71,7 @@ std::string fieldMetavar(const Field& f)
 
 std::string defaultText(const Field& f)
 {
-    if (f.kind == FieldKind::Text)
+    if (f.kind == FieldKind::Text || f.kind == FieldKind::Points)
         return f.textDefault;
     std::string s;
     for (int c = 0; c < f.components; c++)
@@ -81,6 +83,8 @@ std::string rangeText(const Field& f)
 {
     if (f.kind == FieldKind::Text)
         return "an expression of u and v";
+    if (f.kind == FieldKind::Points)
+        return "2 to 10000 points, radii 0 to 100, heights -100 to 100";
     if (f.kind == FieldKind::Choice)
         return "one of " + join(f.choices, ", ");
     std::string s = f.kind == FieldKind::Count ? "a whole number from " : "";
@@ -91,7 +95,7 @@ std::string rangeText(const Field& f)
 std::string valueText(const ShapeInfo& shape, const ShapeValues& values, std::size_t field)
 {
     const Field& f = shape.fields[field];
-    if (f.kind == FieldKind::Text)
+    if (f.kind == FieldKind::Text || f.kind == FieldKind::Points)
         return fieldText(shape, values, field);
     std::string s;
     for (int c = 0; c < f.components; c++)
@@ -146,6 +150,14 @@ std::string parseField(const ShapeInfo& shape, ShapeValues& values, std::size_t 
         // An expression, commas and all; whether it parses is the shape's to say.
         if (text.find_first_not_of(" \t") == std::string::npos)
             return "has an empty expression";
+        setFieldText(shape, values, field, text);
+        return "";
+    }
+    if (f.kind == FieldKind::Points) {
+        std::vector<std::array<double, 2>> points;
+        const std::string why = parseProfile(text, points);
+        if (!why.empty())
+            return why;
         setFieldText(shape, values, field, text);
         return "";
     }

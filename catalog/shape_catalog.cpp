@@ -242,6 +242,16 @@ Field text(const char* name, const char* help)
     return f;
 }
 
+template <class Visit>
+void fields(LatheShape& s, Visit&& visit)
+{
+    visit({"points", "the profile turned about y: points R,Y (radius, height), R 0 on the axis", FieldKind::Points, 1,
+           0.0, 1.0, 1.0, {}},
+          s.points);
+    visit(count("segments", "steps around the axis", 3), s.segments);
+    sweepFields(visit, s.phiStart, s.phiLength, "angle of the first step, radians (0: +z, towards +x)");
+}
+
 Field joinChoice(const char* name, const char* help) { return choice(name, help, {"none", "wrap", "twisted"}); }
 
 template <class Visit>
@@ -392,6 +402,10 @@ double get(const std::string&, int) { return 0.0; }
 
 // A Text field's member as text, and set from it; nothing for the others.
 std::string textOf(const std::string& m) { return m; }
+std::string textOf(const std::vector<std::array<double, 2>>& m) { return profileText(m); }
+void put(std::vector<std::array<double, 2>>&, int, double) {}
+double get(const std::vector<std::array<double, 2>>&, int) { return 0.0; }
+void putText(std::vector<std::array<double, 2>>& m, const std::string& t) { parseProfile(t, m); }
 template <class T>
 std::string textOf(const T&) { return ""; }
 void putText(std::string& m, const std::string& t) { m = t; }
@@ -495,6 +509,7 @@ std::vector<ShapeInfo> makeCatalog()
         catalog.push_back(entry(solid.name, "Platonic solid: " + std::string(solid.what), PlatonicShape{&solid}));
     catalog.push_back(entry<TorusKnotShape>("torus-knot", "a tube round a (p, q) torus knot"));
     catalog.push_back(entry<MobiusStripShape>("mobius-strip", "a strip with a half twist: one-sided, with one edge"));
+    catalog.push_back(entry<LatheShape>("lathe", "a profile of points turned about the y axis"));
     catalog.push_back(entry<ParametricShape>("parametric", "a surface of your own formulas x, y, z of u and v"));
     for (ShapeInfo& shape : catalog)
         for (std::size_t f = 0; f < shape.fields.size(); f++)

@@ -26,7 +26,7 @@ namespace prim {
 using ShapeRecord = std::variant<ConeShape, SphereShape, WedgeShape, BandShape, TorusShape, SuperellipsoidShape,
                                  SupertoroidShape, NamedEllipsoidShape, NamedToroidShape, BoxShape, CylinderShape,
                                  PlaneShape, DiskShape, AnnulusShape, CapsuleShape, IcosphereShape, PlatonicShape,
-                                 TorusKnotShape, MobiusStripShape, ParametricShape>;
+                                 TorusKnotShape, MobiusStripShape, LatheShape, ParametricShape>;
 
 // Where a mesh is put after the tessellator has made it: scaled about the origin
 // along x, y and z, then moved. Anything but the identity moves the floats off
@@ -47,6 +47,7 @@ enum class FieldKind {
     Real,
     Choice,  // one of `choices`, held as its index
     Text,    // an expression (of u and v): fieldText, setFieldText
+    Points,  // a list of points R,Y as text, the same way
 };
 
 // One parameter, as the command line, help and editors see it.
@@ -64,7 +65,7 @@ struct Field {
     bool uniform = false;  // a point that also takes one number for all three components
     bool placement = false;  // the placement's, not the record's
     double defaults[3] = {0.0, 0.0, 0.0};
-    std::string textDefault;  // Text
+    std::string textDefault;  // Text, Points
 };
 
 struct ShapeInfo {
@@ -87,7 +88,7 @@ int findField(const ShapeInfo& shape, std::string_view name);
 // nearest the value).
 double fieldValue(const ShapeInfo& shape, const ShapeValues& values, std::size_t field, int component);
 void setFieldValue(const ShapeInfo& shape, ShapeValues& values, std::size_t field, int component, double value);
-// A Text field's value ("" for any other field; setting one of those does nothing).
+// A Text or Points field's value ("" for any other field; setting one of those does nothing).
 std::string fieldText(const ShapeInfo& shape, const ShapeValues& values, std::size_t field);
 void setFieldText(const ShapeInfo& shape, ShapeValues& values, std::size_t field, const std::string& text);
 

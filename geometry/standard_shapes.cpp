@@ -3,6 +3,7 @@
 #include "faced_grid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -640,6 +641,118 @@ FacedSurface surfaceOf(const MobiusStripShape& s)
         const Vec dt{-ring * std::sin(t) - w * k * std::sin(a) * std::cos(t), w * k * std::cos(a),
                      ring * std::cos(t) - w * k * std::sin(a) * std::sin(t)};
         n = unit(cross(dt, dw));
+    });
+}
+
+// --- Lathe: rows up the profile, columns round the axis.
+
+namespace {
+
+// The profile's signed area, closed by the straight line from its last point
+// to its first (positive: counter-clockwise in radius, height).
+double profileArea(const std::vector<std::array<double, 2>>& p)
+{
+    double a = 0.0;
+    for (std::size_t k = 0; k < p.size(); k++) {
+        const auto& q = p[k];
+        const auto& r = p[(k + 1) % p.size()];
+        a += q[0] * r[1] - r[0] * q[1];
+    }
+    return a;
+}
+
+RowGrid latheRows(const LatheShape& s)
+{
+    RowGrid g;
+    const long long n = (long long)s.points.size();
+    if (n < 2 || s.segments < 1)
+        return g;
+    g.rows = n;
+    g.columns = s.segments + 1LL;
+    const bool round = fullTurn(s.phiLength);
+    g.columnJoin = round ? Join::Straight : Join::None;
+    const bool firstOnAxis = s.points.front()[0] == 0.0, lastOnAxis = s.points.back()[0] == 0.0;
+    if (firstOnAxis)
+        g.poles[0] = 0;
+    if (lastOnAxis)
+        g.poles[1] = n - 1;
+    bool inside = true;  // no point but the ends on the axis
+    for (long long k = 1; k + 1 < n; k++)
+        inside = inside && s.points[std::size_t(k)][0] != 0.0;
+    // Up the profile and round the turn the cells face the axis: turned for a
+    // profile that runs the other way.
+    g.outward = profileArea(s.points) < 0.0;
+    g.closed = round && firstOnAxis && lastOnAxis && inside && n >= 3 && s.segments >= 3 &&
+               profileArea(s.points) != 0.0;
+    g.notClosed = !round ? openSweep : nullptr;
+    return g;
+}
+
+} // namespace
+
+std::string parseProfile(const std::string& text, std::vector<std::array<double, 2>>& points)
+{
+    std::vector<std::array<double, 2>> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        at = text.find_first_not_of(" \t;", at);
+        if (at == std::string::npos)
+            break;
+        const std::size_t end = std::min(text.find_first_of(" \t;", at), text.size());
+        const std::string pair = text.substr(at, end - at);
+        const std::size_t comma = pair.find(',');
+        std::array<double, 2> p{};
+        const char* first = pair.data();
+        const char* last = pair.data() + pair.size();
+        if (comma == std::string::npos)
+            return "takes points R,Y apart by spaces, not '" + pair + "'";
+        const auto r1 = std::from_chars(first, first + comma, p[0]);
+        const auto r2 = std::from_chars(first + comma + 1, last, p[1]);
+        if (r1.ec != std::errc() || r1.ptr != first + comma || r2.ec != std::errc() || r2.ptr != last ||
+            !std::isfinite(p[0]) || !std::isfinite(p[1]))
+            return "takes points R,Y of two numbers, not '" + pair + "'";
+        if (p[0] < 0.0 || p[0] > 100.0 || std::fabs(p[1]) > 100.0)
+            return "takes radii from 0 to 100 and heights from -100 to 100, not '" + pair + "'";
+        out.push_back(p);
+        if (out.size() > 10000)
+            return "takes at most 10000 points";
+        at = end;
+    }
+    if (out.size() < 2)
+        return "takes two points R,Y or more";
+    points = std::move(out);
+    return "";
+}
+
+std::string profileText(const std::vector<std::array<double, 2>>& points)
+{
+    std::string s;
+    for (const auto& p : points) {
+        char text[80];
+        auto r = std::to_chars(text, text + 40, p[0]);
+        *r.ptr++ = ',';
+        r = std::to_chars(r.ptr, text + sizeof text, p[1]);
+        s += (s.empty() ? "" : " ") + std::string(text, r.ptr);
+    }
+    return s;
+}
+
+GridTopology shapeGrid(const LatheShape& s) { return rowGridTopology(latheRows(s)); }
+
+FacedSurface surfaceOf(const LatheShape& s)
+{
+    const RowGrid g = latheRows(s);
+    const double turn = g.outward ? -1.0 : 1.0;  // the normals' side: the cells' front
+    const std::size_t n = s.points.size();
+    return rowGridSurface(g, [&](long long r, long long c, Vec& p, Vec& normal) {
+        const auto& q = s.points[std::size_t(r)];
+        const auto& before = s.points[std::size_t(r > 0 ? r - 1 : r)];
+        const auto& after = s.points[std::min(std::size_t(r) + 1, n - 1)];
+        const double dx = after[0] - before[0], dy = after[1] - before[1];
+        const double phi = s.phiStart + s.phiLength * double(c) / double(s.segments);
+        const double sn = std::sin(phi), cs = std::cos(phi);
+        p = {q[0] * sn, q[1], q[0] * cs};
+        normal = unit({turn * dy * sn, -turn * dx, turn * dy * cs});
     });
 }
 

@@ -22,7 +22,9 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -142,6 +144,24 @@ struct MobiusStripShape {
     int halfTwists = 1;
 };
 
+// A profile of points (radius, height) turned about the y axis over phiLength
+// radians from phiStart (0 at +z, towards +x), in `segments` steps. A closed
+// solid where it turns all the way and the profile starts and ends on the
+// axis (radius 0); the first and last points there are poles.
+struct LatheShape {
+    std::vector<std::array<double, 2>> points = {{0.0, -0.5}, {0.4, -0.5}, {0.5, -0.2}, {0.25, 0.1},
+                                                 {0.2, 0.35}, {0.35, 0.5}, {0.0, 0.5}};
+    int segments = 32;
+    double phiStart = 0.0;
+    double phiLength = 6.283185307179586;
+};
+
+// A profile as text, "R,Y R,Y ..." (pairs apart by spaces or ';'): "" and the
+// points, or why it is not one. At least two points and at most 10000, each
+// finite, radii from 0.
+std::string parseProfile(const std::string& text, std::vector<std::array<double, 2>>& points);
+std::string profileText(const std::vector<std::array<double, 2>>& points);
+
 // The floats of each node of a Faces grid and the grid with its list.
 struct FacedSurface {
     std::vector<float> positions;  // x, y, z per node (a node's point's are sent)
@@ -159,6 +179,7 @@ FacedSurface surfaceOf(const IcosphereShape& s);
 FacedSurface surfaceOf(const PlatonicShape& s);
 FacedSurface surfaceOf(const TorusKnotShape& s);
 FacedSurface surfaceOf(const MobiusStripShape& s);
+FacedSurface surfaceOf(const LatheShape& s);
 
 // The grids, without the list: what the facts are read off.
 GridTopology shapeGrid(const BoxShape& s);
@@ -171,6 +192,7 @@ GridTopology shapeGrid(const IcosphereShape& s);
 GridTopology shapeGrid(const PlatonicShape& s);
 GridTopology shapeGrid(const TorusKnotShape& s);
 GridTopology shapeGrid(const MobiusStripShape& s);
+GridTopology shapeGrid(const LatheShape& s);
 
 // A built surface sent to any sink: its grid announced, then one GL_TRIANGLES
 // batch, a normal and a vertex for each corner listed. Nothing for None.

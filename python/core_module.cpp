@@ -46,6 +46,7 @@ const char* kindName(FieldKind kind)
     case FieldKind::Real: return "real";
     case FieldKind::Choice: return "choice";
     case FieldKind::Text: return "text";
+    case FieldKind::Points: return "points";
     }
     return "";
 }
@@ -80,6 +81,13 @@ py::dict fieldDict(const Field& f)
     d["placement"] = f.placement;
     if (f.kind == FieldKind::Text) {
         d["default"] = f.textDefault;
+    } else if (f.kind == FieldKind::Points) {
+        std::vector<std::array<double, 2>> points;
+        parseProfile(f.textDefault, points);
+        py::tuple t(points.size());
+        for (std::size_t k = 0; k < points.size(); k++)
+            t[k] = py::make_tuple(points[k][0], points[k][1]);
+        d["default"] = t;
     } else if (f.components == 1) {
         d["default"] = defaultComponent(f, f.defaults[0]);
     } else {

@@ -89,6 +89,8 @@ def _property(field):
     default = field["default"]
     if field["kind"] == "text":
         return StringProperty(name=name, description=description, default=default)
+    if field["kind"] == "points":
+        return StringProperty(name=name, description=description + " (R,Y R,Y ...)", default=field["default_text"])
     if field["kind"] == "choice":
         if field["choices"] == ["no", "yes"]:
             return BoolProperty(name=name, description=description, default=default == "yes")
@@ -117,6 +119,8 @@ def _value(field, prop):
     field's default (the catalog's own default is used then, not its float)."""
     if field["kind"] == "text":
         return None if prop == field["default"] else str(prop)
+    if field["kind"] == "points":
+        return None if prop == field["default_text"] else str(prop)
     if field["kind"] == "choice":
         value = ("yes" if prop else "no") if field["choices"] == ["no", "yes"] else prop
         return None if value == field["default"] else value

@@ -99,7 +99,7 @@ ShapeValues valuesOf(const char* name, const std::vector<std::pair<const char*, 
 
 TEST(ShapeCatalog, EveryFieldIsDescribedAndItsDefaultIsInRange)
 {
-    ASSERT_EQ(shapeCatalog().size(), 32u);
+    ASSERT_EQ(shapeCatalog().size(), 33u);
     for (const ShapeInfo& shape : shapeCatalog()) {
         EXPECT_EQ(findShape(shape.name), &shape);
         EXPECT_FALSE(shape.summary.empty()) << shape.name;

@@ -349,3 +349,32 @@ TEST(ParametricShapes, TheHelpsFunctionsParse)
         }
     }
 }
+
+// A lathe's square profile is a square prism, exactly, whichever way the
+// profile runs; one that leaves the axis open is an open surface.
+TEST(StandardShapes, ALatheTurnsItsProfile)
+{
+    const std::vector<std::array<double, 2>> up = {{0, 0}, {1, 0}, {1, 2}, {0, 2}};
+    for (const auto& points : {up, std::vector<std::array<double, 2>>(up.rbegin(), up.rend())}) {
+        LatheShape l;
+        l.points = points;
+        l.segments = 4;
+        const Mesh m = shapeSolid({l, {}});
+        const MeshReport r = meshReport(m);
+        EXPECT_TRUE(r.closed);
+        EXPECT_NEAR(r.volume, 4.0, 1e-6);  // a square of side sqrt 2, 2 high
+        EXPECT_EQ(positionsOf(m).size(), 10u);
+        expectFacesAgreeWithNormals(m, "lathe");
+    }
+    LatheShape cup;
+    cup.points = {{0, 0}, {1, 0}, {1, 1}};
+    const MeshReport r = meshReport(shapeSolid({cup, {}}));
+    EXPECT_FALSE(r.closed);
+    EXPECT_EQ(r.boundaryEdges, std::size_t(cup.segments));
+    // Text and back.
+    std::vector<std::array<double, 2>> read;
+    EXPECT_EQ(parseProfile(profileText(up), read), "");
+    EXPECT_EQ(read, up);
+    EXPECT_NE(parseProfile("0,0", read), "");
+    EXPECT_NE(parseProfile("0,0 -1,2", read), "");
+}

@@ -65,7 +65,7 @@ struct Field {
     bool uniform = false;  // a point that also takes one number for all three components
     bool placement = false;  // the placement's, not the record's
     double defaults[3] = {0.0, 0.0, 0.0};
-    std::string textDefault;  // Text, Points
+    std::string textDefault = {};  // Text, Points
 };
 
 struct ShapeInfo {

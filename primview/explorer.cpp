@@ -55,6 +55,7 @@ void rebuildMesh()
     Mesh mesh = prim::shapeMesh(values);
     // Whatever the worker still has on its way is older than this.
     e.requestedValues = e.params.values;
+    e.requestedTexts = e.params.texts;
     e.latestRequest = e.meshRequest = lastRequest();
     e.building = false;
     showMesh(std::move(mesh), e.params.values, prim::shapeFacts(values).winding != prim::Winding::Clockwise);
@@ -63,8 +64,9 @@ void rebuildMesh()
 void updateMesh(std::chrono::milliseconds wait)
 {
     Explorer& e = explorer;
-    if (e.params.values != e.requestedValues) {
+    if (e.params.values != e.requestedValues || e.params.texts != e.requestedTexts) {
         e.requestedValues = e.params.values;
+        e.requestedTexts = e.params.texts;
         const prim::ShapeValues values = shapeValues(currentShape(), e.params);
         e.requestedVertices = prim::shapeFacts(values).vertices;
         e.latestRequest = requestBuild(values, e.requestedValues);
@@ -86,7 +88,8 @@ void updateMesh(std::chrono::milliseconds wait)
 
 void finishBuilding()
 {
-    while (explorer.building || explorer.params.values != explorer.requestedValues)
+    while (explorer.building || explorer.params.values != explorer.requestedValues ||
+           explorer.params.texts != explorer.requestedTexts)
         updateMesh(std::chrono::milliseconds(1000));
 }
 
@@ -123,19 +126,31 @@ void warn(const std::string& text)
     explorer.messageIsWarning = true;
 }
 
-// The rows' values in place of the current ones, unless the shape would make
-// more vertices than the limit: checked by its facts, before anything is built.
-bool takeValues(const std::vector<double>& values, const std::string& what)
+// The rows' values (and texts) in place of the current ones, unless the shape
+// would make more vertices than the limit, checked by its facts before anything
+// is built, or a formula surface's expressions give no surface.
+bool takeValues(const std::vector<double>& values, const std::string& what,
+                const std::vector<std::string>* texts = nullptr)
 {
     ParamState next = explorer.params;
     next.values = values;
-    const std::uint64_t vertices = prim::shapeFacts(shapeValues(currentShape(), next)).vertices;
+    if (texts)
+        next.texts = *texts;
+    const prim::ShapeValues shape = shapeValues(currentShape(), next);
+    const std::uint64_t vertices = prim::shapeFacts(shape).vertices;
     if (vertices > prim::maxVertices) {
         warn(what + " refused: " + std::to_string(vertices) + " vertices, over the limit of " +
              std::to_string(prim::maxVertices));
         return false;
     }
+    const std::string why =
+        prim::shapeProblem(currentShape(), shape, [](const char* f) { return std::string(f); });
+    if (!why.empty()) {
+        warn(why);
+        return false;
+    }
     explorer.params.values = values;
+    explorer.params.texts = next.texts;
     return true;
 }
 
@@ -146,6 +161,10 @@ bool stepParam(int steps)
     ParamState& p = explorer.params;
     if (p.rows.empty())
         return false;
+    if (p.rows[p.selected].text) {
+        warn(p.rows[p.selected].name + " is typed: Enter edits it");
+        return false;
+    }
     const double before = p.values[p.selected];
     const double after = steppedValue(p.rows[p.selected], before, steps);
     if (after == before)
@@ -167,6 +186,8 @@ void startEditing()
     }
     explorer.editing = true;
     explorer.editText.clear();
+    if (row.text)
+        explorer.editText = p.texts[p.selected];  // edited from what it is
 }
 
 namespace {
@@ -181,6 +202,22 @@ void applyEdit()
     const ParamRow& row = p.rows[p.selected];
     const std::size_t first = p.selected - std::size_t(row.component);
     std::string text = e.editText;
+    if (row.text) {
+        prim::ShapeValues values = shapeValues(currentShape(), p);
+        const std::string why = prim::parseField(currentShape(), values, row.field, text);
+        if (!why.empty()) {
+            warn(row.name + " " + why);
+            return;
+        }
+        std::vector<std::string> texts = p.texts;
+        texts[p.selected] = text;
+        if (takeValues(p.values, row.name + " " + text, &texts)) {
+            e.editing = false;
+            e.message.clear();
+            e.messageIsWarning = false;
+        }
+        return;
+    }
     if (row.components > 1 && text.find(',') == std::string::npos) {
         text.clear();
         for (int c = 0; c < row.components; c++)
@@ -218,6 +255,9 @@ void editKey(unsigned char key)
     } else if (key == 8 || key == 127) {
         if (!e.editText.empty())
             e.editText.pop_back();
+    } else if (row.text) {
+        if (key >= 32 && key < 127 && e.editText.size() < 400)
+            e.editText += char(key);  // an expression or points: any printable character
     } else if (((key >= '0' && key <= '9') || key == '-' || key == '+' || key == '.' ||
                 (key == ',' && row.components > 1)) &&
                e.editText.size() < 64) {

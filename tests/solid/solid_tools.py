@@ -156,6 +156,28 @@ PARAMETER_TABLE = [
     ("sq-cylinder", "--u-segments", "16", "--v-segments", "24"),
     ("sq-pillow", "--u-segments", "3", "--v-segments", "5"),
     ("sq-pineapple-slice", "--u-segments", "24", "--v-segments", "40"),
+    # The standard primitives at their extremes.
+    ("box", "--width", "0.001", "--height", "100", "--depth", "3", "--width-segments", "5", "--depth-segments", "40"),
+    ("cylinder", "--radial-segments", "3", "--height-segments", "7"),
+    ("cylinder", "--radius-top", "0", "--radial-segments", "2000"),
+    ("cylinder", "--radius-bottom", "0", "--radius-top", "0.01", "--height", "50"),
+    ("capsule", "--length", "0", "--cap-segments", "1", "--radial-segments", "3"),
+    ("capsule", "--radius", "0.01", "--length", "80", "--cap-segments", "30", "--height-segments", "50"),
+    ("icosphere", "--subdivisions", "0"),
+    ("icosphere", "--subdivisions", "6", "--radius", "0.05"),
+    ("tetrahedron", "--detail", "9"),
+    ("cube", "--detail", "4"),
+    ("dodecahedron", "--radius", "100"),
+    ("octahedron", "--detail", "1"),
+    ("torus-knot", "--p", "3", "--q", "7", "--tube", "0.1", "--tubular-segments", "600", "--radial-segments", "3"),
+    ("torus-knot", "--tubular-segments", "40", "--radial-segments", "40"),
+    ("lathe", "--points", "0,0 1,0 1,1 0.1,1.2 0.1,3 0,3", "--segments", "3"),
+    ("lathe", "--points", "0,2 0.5,1 0,0", "--segments", "500"),
+    ("parametric", "--x", "sin(u)*cos(v)", "--y", "cos(u)", "--z", "sin(u)*sin(v)", "--u-range", "0,3.14159265",
+     "--u-join", "none", "--poles", "both", "--u-segments", "3", "--v-segments", "3"),
+    # An open coil, its front (du x dv) outward.
+    ("parametric", "--x", "(1 + 0.25*cos(v))*cos(u)", "--y", "-0.25*sin(v) + 0.2*u", "--z", "(1 + 0.25*cos(v))*sin(u)",
+     "--u-join", "none", "--poles", "none", "--u-segments", "200"),
 ]
 
 

@@ -4,6 +4,7 @@
 
 #include <muParser.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -55,6 +56,38 @@ struct Formula {
     {
         u = uu, v = vv;
         return {axis[0].Eval(), axis[1].Eval(), axis[2].Eval()};
+    }
+};
+
+// The three expressions over arrays of u and v, evaluated for all of them at
+// once (muparser's bulk mode).
+struct BulkFormula {
+    mu::Parser axis[3];
+    std::vector<double> u, v;
+
+    BulkFormula(const ParametricShape& s, std::size_t n) : u(n), v(n)
+    {
+        const std::string* text[3] = {&s.x, &s.y, &s.z};
+        for (int k = 0; k < 3; k++) {
+            mu::Parser& p = axis[k];
+            p.DefineVar("u", u.data());
+            p.DefineVar("v", v.data());
+            p.DefineConst("pi", 3.141592653589793);
+            p.DefineConst("e", 2.718281828459045);
+            p.SetExpr(*text[k]);
+        }
+    }
+    // x, y and z at every (u[i], v[i]), into out (three a point).
+    void eval(std::vector<double>& out)
+    {
+        const std::size_t n = u.size();
+        std::vector<double> axisValues(n);
+        out.resize(3 * n);
+        for (int k = 0; k < 3; k++) {
+            axis[k].Eval(axisValues.data(), int(n));
+            for (std::size_t i = 0; i < n; i++)
+                out[3 * i + std::size_t(k)] = axisValues[i];
+        }
     }
 };
 
@@ -163,10 +196,52 @@ FacedSurface surfaceOf(const ParametricShape& s)
         }
         return Vec{0.0, 0.0, 1.0};
     };
+    // Every node's point, and the points a little way on in u and in v, in
+    // three passes over the whole grid; du x dv from those, or where that
+    // vanishes (a pole) as normalAt finds it.
+    const std::size_t nodes = drawn(p.grid) ? std::size_t(p.grid.rows * p.grid.columns) : 0;
+    std::vector<double> at, atU, atV;
+    try {
+        BulkFormula bulk(s, nodes < (std::size_t(1) << 16) ? 1 : nodes);  // its arrays unused when small
+        // A small grid point by point: muparser's bulk mode starts its threads
+        // for every pass, which costs more than a small grid's points.
+        const bool small = nodes < (std::size_t(1) << 16);
+        const auto grid = [&](double du, double dv, std::vector<double>& out) {
+            out.resize(3 * nodes);
+            for (long long r = 0; r < p.grid.rows; r++)
+                for (long long c = 0; c < p.grid.columns; c++) {
+                    const std::size_t i = std::size_t(r * p.grid.columns + c);
+                    const double u = s.uFrom + p.uStep * double(r) + du * (r == lastRow ? -1.0 : 1.0);
+                    const double v = s.vFrom + p.vStep * double(c) + dv * (c == p.grid.columns - 1 ? -1.0 : 1.0);
+                    if (small) {
+                        const Vec q = f->at(u, v);
+                        std::copy(q.begin(), q.end(), out.begin() + long(3 * i));
+                    } else {
+                        bulk.u[i] = u;
+                        bulk.v[i] = v;
+                    }
+                }
+            if (!small)
+                bulk.eval(out);
+        };
+        if (nodes > 0) {
+            grid(0.0, 0.0, at);
+            grid(hu, 0.0, atU);
+            grid(0.0, hv, atV);
+        }
+    } catch (const mu::Parser::exception_type&) {
+        return {};
+    }
     FacedSurface surface = rowGridSurface(p.grid, [&](long long r, long long c, Vec& pos, Vec& n) {
-        const double u = s.uFrom + p.uStep * double(r), v = s.vFrom + p.vStep * double(c);
-        pos = f->at(u, v);
-        n = normalAt(u, v, r);
+        const std::size_t i = 3 * std::size_t(r * p.grid.columns + c);
+        pos = {at[i], at[i + 1], at[i + 2]};
+        // The differences point on into the grid: back at the last row or column.
+        const double su = r == lastRow ? -1.0 : 1.0, sv = c == p.grid.columns - 1 ? -1.0 : 1.0;
+        const Vec du = su * (Vec{atU[i], atU[i + 1], atU[i + 2]} - pos);
+        const Vec dv = sv * (Vec{atV[i], atV[i + 1], atV[i + 2]} - pos);
+        const Vec cr = cross(du, dv);
+        const double l = dot(cr, cr);
+        n = l > 0.0 && std::isfinite(l) ? unit(cr) : normalAt(s.uFrom + p.uStep * double(r), s.vFrom + p.vStep * double(c), r);
     });
     if (!surface.grid.closed || !surface.grid.faces)
         return surface;

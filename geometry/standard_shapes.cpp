@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <unordered_map>
 #include <memory>
 
 namespace prim {
@@ -24,6 +24,18 @@ constexpr double pi = 3.141592653589793;
 // A point of a triangle split into `f` along each edge: corner ids and weights,
 // sorted by id, nothing of weight 0.
 using SplitKey = std::array<long long, 6>;
+
+// A hash of a key of whole numbers (a point's corner weights, a box's lattice point).
+struct KeyHash {
+    template <std::size_t N>
+    std::size_t operator()(const std::array<long long, N>& key) const
+    {
+        std::uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (const long long k : key)
+            h = (h ^ std::uint64_t(k)) * 0x100000001b3ull + (h >> 29);
+        return std::size_t(h);
+    }
+};
 
 SplitKey splitKey(const int corner[3], long long i, long long j, long long k)
 {
@@ -58,7 +70,8 @@ FacedSurface splitTriangles(const std::vector<Vec>& corners, const std::vector<s
         Vec& n = faceNormal[std::size_t(faceOf[t])];
         n = n + cross(bb - a, c - a);
     }
-    std::map<SplitKey, std::uint32_t> points;
+    std::unordered_map<SplitKey, std::uint32_t, KeyHash> points;
+    points.reserve(std::size_t(triangles.size()) * std::size_t((f + 1) * (f + 2) / 2));
     for (std::size_t t = 0; t < triangles.size(); t++) {
         int corner[3] = {triangles[t][0], triangles[t][1], triangles[t][2]};
         const Vec a = corners[std::size_t(corner[0])], e1 = corners[std::size_t(corner[1])] - a,
@@ -225,7 +238,9 @@ FacedSurface surfaceOf(const BoxShape& s)
     const long long segments[3] = {s.widthSegments, s.heightSegments, s.depthSegments};
     const double size[3] = {std::fabs(s.width), std::fabs(s.height), std::fabs(s.depth)};
     FaceListBuilder b;
-    std::map<std::array<long long, 3>, std::uint32_t> points;
+    std::unordered_map<std::array<long long, 3>, std::uint32_t, KeyHash> points;
+    points.reserve(std::size_t(2 * (segments[0] + 1) * (segments[1] + 1) + 2 * (segments[1] + 1) * (segments[2] + 1) +
+                               2 * (segments[0] + 1) * (segments[2] + 1)));
     for (const BoxFace& face : boxFaces) {
         const long long nu = segments[face.u], nv = segments[face.v];
         std::vector<std::uint32_t> node(std::size_t((nu + 1) * (nv + 1)));

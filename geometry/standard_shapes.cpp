@@ -71,7 +71,7 @@ FacedSurface splitTriangles(const std::vector<Vec>& corners, const std::vector<s
         n = n + cross(bb - a, c - a);
     }
     std::unordered_map<SplitKey, std::uint32_t, KeyHash> points;
-    points.reserve(std::size_t(triangles.size()) * std::size_t((f + 1) * (f + 2) / 2));
+    points.reserve(std::size_t(triangles.size()) * std::size_t(3 * f));
     for (std::size_t t = 0; t < triangles.size(); t++) {
         int corner[3] = {triangles[t][0], triangles[t][1], triangles[t][2]};
         const Vec a = corners[std::size_t(corner[0])], e1 = corners[std::size_t(corner[1])] - a,
@@ -88,7 +88,6 @@ FacedSurface splitTriangles(const std::vector<Vec>& corners, const std::vector<s
         };
         for (long long i = 0; i <= f; i++)
             for (long long j = 0; i + j <= f; j++) {
-                const SplitKey key = splitKey(corner, f - i - j, i, j);
                 Vec p = a + (double(i) / double(f)) * e1 + (double(j) / double(f)) * e2;
                 Vec n = flat;
                 if (round) {
@@ -97,6 +96,12 @@ FacedSurface splitTriangles(const std::vector<Vec>& corners, const std::vector<s
                 } else {
                     p = radius * p;
                 }
+                // Only a triangle's edges are shared with other triangles.
+                if (i > 0 && j > 0 && i + j < f) {
+                    at(i, j) = b.node(p, n, FaceListBuilder::unset);
+                    continue;
+                }
+                const SplitKey key = splitKey(corner, f - i - j, i, j);
                 const auto found = points.find(key);
                 if (found == points.end()) {
                     at(i, j) = b.node(p, n, FaceListBuilder::unset);
@@ -239,8 +244,7 @@ FacedSurface surfaceOf(const BoxShape& s)
     const double size[3] = {std::fabs(s.width), std::fabs(s.height), std::fabs(s.depth)};
     FaceListBuilder b;
     std::unordered_map<std::array<long long, 3>, std::uint32_t, KeyHash> points;
-    points.reserve(std::size_t(2 * (segments[0] + 1) * (segments[1] + 1) + 2 * (segments[1] + 1) * (segments[2] + 1) +
-                               2 * (segments[0] + 1) * (segments[2] + 1)));
+    points.reserve(std::size_t(8 * (segments[0] + segments[1] + segments[2] + 3)));
     for (const BoxFace& face : boxFaces) {
         const long long nu = segments[face.u], nv = segments[face.v];
         std::vector<std::uint32_t> node(std::size_t((nu + 1) * (nv + 1)));
@@ -255,8 +259,13 @@ FacedSurface surfaceOf(const BoxShape& s)
                 Vec p{};
                 for (int a = 0; a < 3; a++)
                     p[std::size_t(a)] = size[a] * (double(lattice[std::size_t(a)]) / double(segments[a]) - 0.5);
-                const auto found = points.find(lattice);
                 std::uint32_t& id = node[std::size_t(i * (nv + 1) + j)];
+                // Only a face's rim is shared with other faces.
+                if (i > 0 && i < nu && j > 0 && j < nv) {
+                    id = b.node(p, n, FaceListBuilder::unset);
+                    continue;
+                }
+                const auto found = points.find(lattice);
                 id = b.node(p, n, found == points.end() ? FaceListBuilder::unset : found->second);
                 if (found == points.end())
                     points.emplace(lattice, id);

@@ -1,7 +1,7 @@
-# The installable library: the geometry core, the superquadric geometry and the
-# mesh writers, as the package PrimitiveGeometry (imported targets
-# PrimitiveGeometry::geometry, PrimitiveGeometry::superquadric and
-# PrimitiveGeometry::meshio) and the pkg-config module primitive-geometry.
+# The installable library: the geometry core, the superquadric geometry, the
+# formula surfaces and the mesh writers, as the package PrimitiveGeometry
+# (imported targets PrimitiveGeometry::geometry, PrimitiveGeometry::superquadric,
+# PrimitiveGeometry::parametric and PrimitiveGeometry::meshio) and the pkg-config module primitive-geometry.
 # Headers go to include/primitive_geometry/ and are included by that path. All of
 # it is the install component "dev" (the -dev Debian package).
 include(CMakePackageConfigHelpers)

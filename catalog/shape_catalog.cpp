@@ -845,16 +845,16 @@ const ShapeInfo& scenePlacement()
     return scene;
 }
 
-std::string fieldText(const ShapeInfo&, const ShapeValues& values, std::size_t field)
+std::string fieldText(const ShapeInfo& shape, const ShapeValues& values, std::size_t field)
 {
     std::string text;
-    onField(const_cast<ShapeValues&>(values), field, 0, [&](auto& m, int) { text = textOf(m); });
+    onField(shape, const_cast<ShapeValues&>(values), field, 0, [&](auto& m, int) { text = textOf(m); });
     return text;
 }
 
-void setFieldText(const ShapeInfo&, ShapeValues& values, std::size_t field, const std::string& text)
+void setFieldText(const ShapeInfo& shape, ShapeValues& values, std::size_t field, const std::string& text)
 {
-    onField(values, field, 0, [&](auto& m, int) { putText(m, text); });
+    onField(shape, values, field, 0, [&](auto& m, int) { putText(m, text); });
 }
 
 std::string shapeProblem(const ShapeInfo& shape, const ShapeValues& values,

@@ -8,10 +8,8 @@ std::vector<ParamRow> paramRows(const prim::ShapeInfo& shape)
         for (int c = 0; c < field.components; c++) {
             ParamRow row{field.name, field.defaults[c], field.min, field.max, field.step,
                          field.kind != prim::FieldKind::Real, c, field.components, field.single, f, {}};
-            row.omitAtDefault = field.placement;
             if (field.kind == prim::FieldKind::Text || field.kind == prim::FieldKind::Points) {
-                row.text = true;
-                row.omitAtDefault = true;  // a formula is in a file name only once changed
+                row.text = true;  // in a file name, as every row, only once changed
                 row.defaultText = field.textDefault;
             }
             for (const char* name : field.choices)

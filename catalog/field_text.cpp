@@ -57,6 +57,10 @@ std::string componentText(const Field& f, double v)
 
 std::string fieldMetavar(const Field& f)
 {
+    if (f.kind == FieldKind::Text)
+        return "EXPR";
+    if (f.kind == FieldKind::Points)
+        return "R,Y R,Y ...";
     if (f.kind == FieldKind::Choice)
         return join(f.choices, "|");
     if (f.components == 3)
@@ -68,6 +72,8 @@ std::string fieldMetavar(const Field& f)
 
 std::string defaultText(const Field& f)
 {
+    if (f.kind == FieldKind::Text || f.kind == FieldKind::Points)
+        return f.textDefault;
     std::string s;
     for (int c = 0; c < f.components; c++)
         s += (c > 0 ? "," : "") + componentText(f, f.defaults[c]);
@@ -79,6 +85,10 @@ namespace {
 // The range of one component: "0.001 to 100", "a whole number from 4 to 4,999".
 std::string componentRange(const Field& f)
 {
+    if (f.kind == FieldKind::Text)
+        return "an expression of u and v";
+    if (f.kind == FieldKind::Points)
+        return "2 to 10000 points, radii 0 to 100, heights -100 to 100";
     if (f.kind == FieldKind::Choice)
         return "one of " + join(f.choices, ", ");
     return (f.kind == FieldKind::Count ? "a whole number from " : "") + endText(f, f.min) + " to " + endText(f, f.max);
@@ -91,6 +101,8 @@ std::string rangeText(const Field& f) { return f.components > 1 ? "each " + comp
 std::string valueText(const ShapeInfo& shape, const ShapeValues& values, std::size_t field)
 {
     const Field& f = shape.fields[field];
+    if (f.kind == FieldKind::Text || f.kind == FieldKind::Points)
+        return fieldText(shape, values, field);
     std::string s;
     for (int c = 0; c < f.components; c++)
         s += (c > 0 ? "," : "") + componentText(f, fieldValue(shape, values, field, c));
@@ -146,6 +158,21 @@ std::string parseComponent(const Field& f, const std::string& text, double& valu
 std::string parseField(const ShapeInfo& shape, ShapeValues& values, std::size_t field, const std::string& text)
 {
     const Field& f = shape.fields[field];
+    if (f.kind == FieldKind::Text) {
+        // An expression, commas and all; whether it parses is the shape's to say.
+        if (text.find_first_not_of(" \t") == std::string::npos)
+            return "has an empty expression";
+        setFieldText(shape, values, field, text);
+        return "";
+    }
+    if (f.kind == FieldKind::Points) {
+        std::vector<std::array<double, 2>> points;
+        const std::string why = parseProfile(text, points);
+        if (!why.empty())
+            return why;
+        setFieldText(shape, values, field, text);
+        return "";
+    }
     std::vector<std::string> parts = split(text);
     if (f.uniform && parts.size() == 1) {
         // A copy: assign may not be handed one of the vector's own elements.

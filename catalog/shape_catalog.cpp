@@ -1,5 +1,6 @@
 #include "shape_catalog.h"
 
+#include "field_text.h"
 #include "grid_solid.h"
 #include "portable.h"
 
@@ -165,6 +166,162 @@ void toroidFields(ToroidSize& size, Apply apply, Visit&& visit)
                       "2 x tube-radius; at most outer-radius",
                       0.001, radiusLimit, 0.05)),
           tube);
+}
+
+// --- The standard primitives (standard_shapes.h), named as three.js names them.
+
+constexpr double turnLength = 6.283185307179586;
+
+Field size(const char* name, const char* help) { return real(name, help, 0.001, radiusLimit, 0.05); }
+
+Field angle(const char* name, const char* help, double min, double max)
+{
+    return real(name, help, min, max, 0.01);
+}
+
+Field countTo(const char* name, const char* help, int min, int max)
+{
+    Field f = count(name, help, min);
+    f.max = max;
+    return f;
+}
+
+// A sweep: where it starts (the help says which way angle 0 points) and how far it goes.
+template <class Visit>
+void sweepFields(Visit& visit, double& start, double& length, const char* startHelp)
+{
+    visit(angle("theta-start", startHelp, -turnLength, turnLength), start);
+    visit(angle("theta-length", "the sweep, radians (6.2831853: all the way round)", 0.001, turnLength), length);
+}
+
+template <class Visit>
+void fields(BoxShape& s, Visit&& visit)
+{
+    visit(size("width", "size along x"), s.width);
+    visit(size("height", "size along y"), s.height);
+    visit(size("depth", "size along z"), s.depth);
+    visit(count("width-segments", "grid steps along x on each face", 1), s.widthSegments);
+    visit(count("height-segments", "grid steps along y on each face", 1), s.heightSegments);
+    visit(count("depth-segments", "grid steps along z on each face", 1), s.depthSegments);
+}
+
+template <class Visit>
+void fields(CylinderShape& s, Visit&& visit)
+{
+    visit(real("radius-top", "radius at y = height / 2 (0: a cone's apex)", 0.0, radiusLimit, 0.01), s.radiusTop);
+    visit(real("radius-bottom", "radius at y = -height / 2", 0.0, radiusLimit, 0.01), s.radiusBottom);
+    visit(size("height", "length along y"), s.height);
+    visit(count("radial-segments", "flat sides around the axis", 3), s.radialSegments);
+    visit(count("height-segments", "rows along the axis", 1), s.heightSegments);
+    visit(yesNo("open-ended", "leave both ends open (no caps)"), s.openEnded);
+    sweepFields(visit, s.thetaStart, s.thetaLength, "angle of the first side, radians (0: +z, towards +x)");
+}
+
+template <class Visit>
+void fields(PlaneShape& s, Visit&& visit)
+{
+    visit(size("width", "size along x"), s.width);
+    visit(size("height", "size along y"), s.height);
+    visit(count("width-segments", "grid steps along x", 1), s.widthSegments);
+    visit(count("height-segments", "grid steps along y", 1), s.heightSegments);
+}
+
+template <class Visit>
+void fields(DiskShape& s, Visit&& visit)
+{
+    visit(size("radius", "radius"), s.radius);
+    visit(count("segments", "slices around the centre", 3), s.segments);
+    sweepFields(visit, s.thetaStart, s.thetaLength, "angle of the first slice, radians (0: +x, towards +y)");
+}
+
+template <class Visit>
+void fields(AnnulusShape& s, Visit&& visit)
+{
+    visit(real("inner-radius", "radius of the hole (0: a disk)", 0.0, radiusLimit, 0.01), s.innerRadius);
+    visit(size("outer-radius", "radius of the rim"), s.outerRadius);
+    visit(count("theta-segments", "slices around the centre", 3), s.thetaSegments);
+    visit(count("phi-segments", "rings from the hole to the rim", 1), s.phiSegments);
+    sweepFields(visit, s.thetaStart, s.thetaLength, "angle of the first slice, radians (0: +x, towards +y)");
+}
+
+template <class Visit>
+void fields(CapsuleShape& s, Visit&& visit)
+{
+    visit(size("radius", "radius of the middle and of the half spheres"), s.radius);
+    visit(real("length", "length of the middle along y (0: a sphere)", 0.0, radiusLimit, 0.05), s.length);
+    visit(count("cap-segments", "rings over each half sphere", 1), s.capSegments);
+    visit(count("radial-segments", "steps around the axis", 3), s.radialSegments);
+    visit(count("height-segments", "rows along the middle", 1), s.heightSegments);
+}
+
+template <class Visit>
+void fields(IcosphereShape& s, Visit&& visit)
+{
+    visit(size("radius", "radius"), s.radius);
+    visit(count("subdivisions", "times each triangle is split into four (0: the icosahedron)", 0), s.subdivisions);
+}
+
+template <class Visit>
+void fields(PlatonicShape& s, Visit&& visit)
+{
+    visit(size("radius", "radius of the sphere through the corners"), s.radius);
+    visit(count("detail", "each edge split into N + 1, pushed onto the sphere (0: the solid itself)", 0), s.detail);
+}
+
+template <class Visit>
+void fields(TorusKnotShape& s, Visit&& visit)
+{
+    visit(size("radius", "size of the knot"), s.radius);
+    visit(size("tube", "radius of the tube"), s.tube);
+    visit(count("tubular-segments", "steps along the knot", 3), s.tubularSegments);
+    visit(count("radial-segments", "steps around the tube", 3), s.radialSegments);
+    visit(countTo("p", "turns around the axis", 1, 32), s.p);
+    visit(countTo("q", "turns through the hole", 1, 32), s.q);
+}
+
+template <class Visit>
+void fields(MobiusStripShape& s, Visit&& visit)
+{
+    visit(size("radius", "radius of the strip's centre line"), s.radius);
+    visit(size("width", "width across the strip"), s.width);
+    visit(count("segments", "steps around the circle", 3), s.segments);
+    visit(count("width-segments", "steps across the strip", 1), s.widthSegments);
+    visit(countTo("half-twists", "half turns of the strip on the way round (odd: one-sided)", 0, 64), s.halfTwists);
+}
+
+Field text(const char* name, const char* help)
+{
+    Field f{name, help, FieldKind::Text, 1, 0.0, 1.0, 1.0, {}};
+    return f;
+}
+
+template <class Visit>
+void fields(LatheShape& s, Visit&& visit)
+{
+    visit({"points", "the profile turned about y: points R,Y (radius, height), R 0 on the axis", FieldKind::Points, 1,
+           0.0, 1.0, 1.0, {}},
+          s.points);
+    visit(count("segments", "steps around the axis", 3), s.segments);
+    sweepFields(visit, s.phiStart, s.phiLength, "angle of the first step, radians (0: +z, towards +x)");
+}
+
+Field joinChoice(const char* name, const char* help) { return choice(name, help, {"none", "wrap", "twisted"}); }
+
+template <class Visit>
+void fields(ParametricShape& s, Visit&& visit)
+{
+    visit(text("x", "x as an expression of u and v"), s.x);
+    visit(text("y", "y as an expression of u and v"), s.y);
+    visit(text("z", "z as an expression of u and v"), s.z);
+    visit(range("u-range", "first and last u", 1000.0, 0.01), s.uFrom, s.uTo);
+    visit(range("v-range", "first and last v", 1000.0, 0.01), s.vFrom, s.vTo);
+    visit(count("u-segments", "steps over the u range (rows)", 3), s.uSegments);
+    visit(count("v-segments", "steps over the v range (columns)", 3), s.vSegments);
+    visit(joinChoice("u-join", "the last u row joins the first: straight (wrap) or turned over (twisted)"), s.uJoin);
+    visit(joinChoice("v-join", "the last v column joins the first: straight (wrap) or turned over (twisted)"), s.vJoin);
+    visit(choice("poles", "where u does not join: its first or last row meets in one point",
+                 {"none", "first", "last", "both"}),
+          s.poles);
 }
 
 // Both superquadric families. The ranges are those the tessellators take with
@@ -337,7 +494,25 @@ void put(float& m, int, double v) { m = float(v); }
 void put(double& m, int, double v) { m = v; }
 void put(int& m, int, double v) { m = whole(v); }
 void put(bool& m, int, double v) { m = v != 0.0; }
-void put(WedgeMethod& m, int, double v) { m = WedgeMethod(whole(v)); }
+template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
+void put(E& m, int, double v)
+{
+    m = E(whole(v));
+}
+void put(std::string&, int, double) {}
+double get(const std::string&, int) { return 0.0; }
+
+// A Text field's member as text, and set from it; nothing for the others.
+std::string textOf(const std::string& m) { return m; }
+std::string textOf(const std::vector<std::array<double, 2>>& m) { return profileText(m); }
+void put(std::vector<std::array<double, 2>>&, int, double) {}
+double get(const std::vector<std::array<double, 2>>&, int) { return 0.0; }
+void putText(std::vector<std::array<double, 2>>& m, const std::string& t) { parseProfile(t, m); }
+template <class T>
+std::string textOf(const T&) { return ""; }
+void putText(std::string& m, const std::string& t) { m = t; }
+template <class T>
+void putText(T&, const std::string&) {}
 
 double get(const Width& w, int) { return 2.0 * double(w.half); }
 void put(Width& w, int, double v) { w.half = float(v / 2.0); }
@@ -390,7 +565,10 @@ void tableFields(ShapeInfo& shape)
     valueFields(shape, shape.defaults, [&](const Field& f, auto&... members) {
         shape.fields.push_back(f);
         for (int c = 0; c < f.components; c++)
-            onComponent(c, [&](auto& m, int mc) { shape.fields.back().defaults[c] = get(m, mc); }, members...);
+            onComponent(c, [&](auto& m, int mc) {
+                shape.fields.back().defaults[c] = get(m, mc);
+                shape.fields.back().textDefault = textOf(m);
+            }, members...);
     });
 }
 
@@ -420,7 +598,7 @@ void limitCount(ShapeInfo& shape, std::size_t field)
         setFieldValue(shape, least, field, 0, n);
         return shapeFacts(least).vertices <= maxVertices;
     };
-    double lo = shape.fields[field].min, hi = double(INT_MAX);
+    double lo = shape.fields[field].min, hi = shape.fields[field].max;
     if (fits(hi))
         lo = hi;
     while (hi - lo > 1) {
@@ -447,6 +625,19 @@ std::vector<ShapeInfo> makeCatalog()
         else
             catalog.push_back(entry(solid.name, exponents(solid), NamedEllipsoidShape{&solid}));
     }
+    catalog.push_back(entry<BoxShape>("box", "a box, each face a grid"));
+    catalog.push_back(entry<CylinderShape>("cylinder", "a cylinder or cone frustum along y, capped or open, any sweep"));
+    catalog.push_back(entry<PlaneShape>("plane", "a flat rectangle facing +z, a grid (open surface)"));
+    catalog.push_back(entry<DiskShape>("disk", "a flat disk or sector facing +z (open surface)"));
+    catalog.push_back(entry<AnnulusShape>("annulus", "a flat ring or ring sector facing +z (open surface)"));
+    catalog.push_back(entry<CapsuleShape>("capsule", "a cylinder along y with half spheres on its ends"));
+    catalog.push_back(entry<IcosphereShape>("icosphere", "a sphere of near-equal triangles from the icosahedron"));
+    for (const PlatonicSolid& solid : platonicSolids)
+        catalog.push_back(entry(solid.name, "Platonic solid: " + std::string(solid.what), PlatonicShape{&solid}));
+    catalog.push_back(entry<TorusKnotShape>("torus-knot", "a tube round a (p, q) torus knot"));
+    catalog.push_back(entry<MobiusStripShape>("mobius-strip", "a strip with a half twist: one-sided, with one edge"));
+    catalog.push_back(entry<LatheShape>("lathe", "a profile of points turned about the y axis"));
+    catalog.push_back(entry<ParametricShape>("parametric", "a surface of your own formulas x, y, z of u and v"));
     for (ShapeInfo& shape : catalog)
         for (std::size_t f = 0; f < shape.fields.size(); f++)
             if (shape.fields[f].kind == FieldKind::Count)
@@ -655,12 +846,27 @@ const ShapeInfo& scenePlacement()
     return scene;
 }
 
-std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
-                               std::string (*optionName)(const char* field), std::uint64_t limit)
+std::string fieldText(const ShapeInfo& shape, const ShapeValues& values, std::size_t field)
+{
+    std::string text;
+    onField(shape, const_cast<ShapeValues&>(values), field, 0, [&](auto& m, int) { text = textOf(m); });
+    return text;
+}
+
+void setFieldText(const ShapeInfo& shape, ShapeValues& values, std::size_t field, const std::string& text)
+{
+    onField(shape, values, field, 0, [&](auto& m, int) { putText(m, text); });
+}
+
+std::string shapeProblem(const ShapeInfo& shape, const ShapeValues& values,
+                         std::string (*optionName)(const char* field), std::uint64_t limit)
 {
     const std::uint64_t n = shapeFacts(values).vertices;
-    if (n <= limit)
-        return "";
+    if (n <= limit) {
+        const ParametricShape* p = std::get_if<ParametricShape>(&values.record);
+        const std::string why = p ? parametricProblem(*p, optionName, quotedInput) : "";
+        return why.empty() ? "" : std::string(shape.name) + ": " + why;
+    }
     std::string counts;
     for (const Field& f : shape.fields)
         if (f.kind == FieldKind::Count)

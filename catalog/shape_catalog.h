@@ -10,6 +10,8 @@
 #include "scene.h"
 #include "solid.h"
 #include "shapes.h"
+#include "standard_shapes.h"
+#include "parametric_surface.h"
 #include "superquadric_shapes.h"
 #include "vertex_sink.h"
 
@@ -23,7 +25,9 @@
 namespace prim {
 
 using ShapeRecord = std::variant<ConeShape, SphereShape, WedgeShape, BandShape, TorusShape, SuperellipsoidShape,
-                                 SupertoroidShape, NamedEllipsoidShape, NamedToroidShape>;
+                                 SupertoroidShape, NamedEllipsoidShape, NamedToroidShape, BoxShape, CylinderShape,
+                                 PlaneShape, DiskShape, AnnulusShape, CapsuleShape, IcosphereShape, PlatonicShape,
+                                 TorusKnotShape, MobiusStripShape, LatheShape, ParametricShape>;
 
 // Where a mesh is put after the tessellator has made it: scaled about the origin
 // along x, y and z, turned about x, then y, then z (degrees, counter-clockwise
@@ -59,6 +63,8 @@ enum class FieldKind {
     Count,   // a whole number
     Real,
     Choice,  // one of `choices`, held as its index
+    Text,    // an expression (of u and v): fieldText, setFieldText
+    Points,  // a list of points R,Y as text, the same way
 };
 
 // One parameter, as the command line, help and editors see it.
@@ -76,6 +82,7 @@ struct Field {
     bool uniform = false;  // a point that also takes one number for all three components
     bool placement = false;  // the placement's, not the record's
     double defaults[3] = {0.0, 0.0, 0.0};
+    std::string textDefault = {};  // Text, Points
 };
 
 struct ShapeInfo {
@@ -86,7 +93,8 @@ struct ShapeInfo {
     bool placementOnly = false;  // scenePlacement(): the placement's fields alone
 };
 
-// Every shape: the primitives, then the superquadric families and the named solids.
+// Every shape: the primitives, the superquadric families and the named solids,
+// then the standard primitives.
 const std::vector<ShapeInfo>& shapeCatalog();
 // The shape of that name, or null.
 const ShapeInfo* findShape(std::string_view name);
@@ -103,16 +111,21 @@ void placeScene(Scene& scene, const Placement& placement);
 // nearest the value).
 double fieldValue(const ShapeInfo& shape, const ShapeValues& values, std::size_t field, int component);
 void setFieldValue(const ShapeInfo& shape, ShapeValues& values, std::size_t field, int component, double value);
+// A Text or Points field's value ("" for any other field; setting one of those does nothing).
+std::string fieldText(const ShapeInfo& shape, const ShapeValues& values, std::size_t field);
+void setFieldText(const ShapeInfo& shape, ShapeValues& values, std::size_t field, const std::string& text);
 
 // The most vertices one shape may make; front ends check the facts against it
 // before drawing anything.
 constexpr std::uint64_t maxVertices = 50000000;
 
-// "" when the shape stays within `limit` (maxVertices, or a front end's own
-// lower one), else the line that says how many it would make, naming its counts
-// as `optionName` names a field ("--wraps").
-std::string vertexLimitProblem(const ShapeInfo& shape, const ShapeValues& values,
-                               std::string (*optionName)(const char* field), std::uint64_t limit = maxVertices);
+// "" when the shape can be made: it stays within `limit` (maxVertices, or a
+// front end's own lower one) and a formula surface's expressions parse and give
+// finite points; else the one line that says why (how many vertices it would
+// make, naming its counts as `optionName` names a field, "--wraps"; the
+// expression's fault and where; the first (u, v) of a NaN or infinite point).
+std::string shapeProblem(const ShapeInfo& shape, const ShapeValues& values,
+                         std::string (*optionName)(const char* field), std::uint64_t limit = maxVertices);
 
 // "" when the shape's sizes agree with each other, else the line that says why
 // not (a toroid's tube wider than its outer radius), naming the fields as

@@ -1,7 +1,7 @@
-# The installable library: the geometry core, the superquadric geometry and the
-# mesh writers, as the package PrimitiveGeometry (imported targets
-# PrimitiveGeometry::geometry, PrimitiveGeometry::superquadric and
-# PrimitiveGeometry::meshio) and the pkg-config module primitive-geometry.
+# The installable library: the geometry core, the superquadric geometry, the
+# formula surfaces and the mesh writers, as the package PrimitiveGeometry
+# (imported targets PrimitiveGeometry::geometry, PrimitiveGeometry::superquadric,
+# PrimitiveGeometry::parametric and PrimitiveGeometry::meshio) and the pkg-config module primitive-geometry.
 # Headers go to include/primitive_geometry/ and are included by that path. All of
 # it is the install component "dev" (the -dev Debian package).
 include(CMakePackageConfigHelpers)
@@ -9,7 +9,7 @@ include(CMakePackageConfigHelpers)
 # The -dev package's Depends: what programs built against the library compile and
 # link with, one Debian package for each Requires and -l of primitive-geometry.pc
 # and each find_dependency of PrimitiveGeometryConfig.cmake (a test checks that).
-set(PRIMITIVE_DEV_DEPENDS "libgl-dev | libgl1-mesa-dev" libtinygltf-dev libpng-dev lib3mf-dev
+set(PRIMITIVE_DEV_DEPENDS "libgl-dev | libgl1-mesa-dev" libtinygltf-dev libpng-dev lib3mf-dev libmuparser-dev
     "libc6-dev | libc-dev")
 
 set(PRIMITIVE_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/primitive_geometry)

@@ -200,6 +200,26 @@ void GridSolidBuilder::finishGrid()
         out[2] = outward ? c : b;
         out += 3;
     };
+    if (g.layout == GridLayout::Faces) {
+        // The cells are the triangles listed.
+        bool whole = g.faces != nullptr;
+        if (whole) {
+            const std::vector<std::uint32_t>& corners = g.faces->corners;
+            const std::size_t first = triangles.size();
+            grow(triangles, first + corners.size());
+            std::uint32_t* out = triangles.data() + first;
+            for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
+                const std::uint32_t a = nodes[corners[k]], b = nodes[corners[k + 1]], c = nodes[corners[k + 2]];
+                if (a == unset || b == unset || c == unset)
+                    whole = false;
+                else
+                    face(out, a, b, c, true);
+            }
+            triangles.resize(std::size_t(out - triangles.data()));
+        }
+        closeGrid(whole);
+        return;
+    }
     // Each cell is split as GL splits the quad sent over it: along its
     // (r, c) - (r + 1, c + 1) diagonal, or where the strips send the upper
     // row first, along the other.
@@ -306,6 +326,14 @@ void GridSolidBuilder::finishGrid()
         }
     }
     triangles.resize(std::size_t(out - triangles.data()));
+    closeGrid(whole);
+}
+
+void GridSolidBuilder::closeGrid(bool whole)
+{
+    const GridTopology& g = topology;
+    const std::uint32_t* extraAt = extraPosition.data();
+    const auto positionOf = [extraAt](std::uint32_t rec) { return rec & extraFlag ? extraAt[rec & ~extraFlag] : rec; };
     // Nodes apart in the grid may still round to one float (a superquadric's
     // exponent of 0 folds whole rows onto a corner, a tiny sphere's neighbours
     // meet): a face with two such corners has no area.

@@ -123,6 +123,9 @@ struct GridSolidBuilder {
     std::uint32_t firstSent(long long node, float x, float y, float z);
     // The faces of the grid whose vertices have all come.
     void finishGrid();
+    // What follows its cells: faces folded onto one float found, whether it is
+    // closed (`whole`: every cell's corners were sent).
+    void closeGrid(bool whole);
 };
 
 struct GridSolid {

@@ -70,6 +70,7 @@ std::uint64_t gridVertices(const GridTopology& g)
     case GridLayout::WrapStrip: return 2 * lines(g.rowLines - 1) * lines(g.columnLines) + 2;
     case GridLayout::Conic: return 2 * lines(g.columnLines - 1) * (1 + g.bottomCap + g.topCap);
     case GridLayout::QuadGrid: return 4 * lines(g.rowLines - 1) * lines(g.columnLines - 1);
+    case GridLayout::Faces: return g.sentVertices;
     case GridLayout::None: break;
     }
     return g.loneVertices;
@@ -81,6 +82,10 @@ long long cellColumns(const GridTopology& g) { return g.columnPeriod > 0 ? g.col
 
 long long pointNode(const GridTopology& g, long long row, long long column)
 {
+    if (g.layout == GridLayout::Faces)
+        return g.faces && column >= 0 && std::size_t(column) < g.faces->points.size()
+                   ? g.faces->points[std::size_t(column)]
+                   : column;
     if (g.columnPeriod > 0 && column >= g.columnPeriod) {
         const long long turns = column / g.columnPeriod;
         column -= turns * g.columnPeriod;

@@ -29,6 +29,12 @@
 // - QuadGrid (superquadric): one GL_QUADS batch; quad (i, j), row-major over
 //   i < rowLines - 1, j < columnLines - 1, has corners (i, j), (i + 1, j),
 //   (i + 1, j + 1), (i, j + 1).
+// - Faces (the standard primitives, standard_shapes.h): one GL_TRIANGLES batch
+//   whose grid lists its faces. One row of columnLines nodes; vertex k sent is
+//   node faces->corners[k], three a triangle, each triangle one cell wound
+//   counter-clockwise seen from outside; node n is the point of node
+//   faces->points[n]. A grid made only for the facts (shapeGrid) carries the
+//   count sentVertices and no list.
 // A node sent more than once keeps what was sent for it first.
 //
 // Points. Node (r, c + columnPeriod) is the point of node (r + columnShift, c),
@@ -47,12 +53,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace prim {
 
-enum class GridLayout : unsigned char { None, RowStrips, WrapStrip, Conic, QuadGrid };
+enum class GridLayout : unsigned char { None, RowStrips, WrapStrip, Conic, QuadGrid, Faces };
+
+// A Faces grid's list: the node of each vertex sent (three a triangle, wound
+// outward) and the node of each node's point.
+struct GridFaces {
+    std::vector<std::uint32_t> corners;
+    std::vector<std::uint32_t> points;
+};
 
 struct GridTopology {
     GridLayout layout = GridLayout::None;  // None: no grid (nothing drawn, or a lone point)
@@ -75,6 +90,8 @@ struct GridTopology {
     bool closed = false;        // one cover's cells make a closed surface
     // Why a surface whose ranges meet is still not closed; null otherwise.
     const char* notClosed = nullptr;
+    std::uint64_t sentVertices = 0;  // Faces: the vertices sent
+    std::shared_ptr<const GridFaces> faces;  // Faces: the list (null in a grid made for the facts)
 };
 
 // The vertices a grid's tessellator sends.
@@ -150,6 +167,10 @@ inline long long GridCursor::next()
             at = 0, row++;
         break;
     }
+    case GridLayout::Faces:
+        c = g->faces && std::size_t(at) < g->faces->corners.size() ? g->faces->corners[std::size_t(at)] : 0;
+        at++;
+        break;
     case GridLayout::None: break;
     }
     nodeRow = r;

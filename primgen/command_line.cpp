@@ -142,7 +142,7 @@ std::string parseOptions(Command& c, const std::vector<std::string>& args, std::
     if (!c.shape)
         return "";
     const std::string sizes = sizeProblem(*c.shape, c.values, optionOf);
-    return sizes.empty() ? vertexLimitProblem(*c.shape, c.values, optionOf) : sizes;
+    return sizes.empty() ? shapeProblem(*c.shape, c.values, optionOf) : sizes;
 }
 
 // The command after the program name, or after "info" for the report.

@@ -3,6 +3,7 @@
 
 #include "field_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace prim {
@@ -71,6 +72,25 @@ std::string shapeList()
 
 namespace {
 
+// Text in lines of at most 80 columns, broken at spaces.
+std::string wrapped(const std::string& text)
+{
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > 80) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return out + line + "\n";
+}
+
+
 // Each field of the table, with its default and range.
 std::string fieldLines(const ShapeInfo& shape)
 {
@@ -102,6 +122,18 @@ std::string shapeHelp(const ShapeInfo& shape)
          "Options take --name VALUE or --name=VALUE. The largest counts above hold with the\n"
          "other counts at their least: a shape may make at most " +
          std::to_string(maxVertices) + " vertices.\n";
+    if (std::any_of(shape.fields.begin(), shape.fields.end(), [](const Field& f) { return f.kind == FieldKind::Text; }))
+        s += "\n" + wrapped(std::string("Expressions (parsed by muparser, never run as code) take ") + parametricSyntax +
+                            ". One that does not parse is refused with where its fault is, a point that is NaN or "
+                            "infinite with its (u, v); nothing is written. With every edge joined (or a pole) and "
+                            "no twisted join the surface is a solid, turned to face outward.") +
+             "\nA Klein bottle:\n"
+             "  primgen parametric --x '(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)' \\\n"
+             "    --y '(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)' \\\n"
+             "    --z 'sin(u/2)*sin(v) + cos(u/2)*sin(2*v)' --u-join twisted -o klein.obj\n"
+             "A sphere by its poles:\n"
+             "  primgen parametric --x 'sin(u)*cos(v)' --y 'cos(u)' --z 'sin(u)*sin(v)' \\\n"
+             "    --u-range 0,3.14159265 --u-join none --poles both -o sphere.stl\n";
     return s;
 }
 

@@ -61,6 +61,7 @@ void rebuildMesh()
     Mesh mesh = prim::shapeMesh(values);
     // Whatever the worker still has on its way is older than this.
     e.requestedValues = e.params.values;
+    e.requestedTexts = e.params.texts;
     e.latestRequest = e.meshRequest = lastRequest();
     e.building = false;
     showMesh(std::move(mesh), e.params.values, prim::shapeFacts(values).winding != prim::Winding::Clockwise);
@@ -69,8 +70,9 @@ void rebuildMesh()
 void updateMesh(std::chrono::milliseconds wait)
 {
     Explorer& e = explorer;
-    if (e.params.values != e.requestedValues) {
+    if (e.params.values != e.requestedValues || e.params.texts != e.requestedTexts) {
         e.requestedValues = e.params.values;
+        e.requestedTexts = e.params.texts;
         const prim::ShapeValues values = shapeValues(currentShape(), e.params);
         e.requestedVertices = prim::shapeFacts(values).vertices;
         e.latestRequest = requestBuild(values, e.requestedValues);
@@ -99,7 +101,8 @@ void updateMesh(std::chrono::milliseconds wait)
 
 void finishBuilding()
 {
-    while (explorer.building || explorer.params.values != explorer.requestedValues)
+    while (explorer.building || explorer.params.values != explorer.requestedValues ||
+           explorer.params.texts != explorer.requestedTexts)
         updateMesh(std::chrono::milliseconds(1000));
 }
 
@@ -132,13 +135,17 @@ namespace {
 
 std::string fieldName(const char* field) { return field; }
 
-// The rows' values in place of the current ones, unless the sizes disagree or
-// the shape would make more vertices than the limit: checked by its facts,
-// before anything is built.
-bool takeValues(const std::vector<double>& values, const std::string& what)
+// The rows' values (and texts) in place of the current ones, unless the sizes
+// disagree, the shape would make more vertices than the limit (checked by its
+// facts before anything is built) or a formula surface's expressions give no
+// surface.
+bool takeValues(const std::vector<double>& values, const std::string& what,
+                const std::vector<std::string>* texts = nullptr)
 {
     ParamState next = explorer.params;
     next.values = values;
+    if (texts)
+        next.texts = *texts;
     const prim::ShapeValues shape = shapeValues(currentShape(), next);
     const std::string sizes = prim::sizeProblem(currentShape(), shape, fieldName);
     if (!sizes.empty()) {
@@ -151,7 +158,14 @@ bool takeValues(const std::vector<double>& values, const std::string& what)
              std::to_string(prim::maxVertices));
         return false;
     }
+    const std::string why =
+        prim::shapeProblem(currentShape(), shape, [](const char* f) { return std::string(f); });
+    if (!why.empty()) {
+        warn(why);
+        return false;
+    }
     explorer.params.values = values;
+    explorer.params.texts = next.texts;
     return true;
 }
 
@@ -162,6 +176,10 @@ bool stepParam(int steps)
     ParamState& p = explorer.params;
     if (p.rows.empty())
         return false;
+    if (p.rows[p.selected].text) {
+        warn(p.rows[p.selected].name + " is typed: Enter edits it");
+        return false;
+    }
     const double before = p.values[p.selected];
     const double after = steppedValue(p.rows[p.selected], before, steps);
     if (after == before)
@@ -184,6 +202,8 @@ void startEditing()
     explorer.editing = true;
     explorer.editText.clear();
     explorer.editCut = false;
+    if (row.text)
+        explorer.editText = p.texts[p.selected];  // edited from what it is
 }
 
 namespace {
@@ -204,6 +224,22 @@ void applyEdit()
         return;
     }
     std::string text = e.editText;
+    if (row.text) {
+        prim::ShapeValues values = shapeValues(currentShape(), p);
+        const std::string why = prim::parseField(currentShape(), values, row.field, text);
+        if (!why.empty()) {
+            warn(row.name + " " + why);
+            return;
+        }
+        std::vector<std::string> texts = p.texts;
+        texts[p.selected] = text;
+        if (takeValues(p.values, row.name + " " + text, &texts)) {
+            e.editing = false;
+            e.message.clear();
+            e.messageIsWarning = false;
+        }
+        return;
+    }
     if (row.components > 1 && text.find(',') == std::string::npos) {
         text.clear();
         for (int c = 0; c < row.components; c++)
@@ -242,6 +278,9 @@ void editKey(unsigned char key)
         if (!e.editText.empty())
             e.editText.pop_back();
         e.editCut = false;  // corrected: what is shown is what is typed
+    } else if (row.text) {
+        if (key >= 32 && key < 127 && e.editText.size() < 400)
+            e.editText += char(key);  // an expression or points: any printable character
     } else if ((key >= '0' && key <= '9') || key == '-' || key == '+' || key == '.' ||
                (key == ',' && row.components > 1)) {
         if (e.editText.size() < maxTypedLength) {

@@ -25,6 +25,7 @@ struct Explorer {
     // Builds beside the window (background_build.h): the values of the latest
     // request, its number, and the number of the mesh on screen.
     std::vector<double> requestedValues;
+    std::vector<std::string> requestedTexts;  // and its text rows'
     std::uint64_t requestedVertices = 0;
     std::uint64_t latestRequest = 0;
     std::uint64_t meshRequest = 0;

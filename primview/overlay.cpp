@@ -21,7 +21,7 @@ std::vector<OverlayLine> overlayLines(const OverlayInfo& info)
             const bool typing = selected && info.editText;
             if (typing && (row.components == 1 || info.editText->find(',') != std::string::npos)) {
                 line += "[" + *info.editText + "_]";
-            } else if (!row.choices.empty()) {
+            } else if (!row.choices.empty() || row.text) {
                 line += paramText(p, first);
             } else {
                 for (int c = 0; c < row.components; c++) {

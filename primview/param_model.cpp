@@ -12,8 +12,10 @@ ParamState defaultParams(std::vector<ParamRow> rows)
 {
     ParamState state;
     state.rows = std::move(rows);
-    for (const ParamRow& s : state.rows)
+    for (const ParamRow& s : state.rows) {
         state.values.push_back(s.defaultValue);
+        state.texts.push_back(s.defaultText);
+    }
     return state;
 }
 
@@ -75,6 +77,8 @@ namespace {
 std::string joinedComponents(const ParamState& state, std::size_t first, char separator)
 {
     const ParamRow& row = state.rows[first];
+    if (row.text)
+        return first < state.texts.size() ? state.texts[first] : row.defaultText;
     const double v0 = state.values[first];
     if (!row.choices.empty() && v0 >= 0 && v0 < double(row.choices.size()))
         return row.choices[static_cast<std::size_t>(v0)];
@@ -115,6 +119,8 @@ std::string exportFileName(const std::string& shape, const ParamState& state,
         bool atDefault = true;
         for (int c = 0; c < state.rows[first].components; c++)
             atDefault = atDefault && state.values[first + c] == state.rows[first + c].defaultValue;
+        if (state.rows[first].text)
+            atDefault = paramText(state, first) == state.rows[first].defaultText;
         if (!atDefault)
             name += "_" + state.rows[first].name + joinedComponents(state, first, 'x');
     }

@@ -22,11 +22,14 @@ struct ParamRow {
     bool single = false;  // kept in single precision: shown and stepped as the float reads
     std::size_t field = 0;  // which of the shape's fields the row is a component of
     std::vector<std::string> choices = {};  // a choice: the names of 0, 1, ... (integer, 0 to n - 1)
+    bool text = false;  // an expression or a list of points, typed whole: its value is ParamState::texts
+    std::string defaultText = {};
 };
 
 struct ParamState {
     std::vector<ParamRow> rows;
     std::vector<double> values;  // one per row
+    std::vector<std::string> texts;  // one per row: a text row's value ("" for the others)
     std::size_t selected = 0;
 };
 

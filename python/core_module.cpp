@@ -51,6 +51,8 @@ const char* kindName(FieldKind kind)
     case FieldKind::Count: return "count";
     case FieldKind::Real: return "real";
     case FieldKind::Choice: return "choice";
+    case FieldKind::Text: return "text";
+    case FieldKind::Points: return "points";
     }
     return "";
 }
@@ -83,7 +85,16 @@ py::dict fieldDict(const Field& f)
     d["single"] = f.single;
     d["uniform"] = f.uniform;
     d["placement"] = f.placement;
-    if (f.components == 1) {
+    if (f.kind == FieldKind::Text) {
+        d["default"] = f.textDefault;
+    } else if (f.kind == FieldKind::Points) {
+        std::vector<std::array<double, 2>> points;
+        parseProfile(f.textDefault, points);
+        py::tuple t(points.size());
+        for (std::size_t k = 0; k < points.size(); k++)
+            t[k] = py::make_tuple(points[k][0], points[k][1]);
+        d["default"] = t;
+    } else if (f.components == 1) {
         d["default"] = defaultComponent(f, f.defaults[0]);
     } else {
         py::tuple t(f.components);
@@ -287,7 +298,7 @@ std::shared_ptr<MeshView> makeShape(const std::string& name, const py::dict& val
     const std::string sizes = sizeProblem(shape, v, keywordOf);
     if (!sizes.empty())
         throw py::value_error(sizes);
-    const std::string tooMany = vertexLimitProblem(shape, v, keywordOf);
+    const std::string tooMany = shapeProblem(shape, v, keywordOf);
     if (!tooMany.empty())
         throw py::value_error(tooMany);
     auto scene = std::make_shared<Scene>();

@@ -60,7 +60,8 @@ def scenes() -> list[tuple[str, str]]: ...
 def fields(shape: str) -> list[dict[str, object]]: ...
 '''
 
-TYPES = {"count": "int", "real": "float", "choice": "str"}
+TYPES = {"count": "int", "real": "float", "choice": "str", "text": "str",
+         "points": "Sequence[tuple[float, float]]"}
 
 
 def annotation(field):

@@ -6,6 +6,7 @@ VIEWERS_BUILD_PACKAGES=(
   libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
   libtinygltf-dev nlohmann-json3-dev libpng-dev lib3mf-dev
   python3-dev python3-numpy pybind11-dev
+  libmuparser-dev
 )
 # The screenshot tool: running a program without a display (tools/run, tools/gallery).
 VIEWERS_SCREENSHOT_PACKAGES=(

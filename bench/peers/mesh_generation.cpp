@@ -1,5 +1,7 @@
 // mesh_generation SHAPE VERTICES REPEATS [solid]: the project's indexed mesh of
-// a shape (sphere, torus, cone, cylinder or superellipsoid) drawn with about
+// a shape (sphere, torus, cone, cylinder, superellipsoid, box, icosphere, disk
+// (an annulus, as VTK's), klein (a formula surface) or formula-torus (the
+// torus as a formula of u and v, against the built-in torus)) drawn with about
 // VERTICES vertices (the cylinder: the catalog's cone with its top radius the
 // bottom's, both ends capped),
 // made through the catalog as drawn (or, with "solid", welded by the solid
@@ -78,6 +80,33 @@ ShapeValues sized(const ShapeInfo& shape, const std::string& name, double vertic
         const double m = std::round(std::sqrt(vertices / 10));
         set(shape, v, "segments", m);
         set(shape, v, "wraps", std::round(vertices / (2 * m)));
+    } else if (name == "box") {
+        // Six faces of s x s cells: 6 s^2 + 2 positions.
+        const double segments = std::max(1.0, std::round(std::sqrt(vertices / 6)));
+        for (const char* f : {"width-segments", "height-segments", "depth-segments"})
+            set(shape, v, f, segments);
+    } else if (name == "icosphere") {
+        // 10 x 4^k + 2 positions.
+        set(shape, v, "subdivisions", std::max(0.0, std::round(std::log(std::max(1.0, (vertices - 2) / 10)) / std::log(4.0))));
+    } else if (name == "disk") {
+        // An annulus (VTK's disk has a hole): (rings + 1) x slices positions, 8 slices a ring.
+        const double rings = std::max(1.0, std::round(std::sqrt(vertices / 8)));
+        set(shape, v, "inner-radius", 0.25);
+        set(shape, v, "phi-segments", rings);
+        set(shape, v, "theta-segments", std::round(vertices / (rings + 1)));
+    } else if (name == "klein" || name == "formula-torus") {
+        // A u x v grid of the user's formulas.
+        const double u = std::max(3.0, std::round(std::sqrt(vertices)));
+        set(shape, v, "u-segments", u);
+        set(shape, v, "v-segments", u);
+        if (name == "klein") {
+            const char* const klein[3] = {"(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)",
+                                          "(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)",
+                                          "sin(u/2)*sin(v) + cos(u/2)*sin(2*v)"};
+            for (int k = 0; k < 3; k++)
+                setFieldText(shape, v, parameter(shape, k == 0 ? "x" : k == 1 ? "y" : "z"), klein[k]);
+            setFieldValue(shape, v, parameter(shape, "u-join"), 0, 2);  // twisted
+        }
     } else {
         const double u = std::round(std::sqrt(vertices / 4));
         set(shape, v, "u-segments", u);
@@ -145,9 +174,13 @@ int main(int argc, char** argv)
     const int repeats = std::max(1, std::atoi(argv[3]));
     if (what == "memcpy")
         return count >= 1 ? memcpyFloor(std::size_t(count), repeats) : 2;
-    const ShapeInfo* shape = what == "sphere" || what == "torus" || what == "superellipsoid" ? findShape(what)
-                             : what == "cone" || what == "cylinder"                          ? findShape("cone")
-                                                                                             : nullptr;
+    const ShapeInfo* shape = what == "sphere" || what == "torus" || what == "superellipsoid" || what == "box" ||
+                                     what == "icosphere"
+                                 ? findShape(what)
+                             : what == "cone" || what == "cylinder"        ? findShape("cone")
+                             : what == "disk"                              ? findShape("annulus")
+                             : what == "klein" || what == "formula-torus" ? findShape("parametric")
+                                                                           : nullptr;
     if (!shape || !(count >= 8)) {
         std::fprintf(stderr, "mesh_generation: no shape %s of %s vertices\n", argv[1], argv[2]);
         return 2;

@@ -4,10 +4,12 @@ library's generation of an indexed triangle mesh of about VERTICES vertices,
 the median of REPEATS generations in this process, the import not counted.
 
 LIBRARY is open3d (TriangleMesh.create_sphere / create_torus / create_cone /
-create_cylinder; with "normals", compute_vertex_normals as well) or vtk
-(vtkSphereSource, vtkParametricTorus and vtkParametricSuperEllipsoid through
-vtkParametricFunctionSource, and vtkCylinderSource, which make their normals;
-vtkConeSource, which makes none). VTK's cone and cylinder sources hold their
+create_cylinder / create_box / create_icosahedron; with "normals",
+compute_vertex_normals as well) or vtk (vtkSphereSource, vtkParametricTorus,
+vtkParametricSuperEllipsoid and vtkParametricKlein through
+vtkParametricFunctionSource, vtkCylinderSource and vtkCubeSource, which make
+their normals; vtkConeSource, vtkPlatonicSolidSource and vtkDiskSource, which
+make none). VTK's cone and cylinder sources hold their
 resolution to at most 512 (VTK_CELL_SIZE), so they make at most 513 and 2048
 vertices, whatever VERTICES asks. Their caps (and the cylinder's sides) are
 polygons of more corners than three: their triangles are counted as the
@@ -40,6 +42,12 @@ def open3d_mesh(shape, vertices, normals):
         # resolution x (split + 1) + 2 vertices; split 1, as the project's cylinder.
         r = max(3, round((vertices - 2) / 2))
         make = lambda: o3d.geometry.TriangleMesh.create_cylinder(radius=1.0, height=2.0, resolution=r, split=1)
+    elif shape == "box":
+        # Eight vertices, whatever is asked.
+        make = lambda: o3d.geometry.TriangleMesh.create_box(width=1.0, height=1.0, depth=1.0)
+    elif shape == "icosphere":
+        # The icosahedron: twelve vertices, whatever is asked.
+        make = lambda: o3d.geometry.TriangleMesh.create_icosahedron(radius=1.0)
     else:
         return None
 
@@ -78,9 +86,35 @@ def vtk_mesh(shape, vertices, normals):
             s.SetResolution(n)
             s.Update()
             return s.GetOutput()
+    elif shape in ("box", "icosphere"):
+        # vtkCubeSource: 24 vertices (each corner once a face, for its normals);
+        # vtkPlatonicSolidSource's icosahedron: 12. One size, whatever is asked.
+        def build():
+            if shape == "box":
+                s = vtk.vtkCubeSource()
+            else:
+                s = vtk.vtkPlatonicSolidSource()
+                s.SetSolidTypeToIcosahedron()
+            s.Update()
+            return s.GetOutput()
+    elif shape == "disk":
+        # vtkDiskSource: an annulus of (radial + 1) x circumferential vertices, no normals.
+        rings = max(1, round(math.sqrt(vertices / 8)))
+        around = max(3, round(vertices / (rings + 1)))
+
+        def build():
+            s = vtk.vtkDiskSource()
+            s.SetInnerRadius(0.25)
+            s.SetRadialResolution(rings)
+            s.SetCircumferentialResolution(around)
+            s.Update()
+            return s.GetOutput()
     else:
         # u x v vertices, with normals.
-        if shape == "torus":
+        if shape == "klein":
+            u = v = max(3, round(math.sqrt(vertices)))
+            function = vtk.vtkParametricKlein
+        elif shape == "torus":
             v = max(3, round(math.sqrt(vertices / 5)))
             u = 5 * v
             function = vtk.vtkParametricTorus

@@ -39,7 +39,8 @@ struct Generator {
 const char* const asDrawn = "project, as drawn";
 const char* const solidForm = "project, solid";
 
-const char* const shapes[] = {"sphere", "torus", "cone", "cylinder", "superellipsoid"};
+const char* const shapes[] = {"sphere", "torus", "cone", "cylinder", "superellipsoid", "box", "icosphere", "disk",
+                              "klein", "formula-torus"};
 
 std::vector<Generator> generators()
 {
@@ -48,11 +49,18 @@ std::vector<Generator> generators()
     for (const std::string shape : shapes) {
         all.push_back({shape, asDrawn, {gen, shape}, {}, true});
         all.push_back({shape, solidForm, {gen, shape}, {"solid"}, true});
-        if (shape != "superellipsoid") {
-            all.push_back({shape, "open3d", {python, script, "open3d", shape}, {}, false});
-            all.push_back({shape, "open3d with vertex normals", {python, script, "open3d", shape}, {"normals"}, false});
+        // open3d's box and icosahedron, VTK's cube, icosahedron, cone and
+        // cylinder come in one size; the formula torus is measured against the
+        // built-in torus, not a peer.
+        const bool fixedSize = shape == "box" || shape == "icosphere";
+        if (shape != "superellipsoid" && shape != "disk" && shape != "klein" && shape != "formula-torus") {
+            all.push_back({shape, "open3d", {python, script, "open3d", shape}, {}, false, fixedSize});
+            all.push_back({shape, "open3d with vertex normals", {python, script, "open3d", shape}, {"normals"}, false,
+                           fixedSize});
         }
-        all.push_back({shape, "VTK", {python, script, "vtk", shape}, {}, false, shape == "cone" || shape == "cylinder"});
+        if (shape != "formula-torus")
+            all.push_back({shape, "VTK", {python, script, "vtk", shape}, {}, false,
+                           fixedSize || shape == "cone" || shape == "cylinder"});
     }
     return all;
 }
@@ -178,7 +186,8 @@ bool drawPlot(const std::vector<Generator>& gens, const Samples& s, const std::s
                                                        {"open3d", "#2a9d8f"}, {"open3d with vertex normals", "#8ab17d"},
                                                        {"VTK", "#e76f51"}};
     const std::map<std::string, std::pair<int, int>> mark = {
-        {"sphere", {7, 1}}, {"torus", {5, 2}}, {"cone", {11, 4}}, {"cylinder", {13, 5}}, {"superellipsoid", {9, 3}}};
+        {"sphere", {7, 1}},    {"torus", {5, 2}}, {"cone", {11, 4}}, {"cylinder", {13, 5}}, {"superellipsoid", {9, 3}},
+        {"box", {4, 1}},       {"icosphere", {6, 2}}, {"disk", {8, 3}}, {"klein", {10, 4}}, {"formula-torus", {12, 5}}};
     bool first = true;
     for (const Generator& g : gens) {
         const std::string data = dir + "/peers_" + std::to_string(&g - gens.data()) + ".dat";

@@ -31,7 +31,7 @@ import sys
 
 import bpy
 import numpy as np
-from bpy.props import BoolProperty, EnumProperty, FloatProperty, FloatVectorProperty, IntProperty
+from bpy.props import BoolProperty, EnumProperty, FloatProperty, FloatVectorProperty, IntProperty, StringProperty
 from bpy_extras import object_utils
 from mathutils import Matrix, Vector
 
@@ -92,6 +92,10 @@ def _soft_max(field):
 def _property(field):
     name, description = _label(field["keyword"]), _description(field)
     default = field["default"]
+    if field["kind"] == "text":
+        return StringProperty(name=name, description=description, default=default)
+    if field["kind"] == "points":
+        return StringProperty(name=name, description=description + " (R,Y R,Y ...)", default=field["default_text"])
     if field["kind"] == "choice":
         if field["choices"] == ["no", "yes"]:
             return BoolProperty(name=name, description=description, default=default == "yes")
@@ -118,6 +122,10 @@ def _typed(field, value):
 def _value(field, prop):
     """A property's value as the module takes it; None where it still holds the
     field's default (the catalog's own default is used then, not its float)."""
+    if field["kind"] == "text":
+        return None if prop == field["default"] else str(prop)
+    if field["kind"] == "points":
+        return None if prop == field["default_text"] else str(prop)
     if field["kind"] == "choice":
         value = ("yes" if prop else "no") if field["choices"] == ["no", "yes"] else prop
         return None if value == field["default"] else value

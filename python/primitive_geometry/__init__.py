@@ -66,6 +66,10 @@ def fields(shape):
 
 def _component_text(field, value, keyword):
     kind = field["kind"]
+    if kind == "text":
+        if not isinstance(value, str):
+            raise TypeError(f"{keyword} takes an expression as a str, not {type(value).__name__}")
+        return value
     if kind == "choice":
         if isinstance(value, bool) and field["choices"] == ["no", "yes"]:
             return "yes" if value else "no"
@@ -91,8 +95,24 @@ def _component_text(field, value, keyword):
         raise TypeError(f"{keyword} takes a number, not {type(value).__name__}") from None
 
 
+def _points_text(value, keyword):
+    """A sequence of (radius, height) pairs as the catalog reads it."""
+    if isinstance(value, str):
+        return value
+    try:
+        pairs = [tuple(p) for p in value]
+    except TypeError:
+        raise TypeError(f"{keyword} takes a sequence of (radius, height) pairs, not {type(value).__name__}") from None
+    if any(len(p) != 2 for p in pairs):
+        raise ValueError(f"{keyword} takes pairs of two numbers (radius, height)")
+    return " ".join(f"{_component_text({'kind': 'real'}, r, keyword)},{_component_text({'kind': 'real'}, y, keyword)}"
+                    for r, y in pairs)
+
+
 def _field_text(field, value):
     keyword = field["keyword"]
+    if field["kind"] == "points":
+        return _points_text(value, keyword)
     n = field["components"]
     if n == 1:
         return _component_text(field, value, keyword)
@@ -142,7 +162,9 @@ def _is_solid(solid, as_drawn):
 
 
 def _annotation(field):
-    one = {"count": int, "real": float, "choice": str}[field["kind"]]
+    if field["kind"] == "points":
+        return tuple
+    one = {"count": int, "real": float, "choice": str, "text": str}[field["kind"]]
     if field["components"] == 1:
         return one
     return tuple
@@ -154,7 +176,8 @@ def _doc(shape, table):
              "Keyword arguments (primgen's options, dashes as underscores):"]
     for f in table:
         kind = f["metavar"] if f["kind"] == "choice" else {
-            "count": "int", "real": "float"}[f["kind"]]
+            "count": "int", "real": "float", "text": "str (an expression of u and v)",
+            "points": "a sequence of (radius, height) pairs"}[f["kind"]]
         if f["components"] == 3:
             kind = "3 numbers (x, y, z)" + (" or one number for all three" if f["uniform"] else "")
         elif f["components"] == 2:

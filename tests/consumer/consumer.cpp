@@ -4,6 +4,8 @@
 // sink of its own; writes a torus as PLY with the installed writers into the
 // folder given and reads the file back. Exits 1 on any mismatch.
 #include <primitive_geometry/mesh_writers.h>
+#include <primitive_geometry/parametric_surface.h>
+#include <primitive_geometry/shapes.h>
 #include <primitive_geometry/primitives.h>
 #include <primitive_geometry/superquadric.h>
 
@@ -150,6 +152,32 @@ void plyRoundTrip(const std::string& folder)
     check(faces == 0 || firstFace[0] == 3, "PLY first face has three corners");
 }
 
+// A standard primitive and a formula surface through the installed headers:
+// their facts are what they send, and the formula torus is closed.
+void standardAndFormula()
+{
+    struct Count {
+        std::uint64_t vertices = 0;
+        void begin(GLenum) {}
+        void normal(float, float, float) {}
+        void texCoord(float, float) {}
+        void vertex(float, float, float) { vertices++; }
+        void end() {}
+    };
+    Count box;
+    draw(box, BoxShape{});
+    check(box.vertices == facts(BoxShape{}).vertices && box.vertices == 36, "box: 36 vertices sent");
+    ParametricShape torus;
+    torus.uSegments = 12;
+    torus.vSegments = 6;
+    Count formula;
+    draw(formula, torus);
+    const ShapeFacts f = facts(torus);
+    check(formula.vertices == f.vertices && f.vertices == 3 * 2 * 12 * 6 && f.closed, "formula torus facts");
+    std::printf("box: %llu vertices, formula torus: %llu\n", (unsigned long long)box.vertices,
+                (unsigned long long)formula.vertices);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,6 +195,7 @@ int main(int argc, char** argv)
     report("roundcube", std::move(roundCube));
 
     countingSink();
+    standardAndFormula();
     plyRoundTrip(argv[1]);
     return failures == 0 ? 0 : 1;
 }

@@ -183,7 +183,8 @@ void expectDevDependsCoverWhatItsFilesNeed(const std::string& deb, const std::st
     // A find_dependency's package, as the file it is found by: a config file, or
     // for CMake's own modules the pkg-config module of the same library.
     const std::vector<std::pair<std::string, std::string>> found = {
-        {"OpenGL", "pc:gl"}, {"PNG", "pc:libpng"}, {"Threads", "lib:pthread"}, {"TinyGLTF", "cmake:TinyGLTF"}};
+        {"OpenGL", "pc:gl"}, {"PNG", "pc:libpng"}, {"Threads", "lib:pthread"}, {"TinyGLTF", "cmake:TinyGLTF"},
+        {"muparser", "cmake:muparser"}};
     const std::string config = readFile(root + "/" + lib + "cmake/PrimitiveGeometry/PrimitiveGeometryConfig.cmake");
     int dependencies = 0;
     for (std::size_t at = config.find("\nfind_dependency("); at != std::string::npos;

@@ -222,7 +222,7 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
     } cases[] = {
         {{}, "no shape given (primgen --help tells how to use it)"},
         {{"--frobnicate"}, "unknown option --frobnicate (primgen --help tells how to use it)"},
-        {{"cube", "-o", "x.ply"}, "unknown shape 'cube' (primgen list lists them)"},
+        {{"hypercube", "-o", "x.ply"}, "unknown shape 'hypercube' (primgen list lists them)"},
         {{"sphere", "--size", "1", "-o", "x.ply"}, "sphere has no option --size (see primgen sphere --help)"},
         {{"sphere", "-o", "x.foo"}, "-o x.foo: unknown extension '.foo'; " + formats},
         {{"sphere", "-o", "x"}, "-o x: no extension; " + formats},
@@ -279,6 +279,14 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"wedge", "--theta", "2,2", "-o", "z.ply"}, "wedge: these values make no faces; nothing written"},
         {{"superellipsoid", "--u-range", "1,1", "-o", "z.ply"}, "superellipsoid: these values make no faces; nothing written"},
         {{"supertoroid", "--v-range", "1,1", "-o", "z.ply"}, "supertoroid: these values make no faces; nothing written"},
+        // A formula surface: the expression's fault and where, or the first point that is no number.
+        {{"parametric", "--x", "sin(u", "-o", "z.ply"}, "parametric: --x 'sin(u' at its end: Missing parenthesis"},
+        {{"parametric", "--y", "2*w", "-o", "z.ply"}, "parametric: --y '2*w' at character 3: Unexpected token \"w\" found"},
+        {{"parametric", "--z", "u v", "-o", "z.ply"}, "parametric: --z 'u v' at character 3: Unexpected variable \"v\" found"},
+        {{"parametric", "--x", "sqrt(u - 1)", "-o", "z.ply"}, "parametric: --x is NaN at (u, v) = (0, 0)"},
+        {{"parametric", "--y", "1 / (u - 2)", "--u-range", "0,4", "--u-segments", "4", "--u-join", "none", "-o", "z.ply"},
+         "parametric: --y is infinite at (u, v) = (2, 0)"},
+        {{"parametric", "--x", " ", "-o", "z.ply"}, "--x has an empty expression"},
         // 3MF: closed solids only, and the only format with a unit.
         {{"wedge", "-o", "w.3mf"}, "w.3mf: 3MF holds closed solids only, and wedge is open; write .stl, .obj, .ply or "
                                    ".glb; nothing written"},
@@ -485,7 +493,7 @@ TEST(PrimgenCli, InfoReportsEachObjectAndWritesNothing)
         {{"info"}, "info needs a shape or scene VIEWER (primgen info --help)"},
         {{"info", "torus", "-o", "x.ply"}, "info writes no file: -o is not taken"},
         {{"info", "list"}, "info takes a shape or scene VIEWER, not 'list'"},
-        {{"info", "cube"}, "unknown shape 'cube' (primgen list lists them)"},
+        {{"info", "hypercube"}, "unknown shape 'hypercube' (primgen list lists them)"},
         {{"info", "scene", "nosuchview"}, "unknown viewer 'nosuchview' (primgen scene --help lists them)"},
         {{"info", "torus", "--wraps", "0"}, ""},
     };

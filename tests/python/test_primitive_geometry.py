@@ -76,6 +76,8 @@ def read_obj(path):
 
 
 def option_text(value):
+    if isinstance(value, (tuple, list)) and value and isinstance(value[0], (tuple, list)):
+        return " ".join(option_text(v) for v in value)  # a profile's points
     if isinstance(value, (tuple, list)):
         return ",".join(option_text(v) for v in value)
     return value if isinstance(value, str) else repr(value)
@@ -161,6 +163,16 @@ CASES = [
     ("sq-round-cube", {"width": 3, "u_segments": 10}),
     ("sq-pinched-torus", {"v_segments": 5}),
     ("sq-star", {}),
+    ("box", {"width": 2.0, "width_segments": 3, "depth_segments": 2}),
+    ("cylinder", {"radius_top": 0.5, "radial_segments": 7, "theta_length": 4.0}),
+    ("capsule", {"cap_segments": 3, "radial_segments": 6}),
+    ("icosphere", {"subdivisions": 1}),
+    ("dodecahedron", {"detail": 1}),
+    ("torus-knot", {"tubular_segments": 40, "radial_segments": 5}),
+    ("mobius-strip", {"segments": 20, "width_segments": 2}),
+    ("lathe", {"points": [(0.0, 0.0), (1.0, 0.0), (0.5, 1.0), (0.0, 1.0)], "segments": 5}),
+    ("parametric", {"x": "u*cos(v)", "y": "v", "z": "u*sin(v)", "u_join": "none", "v_join": "none",
+                    "u_range": (0.0, 1.0), "u_segments": 4, "v_segments": 9}),
 ]
 
 
@@ -277,6 +289,20 @@ def test_a_scene_is_placed_as_primgen_places_it(tmp_path):
         pg.scene("ringview", radius=1)
     with pytest.raises(ValueError, match="^fit must be"):
         pg.scene("ringview", fit=-1)
+
+
+def test_lathe_and_formula_surfaces_from_python():
+    # A profile as a sequence of pairs: a square prism of circumradius 1, one high.
+    prism = pg.lathe(points=[(0, 0), (1, 0), (1, 1), (0, 1)], segments=4)
+    assert prism.info()["closed"] and prism.info()["volume"] == pytest.approx(2.0, rel=1e-6)
+    torus = pg.parametric(x="(1 + 0.4*cos(v))*cos(u)", y="0.4*sin(v)", z="(1 + 0.4*cos(v))*sin(u)")
+    assert torus.info()["closed"] and torus.info()["euler"] == 0
+    with pytest.raises(ValueError, match=r"^parametric: x 'sin\(u' at its end: Missing parenthesis$"):
+        pg.parametric(x="sin(u")
+    with pytest.raises(ValueError, match=r"x is NaN at \(u, v\) = \(0, 0\)"):
+        pg.parametric(x="sqrt(u - 1)")
+    with pytest.raises(TypeError):
+        pg.parametric(x=1.0)
 
 
 def test_the_vertex_limit_names_the_counts():

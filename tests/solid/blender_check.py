@@ -67,7 +67,11 @@ def edge_faults(obj, weld=False):
     bm = bmesh.new()
     bm.from_mesh(obj.data)
     if weld:
-        bmesh.ops.remove_doubles(bm, verts=list(bm.verts), dist=1e-6)
+        # The records of one position are the same floats, but Blender's weld
+        # misses equal points whose coordinates are large against its distance
+        # (a solid of radius 100 at 1e-6): the distance grows with the size.
+        size = max([1.0] + [abs(c) for v in bm.verts for c in v.co])
+        bmesh.ops.remove_doubles(bm, verts=list(bm.verts), dist=1e-6 * size)
     bad = sum(1 for e in bm.edges if not e.is_manifold or not e.is_contiguous)
     count = len(bm.verts)
     bm.free()

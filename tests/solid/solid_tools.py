@@ -159,7 +159,35 @@ PARAMETER_TABLE = [
     ("sq-cylinder", "--u-segments", "16", "--v-segments", "24"),
     ("sq-pillow", "--u-segments", "3", "--v-segments", "5"),
     ("sq-pineapple-slice", "--u-segments", "24", "--v-segments", "40"),
+    # The standard primitives at their extremes.
+    ("box", "--width", "0.001", "--height", "100", "--depth", "3", "--width-segments", "5", "--depth-segments", "40"),
+    ("cylinder", "--radial-segments", "3", "--height-segments", "7"),
+    ("cylinder", "--radius-top", "0", "--radial-segments", "2000"),
+    ("cylinder", "--radius-bottom", "0", "--radius-top", "0.01", "--height", "50"),
+    ("capsule", "--length", "0", "--cap-segments", "1", "--radial-segments", "3"),
+    ("capsule", "--radius", "0.01", "--length", "80", "--cap-segments", "30", "--height-segments", "50"),
+    ("icosphere", "--subdivisions", "0"),
+    ("icosphere", "--subdivisions", "6", "--radius", "0.05"),
+    ("tetrahedron", "--detail", "9"),
+    ("cube", "--detail", "4"),
+    ("dodecahedron", "--radius", "100"),
+    ("octahedron", "--detail", "1"),
+    ("torus-knot", "--p", "3", "--q", "7", "--tube", "0.1", "--tubular-segments", "600", "--radial-segments", "3"),
+    ("torus-knot", "--tubular-segments", "40", "--radial-segments", "40"),
+    ("lathe", "--points", "0,0 1,0 1,1 0.1,1.2 0.1,3 0,3", "--segments", "3"),
+    ("lathe", "--points", "0,2 0.5,1 0,0", "--segments", "500"),
+    ("parametric", "--x", "sin(u)*cos(v)", "--y", "cos(u)", "--z", "sin(u)*sin(v)", "--u-range", "0,3.14159265",
+     "--u-join", "none", "--poles", "both", "--u-segments", "3", "--v-segments", "3"),
+    # An open coil, its front (du x dv) outward.
+    ("parametric", "--x", "(1 + 0.25*cos(v))*cos(u)", "--y", "-0.25*sin(v) + 0.2*u", "--z", "(1 + 0.25*cos(v))*sin(u)",
+     "--u-join", "none", "--poles", "none", "--u-segments", "200"),
 ]
+
+
+def is_flat(fields):
+    """An open object whose bounds have no depth along some axis."""
+    b = [float(x) for x in fields["bounds"].replace("to", " ").split()]
+    return fields["closed"] != "yes" and any(b[k] == b[k + 3] for k in range(3))
 
 
 def slicer(primgen, work, name, target=None):
@@ -176,12 +204,29 @@ def slicer(primgen, work, name, target=None):
         raise SystemExit("primgen failed: " + r.stderr)
     names = [o[0] for o in objects]
     files = split_stl(whole, [int(o[1]["triangles"]) for o in objects], folder, names)
-    report = prusa_info(files)
+    # A flat open surface (a plane, a disk) is no model to PrusaSlicer, which
+    # refuses to load it: admesh alone checks its faces.
+    flat = {path for (oname, fields), path in zip(objects, files) if is_flat(fields)}
+    report = prusa_info([f for f in files if f not in flat]) if len(flat) < len(files) else {}
     # The closed forms hold for the shapes and scenes as they are by default.
     volumes = exact_volumes() if len(target) <= 2 else {}
     faults = []
     closed_count = 0
     for (oname, fields), path in zip(objects, files):
+        if path in flat:
+            # admesh takes a binary STL of fewer than three facets for an empty
+            # ASCII one, and turns an open sheet's facets its own way: its
+            # neighbours' windings are what it checks here.
+            if int(fields["triangles"]) < 3:
+                print("%s: %s triangles, too few for admesh" % (oname, fields["triangles"]))
+                continue
+            a = admesh_stats(path)
+            for key in ("Degenerate facets", "Backwards edges"):
+                if a.get(key) != 0:
+                    faults.append("%s: admesh %s: %s" % (oname, key, a.get(key)))
+            if a.get("Number of parts") != 1:
+                faults.append("%s: admesh finds %s parts" % (oname, a.get("Number of parts")))
+            continue
         p = report.get(os.path.basename(path))
         if p is None:
             faults.append(oname + ": prusa-slicer gave no report")
@@ -215,10 +260,15 @@ def slicer(primgen, work, name, target=None):
             if a.get("Number of parts") != 1:
                 faults.append("%s: admesh finds %s parts" % (oname, a.get("Number of parts")))
         else:
-            if p.get("open_edges") != fields["boundary edges"]:
+            # A one-sided surface (a Mobius strip) has edges no winding agrees
+            # across: PrusaSlicer counts each as two open edges and turns facets
+            # trying to orient it.
+            one_sided = int(fields.get("misoriented edges", "0"))
+            expected = int(fields["boundary edges"]) + 2 * one_sided
+            if p.get("open_edges") != str(expected):
                 faults.append("%s: prusa-slicer open_edges = %s, primgen info boundary edges %s" %
                               (oname, p.get("open_edges"), fields["boundary edges"]))
-            if p.get("facets_reversed", "0") != "0":
+            if not one_sided and p.get("facets_reversed", "0") != "0":
                 faults.append("%s: prusa-slicer facets_reversed = %s" % (oname, p["facets_reversed"]))
     print("%s: %d objects (%d closed), %d left out" % (name, len(objects), closed_count, left_out))
     for f in faults:

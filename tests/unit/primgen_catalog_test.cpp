@@ -102,7 +102,7 @@ ShapeValues valuesOf(const char* name, const std::vector<std::pair<const char*, 
 
 TEST(ShapeCatalog, EveryFieldIsDescribedAndItsDefaultIsInRange)
 {
-    ASSERT_EQ(shapeCatalog().size(), 17u);
+    ASSERT_EQ(shapeCatalog().size(), 33u);
     for (const ShapeInfo& shape : shapeCatalog()) {
         EXPECT_EQ(findShape(shape.name), &shape);
         EXPECT_FALSE(shape.summary.empty()) << shape.name;
@@ -127,7 +127,7 @@ TEST(ShapeCatalog, EveryFieldIsDescribedAndItsDefaultIsInRange)
         EXPECT_GE(findField(shape, "translate"), 0) << shape.name << " can be placed";
         EXPECT_GE(findField(shape, "scale"), 0) << shape.name << " can be scaled";
     }
-    EXPECT_EQ(findShape("cube"), nullptr);
+    EXPECT_EQ(findShape("hypercube"), nullptr);
 }
 
 TEST(ShapeCatalog, DefaultsAreTheViewersValues)
@@ -319,7 +319,12 @@ TEST(ShapeCatalog, CountRangesStopAtTheVertexLimit)
             setFieldValue(shape, least, f, 0, field.max);
             EXPECT_LE(shapeFacts(least).vertices, maxVertices) << shape.name << " --" << field.name;
             setFieldValue(shape, least, f, 0, field.max + 1);
-            EXPECT_GT(shapeFacts(least).vertices, maxVertices) << shape.name << " --" << field.name;
+            // A count with a range of its own (a knot's turns) stops there, short of the limit.
+            const bool ownRange = field.max < double(INT_MAX) && shapeFacts(least).vertices <= maxVertices;
+            if (ownRange)
+                EXPECT_LE(field.max, 64.0) << shape.name << " --" << field.name;
+            else
+                EXPECT_GT(shapeFacts(least).vertices, maxVertices) << shape.name << " --" << field.name;
         }
     EXPECT_EQ(findShape("sphere")->fields[size_t(findField(*findShape("sphere"), "density"))].max, 4999);
     // Facts of counts no int overflows.

@@ -7,6 +7,7 @@
 #include "primview_driver.h"
 #include "shape_params.h"
 #include "command_line.h"
+#include "mesh_report.h"
 
 #include <GL/glut.h>
 #include <gtest/gtest.h>
@@ -731,3 +732,52 @@ TEST_F(PrimviewDriver, TheViewFitsTheShapeAtStartAndOnR)
 }
 
 } // namespace
+
+// A formula surface's expressions are typed as text, from what they are: a bad
+// one is refused with where its fault is and nothing is built; a good one
+// builds the new surface. Arrows do not step them.
+TEST_F(PrimviewDriver, AFormulaIsTypedAsTextAndCheckedBeforeAnythingIsBuilt)
+{
+    choose(menuShapeBase + int(shapeIndex("parametric")));
+    frame();
+    const std::size_t x = rowOf("x");
+    ASSERT_TRUE(explorer.params.rows[x].text);
+    selectRow("x");
+    type("\r");
+    ASSERT_TRUE(explorer.editing);
+    EXPECT_EQ(explorer.editText, "(1 + 0.4 * cos(v)) * cos(u)");
+    type("\x1b");
+    const std::uint64_t requests = lastRequest();
+    // Cleared with backspaces, then a fault typed.
+    type("\r" + std::string(40, '\b') + "sin(u\r");
+    EXPECT_TRUE(explorer.editing);
+    EXPECT_NE(explorer.message.find("x 'sin(u' at its end: Missing parenthesis"), std::string::npos)
+        << explorer.message;
+    frame();
+    EXPECT_EQ(lastRequest(), requests) << "a refused formula was built";
+    type("\x1b");
+    EXPECT_EQ(explorer.params.texts[x], "(1 + 0.4 * cos(v)) * cos(u)");
+    // A sphere of radius 2 by its poles: every row typed, then built.
+    const std::vector<std::pair<const char*, const char*>> sphere = {
+        {"x", "2*sin(u)*cos(v)"}, {"y", "2*cos(u)"}, {"z", "2*sin(u)*sin(v)"}};
+    for (const auto& [row, text] : sphere) {
+        selectRow(row);
+        type("\r" + std::string(40, '\b') + text + "\r");
+        EXPECT_FALSE(explorer.editing) << row << ": " << explorer.message;
+    }
+    selectRow("u-range", 1);
+    type("\r3.14159265\r");
+    selectRow("u-join");
+    stepParam(-1);  // none
+    selectRow("poles");
+    stepParam(3);  // both
+    frame();
+    EXPECT_EQ(lastRequest() > requests, true);
+    const MeshReport r = meshReport(explorer.mesh);
+    EXPECT_NEAR(r.max[1], 2.0f, 1e-6);
+    EXPECT_EQ(explorer.params.texts[x], "2*sin(u)*cos(v)");
+    // Arrows leave a formula as it is.
+    selectRow("y");
+    EXPECT_FALSE(stepParam(1));
+    EXPECT_EQ(explorer.params.texts[rowOf("y")], "2*cos(u)");
+}

@@ -38,11 +38,8 @@ std::uint64_t sentVertices(const ShapeValues& v)
 std::string describe(const ShapeInfo& shape, const ShapeValues& v)
 {
     std::string s = shape.name;
-    for (std::size_t f = 0; f < shape.fields.size(); f++) {
-        s += " --" + std::string(shape.fields[f].name) + " ";
-        for (int c = 0; c < shape.fields[f].components; c++)
-            s += (c ? "," : "") + formatValue(fieldValue(shape, v, f, c), shape.fields[f].single);
-    }
+    for (std::size_t f = 0; f < shape.fields.size(); f++)
+        s += " --" + std::string(shape.fields[f].name) + " '" + valueText(shape, v, f) + "'";
     return s;
 }
 
@@ -126,8 +123,12 @@ TEST(ShapeGrid, FactsAreWhatIsSentAndWhatTheSolidIs)
         EXPECT_GT(r.volume, 0.0) << what;
         const bool toroidal = std::visit([](const auto& s) {
             using S = std::decay_t<decltype(s)>;
-            return std::is_same_v<S, TorusShape> || std::is_same_v<S, BandShape> || std::is_same_v<S, SupertoroidShape> ||
-                   std::is_same_v<S, NamedToroidShape>;
+            if constexpr (std::is_same_v<S, ParametricShape>)
+                return s.uJoin != EdgeJoin::None;  // a torus, or a sphere by poles
+            else
+                return std::is_same_v<S, TorusShape> || std::is_same_v<S, BandShape> ||
+                       std::is_same_v<S, SupertoroidShape> || std::is_same_v<S, NamedToroidShape> ||
+                       std::is_same_v<S, TorusKnotShape>;
         }, v.record);
         EXPECT_EQ(r.euler, toroidal ? 0 : 2) << what;
     }

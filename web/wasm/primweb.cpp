@@ -134,7 +134,7 @@ public:
         if (error_.empty() && !makes)
             error_ = "give a shape and its options, or scene VIEWER";
         if (error_.empty() && command_.shape)
-            error_ = vertexLimitProblem(*command_.shape, command_.values, optionOf, pageMaxVertices);
+            error_ = shapeProblem(*command_.shape, command_.values, optionOf, pageMaxVertices);
         if (!error_.empty())
             return;
         scene_ = commandScene(command_);

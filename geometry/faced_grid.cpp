@@ -1,0 +1,163 @@
+#include "faced_grid.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace prim::faced {
+
+std::uint64_t product(std::initializer_list<std::uint64_t> factors)
+{
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t p = 1;
+    for (const std::uint64_t f : factors) {
+        if (f == 0)
+            return 0;
+        p = p > most / f ? most : p * f;
+    }
+    return p;
+}
+
+std::uint64_t sum(std::uint64_t a, std::uint64_t b)
+{
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+GridTopology factsGrid(std::uint64_t vertices, bool closed, const char* notClosed)
+{
+    GridTopology g;
+    if (vertices == 0)
+        return g;
+    g.layout = GridLayout::Faces;
+    g.rowLines = 1;
+    g.sentVertices = vertices;
+    g.closed = closed;
+    g.notClosed = closed ? nullptr : notClosed;
+    return g;
+}
+
+std::uint32_t FaceListBuilder::node(const Vec& p, const Vec& n, std::uint32_t point)
+{
+    const std::uint32_t id = std::uint32_t(faces->points.size());
+    faces->points.push_back(point == unset ? id : point);
+    for (std::size_t c = 0; c < 3; c++) {
+        s.positions.push_back(float(p[c]));
+        s.normals.push_back(float(n[c]));
+    }
+    return id;
+}
+
+void FaceListBuilder::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    const std::vector<std::uint32_t>& pt = faces->points;
+    if (pt[a] == pt[b] || pt[b] == pt[c] || pt[a] == pt[c])
+        return;
+    faces->corners.insert(faces->corners.end(), {a, b, c});
+}
+
+FacedSurface FaceListBuilder::finish(bool closed, const char* notClosed)
+{
+    if (faces->corners.empty())
+        return {};
+    s.grid = factsGrid(faces->corners.size(), closed, notClosed);
+    s.grid.columnLines = (long long)faces->points.size();
+    s.grid.faces = std::move(faces);
+    return std::move(s);
+}
+
+namespace {
+
+bool isPole(const RowGrid& g, long long r) { return r >= 0 && (r == g.poles[0] || r == g.poles[1]); }
+bool isCrease(const RowGrid& g, long long r) { return r >= 0 && (r == g.creases[0] || r == g.creases[1]); }
+
+// The triangles of each cell of row r (a pole next to it takes one, a crease both).
+long long rowTriangles(const RowGrid& g, long long r)
+{
+    if (isCrease(g, r))
+        return 0;
+    return 2 - isPole(g, r) - isPole(g, r + 1);
+}
+
+} // namespace
+
+bool drawn(const RowGrid& g)
+{
+    return g.rows >= (g.rowJoin != Join::None ? 3 : 2) && g.columns >= (g.columnJoin != Join::None ? 4 : 2);
+}
+
+std::uint64_t rowGridVertices(const RowGrid& g)
+{
+    if (!drawn(g))
+        return 0;
+    // Two triangles a cell but in the rows next to a pole or on a crease.
+    std::uint64_t triangles = product({2, std::uint64_t(g.rows - 1)});
+    std::vector<long long> special;
+    for (long long p : g.poles)
+        if (p >= 0)
+            special.insert(special.end(), {p - 1, p});
+    for (long long k : g.creases)
+        if (k >= 0)
+            special.push_back(k);
+    std::sort(special.begin(), special.end());
+    special.erase(std::unique(special.begin(), special.end()), special.end());
+    for (long long r : special)
+        if (r >= 0 && r < g.rows - 1)
+            triangles -= std::uint64_t(2 - rowTriangles(g, r));
+    return product({3, triangles, std::uint64_t(g.columns - 1)});
+}
+
+GridTopology rowGridTopology(const RowGrid& g) { return factsGrid(rowGridVertices(g), g.closed, g.notClosed); }
+
+std::vector<std::uint32_t> rowGridPoints(const RowGrid& g)
+{
+    const long long rows = g.rows, columns = g.columns;
+    std::vector<std::uint32_t> root(std::size_t(rows * columns));
+    std::iota(root.begin(), root.end(), 0u);
+    const auto find = [&](std::uint32_t x) {
+        while (root[x] != x)
+            x = root[x] = root[root[x]];
+        return x;
+    };
+    // The lower node of the two stays the root: a point's node is its first.
+    const auto join = [&](long long r1, long long c1, long long r2, long long c2) {
+        const std::uint32_t a = find(std::uint32_t(r1 * columns + c1)), b = find(std::uint32_t(r2 * columns + c2));
+        if (a != b)
+            root[std::max(a, b)] = std::min(a, b);
+    };
+    if (g.rowJoin != Join::None)
+        for (long long c = 0; c < columns; c++)
+            join(rows - 1, c, 0, g.rowJoin == Join::Twisted ? columns - 1 - c : c);
+    if (g.columnJoin != Join::None)
+        for (long long r = 0; r < rows; r++)
+            join(r, columns - 1, g.columnJoin == Join::Twisted ? rows - 1 - r : r, 0);
+    for (long long k : g.creases)
+        if (k >= 0 && k + 1 < rows)
+            for (long long c = 0; c < columns; c++)
+                join(k + 1, c, k, c);
+    for (long long p : g.poles)
+        if (p >= 0 && p < rows)
+            for (long long c = 1; c < columns; c++)
+                join(p, c, p, 0);
+    for (std::uint32_t x = 0; x < root.size(); x++)
+        root[x] = find(x);
+    return root;
+}
+
+void rowGridCells(const RowGrid& g, FaceListBuilder& b)
+{
+    b.faces->corners.reserve(std::size_t(rowGridVertices(g)));
+    const auto id = [&](long long r, long long c) { return std::uint32_t(r * g.columns + c); };
+    for (long long r = 0; r + 1 < g.rows; r++)
+        for (long long c = 0; c + 1 < g.columns; c++) {
+            const std::uint32_t a = id(r, c), bb = id(r + 1, c), e = id(r + 1, c + 1), d = id(r, c + 1);
+            if (g.outward) {
+                b.triangle(a, bb, e);
+                b.triangle(a, e, d);
+            } else {
+                b.triangle(a, e, bb);
+                b.triangle(a, d, e);
+            }
+        }
+}
+
+} // namespace prim::faced

@@ -1,0 +1,110 @@
+#pragma once
+// Building the Faces grids of standard_shapes.h and of formula surfaces: nodes
+// with their floats, each node the node of a point (itself, or one made before
+// it), and triangles of nodes. Most of those shapes are row grids: rows x
+// columns of nodes whose edges may join (straight or with a twist), whose end
+// rows may be poles and whose rows may meet in creases (a cap's rim on a
+// side's); their vertex count follows from the joins alone.
+
+#include "standard_shapes.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace prim::faced {
+
+using Vec = std::array<double, 3>;
+
+inline Vec operator+(Vec a, Vec b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline Vec operator-(Vec a, Vec b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline Vec operator*(double s, Vec a) { return {s * a[0], s * a[1], s * a[2]}; }
+inline Vec cross(Vec a, Vec b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+inline double dot(Vec a, Vec b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline Vec unit(Vec a)
+{
+    const double l = std::sqrt(dot(a, a));
+    return l > 0.0 && std::isfinite(l) ? (1.0 / l) * a : a;
+}
+
+// a * b * c..., held at the largest count where it would pass it.
+std::uint64_t product(std::initializer_list<std::uint64_t> factors);
+std::uint64_t sum(std::uint64_t a, std::uint64_t b);
+
+// The grid of a shape's facts: its vertex count, and whether it is closed (None for no vertices).
+GridTopology factsGrid(std::uint64_t vertices, bool closed, const char* notClosed = nullptr);
+
+struct FaceListBuilder {
+    static constexpr std::uint32_t unset = 0xffffffffu;
+
+    FacedSurface s;
+    std::shared_ptr<GridFaces> faces = std::make_shared<GridFaces>();
+
+    // A node at p with normal n, the node of `point` (unset: its own point).
+    std::uint32_t node(const Vec& p, const Vec& n, std::uint32_t point);
+    // A triangle wound counter-clockwise from outside, unless two corners are one point.
+    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    FacedSurface finish(bool closed, const char* notClosed);
+};
+
+enum class Join { None, Straight, Twisted };
+
+// Rows x columns of nodes, node (r, c) numbered r * columns + c; cell (r, c) the
+// triangles (r, c), (r + 1, c), (r + 1, c + 1) and (r, c), (r + 1, c + 1),
+// (r, c + 1), turned where the grid does not face outward.
+struct RowGrid {
+    long long rows = 0, columns = 0;  // node lines
+    Join rowJoin = Join::None;        // row rows - 1 is row 0 (Twisted: its column c is column columns - 1 - c)
+    Join columnJoin = Join::None;     // column columns - 1 is column 0 (Twisted: its row r is row rows - 1 - r)
+    long long poles[2] = {-1, -1};    // rows whose nodes are one point
+    long long creases[2] = {-1, -1};  // rows k whose next row is the same points (a cap's rim and the side's)
+    bool outward = true;              // (r, c), (r + 1, c), (r + 1, c + 1) counter-clockwise seen from outside
+    bool closed = false;
+    const char* notClosed = nullptr;
+};
+
+// Whether anything is drawn: two lines each way at least, three along a join
+// and four across a column join (fewer fold every cell onto itself).
+bool drawn(const RowGrid& g);
+std::uint64_t rowGridVertices(const RowGrid& g);
+GridTopology rowGridTopology(const RowGrid& g);
+// The node of each node's point: the first node of the nodes the joins, poles
+// and creases make one.
+std::vector<std::uint32_t> rowGridPoints(const RowGrid& g);
+// The triangles of the cells, listed into b (its nodes made).
+void rowGridCells(const RowGrid& g, FaceListBuilder& b);
+
+// The surface of a row grid; at(r, c, position, normal) gives each node's
+// floats, the position taken only from a point's first node.
+template <class At>
+FacedSurface rowGridSurface(const RowGrid& g, At&& at)
+{
+    if (!drawn(g))
+        return {};
+    FaceListBuilder b;
+    const std::vector<std::uint32_t> points = rowGridPoints(g);
+    b.faces->points.reserve(points.size());
+    b.s.positions.reserve(3 * points.size());
+    b.s.normals.reserve(3 * points.size());
+    for (long long r = 0; r < g.rows; r++)
+        for (long long c = 0; c < g.columns; c++) {
+            const std::uint32_t node = std::uint32_t(r * g.columns + c), point = points[node];
+            Vec p{}, n{};
+            at(r, c, p, n);
+            if (point != node) {
+                const float* q = &b.s.positions[3 * std::size_t(point)];
+                p = {q[0], q[1], q[2]};  // one float for the point
+            }
+            b.node(p, n, point);
+        }
+    rowGridCells(g, b);
+    return b.finish(g.closed, g.notClosed);
+}
+
+} // namespace prim::faced

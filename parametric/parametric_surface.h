@@ -1,0 +1,50 @@
+#pragma once
+// A surface of the user's own formulas: x, y and z as expressions of u and v,
+// parsed by muparser (never run as code), over a grid of u rows and v columns
+// whose edges join as the user says: u's last row on its first (straight or
+// with a twist), v's last column on its first, and u's first or last row a pole
+// where it meets in one point. Where every edge is joined (or a pole) and no
+// join is twisted it is a closed, orientable surface and so a solid, turned to
+// face outward; otherwise an open or one-sided welded surface, its front faces
+// du x dv. Drawn on a Faces grid like standard_shapes.h's shapes; normals are
+// du x dv from central differences, the sign of the solid's.
+
+#include "standard_shapes.h"
+
+#include <string>
+#include <vector>
+
+namespace prim {
+
+enum class EdgeJoin { None, Wrap, Twisted };
+enum class PoleEnds { None, First, Last, Both };
+
+// A torus by default.
+struct ParametricShape {
+    std::string x = "(1 + 0.4 * cos(v)) * cos(u)";
+    std::string y = "0.4 * sin(v)";
+    std::string z = "(1 + 0.4 * cos(v)) * sin(u)";
+    double uFrom = 0.0, uTo = 6.283185307179586;
+    double vFrom = 0.0, vTo = 6.283185307179586;
+    int uSegments = 64;
+    int vSegments = 32;
+    EdgeJoin uJoin = EdgeJoin::Wrap;
+    EdgeJoin vJoin = EdgeJoin::Wrap;
+    PoleEnds poles = PoleEnds::None;  // u's first or last row one point (where u does not join)
+};
+
+// "" where the three expressions parse and every point of the grid is finite;
+// else one line: which expression and the position of its fault ("--y: ...
+// at position 5 in 'sin(u'"), or the first (u, v) where a coordinate is NaN or
+// infinite. `optionName` spells a field as the front end does.
+std::string parametricProblem(const ParametricShape& s, std::string (*optionName)(const char* field),
+                              std::string (*quote)(const std::string& text));
+
+// The functions, constants and operators the expressions take, for help.
+extern const char* const parametricSyntax;
+
+FacedSurface surfaceOf(const ParametricShape& s);
+// Its grid (expressions that do not parse draw nothing).
+GridTopology shapeGrid(const ParametricShape& s);
+
+} // namespace prim

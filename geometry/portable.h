@@ -32,6 +32,7 @@ std::from_chars_result readDoubleFallback(const char* first, const char* last, d
 
 #if defined(__cpp_lib_to_chars)
 inline char* shortestText(char* first, char* last, float value) { return std::to_chars(first, last, value).ptr; }
+inline char* shortestText(char* first, char* last, double value) { return std::to_chars(first, last, value).ptr; }
 inline char* shortestFixedText(char* first, char* last, float value)
 {
     return std::to_chars(first, last, value, std::chars_format::fixed).ptr;
@@ -46,6 +47,7 @@ inline std::from_chars_result readDouble(const char* first, const char* last, do
 }
 #else
 inline char* shortestText(char* first, char* last, float value) { return shortestTextFallback(first, last, value); }
+inline char* shortestText(char* first, char* last, double value) { return shortestTextFallback(first, last, value); }
 inline char* shortestFixedText(char* first, char* last, float value)
 {
     return shortestTextFallback(first, last, value, true);

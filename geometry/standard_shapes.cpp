@@ -1,5 +1,7 @@
 #include "standard_shapes.h"
 
+#include "portable.h"
+
 #include "faced_grid.h"
 
 #include <algorithm>
@@ -730,8 +732,8 @@ std::string parseProfile(const std::string& text, std::vector<std::array<double,
         const char* last = pair.data() + pair.size();
         if (comma == std::string::npos)
             return "takes points R,Y apart by spaces, not '" + pair + "'";
-        const auto r1 = std::from_chars(first, first + comma, p[0]);
-        const auto r2 = std::from_chars(first + comma + 1, last, p[1]);
+        const auto r1 = readDouble(first, first + comma, p[0]);
+        const auto r2 = readDouble(first + comma + 1, last, p[1]);
         if (r1.ec != std::errc() || r1.ptr != first + comma || r2.ec != std::errc() || r2.ptr != last ||
             !std::isfinite(p[0]) || !std::isfinite(p[1]))
             return "takes points R,Y of two numbers, not '" + pair + "'";
@@ -753,10 +755,10 @@ std::string profileText(const std::vector<std::array<double, 2>>& points)
     std::string s;
     for (const auto& p : points) {
         char text[80];
-        auto r = std::to_chars(text, text + 40, p[0]);
-        *r.ptr++ = ',';
-        r = std::to_chars(r.ptr, text + sizeof text, p[1]);
-        s += (s.empty() ? "" : " ") + std::string(text, r.ptr);
+        char* end = shortestText(text, text + 40, p[0]);
+        *end++ = ',';
+        end = shortestText(end, text + sizeof text, p[1]);
+        s += (s.empty() ? "" : " ") + std::string(text, end);
     }
     return s;
 }

@@ -1,6 +1,7 @@
 #include "parametric_surface.h"
 
 #include "faced_grid.h"
+#include "portable.h"
 
 #include <muParser.h>
 
@@ -131,8 +132,7 @@ ParametricRows parametricRows(const ParametricShape& s)
 std::string number(double x)
 {
     char text[64];
-    const auto r = std::to_chars(text, text + sizeof text, x);
-    return std::string(text, r.ptr);
+    return std::string(text, shortestText(text, text + sizeof text, x));
 }
 
 } // namespace

@@ -120,6 +120,7 @@ for (const [label, kind] of [['Shapes', 'shape'], ['Viewer scenes', 'scene']]) {
 }
 
 function componentsOf(f, text) {
+  if (f.kind === 'text' || f.kind === 'points') return [text ?? f.defaultText];
   const parts = (text ?? f.defaultText).split(',');
   if (f.kind === 'choice') return [String(f.choices.indexOf(parts[0]))];
   if (f.uniform && parts.length === 1) return [parts[0], parts[0], parts[0]];
@@ -155,6 +156,18 @@ function buildControls() {
       select.title = f.help;
       select.addEventListener('change', () => fieldChanged(f));
       div.appendChild(select);
+    } else if (f.kind === 'text' || f.kind === 'points') {
+      // An expression of u and v, or a profile of points R,Y: the whole text, read when typing pauses.
+      const input = document.createElement('input');
+      input.type = 'text';
+      input.className = 'text';
+      input.spellcheck = false;
+      input.value = values[0];
+      input.dataset.field = f.name;
+      input.dataset.component = '0';
+      input.title = f.help;
+      input.addEventListener('input', () => fieldChanged(f));
+      div.appendChild(input);
     } else {
       for (let c = 0; c < f.components; c++) {
         const row = document.createElement('div');

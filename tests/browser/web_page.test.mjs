@@ -133,6 +133,8 @@ function sameInfo(pageText, nativeText, what) {
 
 // A value of the field a step away from its default, within its range.
 function movedValue(f) {
+  if (f.kind === 'text') return `(${f.defaultText}) * 1.5`;
+  if (f.kind === 'points') return `${f.defaultText} 0.25,1.5`;
   if (f.kind === 'choice') return String(1 - f.choices.indexOf(f.defaultText.split(',')[0]));
   const d = f.defaults[0];
   const step = f.kind === 'count' ? 1 : f.step;
@@ -156,8 +158,9 @@ test('every control of every shape exists and moves the mesh as primgen makes it
     assert.deepEqual(controls.map((c) => c.name), shape.fields.map((f) => f.name), `${shape.name}: one control a field`);
     for (const [k, f] of shape.fields.entries()) {
       const c = controls[k];
-      assert.equal(c.inputs, f.kind === 'choice' ? 1 : f.components, `${shape.name} --${f.name}: one input a component`);
-      assert.equal(c.ranges, f.kind === 'choice' ? 0 : f.components, `${shape.name} --${f.name}: sliders`);
+      const whole = ['choice', 'text', 'points'].includes(f.kind);
+      assert.equal(c.inputs, whole ? 1 : f.components, `${shape.name} --${f.name}: one input a component`);
+      assert.equal(c.ranges, whole ? 0 : f.components, `${shape.name} --${f.name}: sliders`);
       assert.ok(c.help.includes(f.help) && c.help.includes(f.rangeText) && c.help.includes(`default ${f.defaultText}`),
                 `${shape.name} --${f.name}: help, range and default`);
       // Moved by one step (every component of a point), made as primgen makes it, then back.
@@ -574,6 +577,17 @@ test('a value out of range and a shape over the vertex limit say so', async () =
   assert.match(r.error, /^torus: these values make \d+ vertices, more than the limit of \d+/);
   r = await set('segments', '20');
   assert.equal(r.error, '', 'back within the limit');
+  // A formula that does not parse, and one with a point at infinity: primgen's messages.
+  await remade(page, () => page.select('#shape', 'shape:parametric'));
+  r = await set('y', 'sin(u');
+  assert.equal(r.error, nativeInfo(['parametric', '--y', 'sin(u']).error);
+  assert.match(r.error, /--y/);
+  r = await set('y', '1 / (u - u)');
+  assert.equal(r.error, nativeInfo(['parametric', '--y', '1 / (u - u)']).error);
+  r = await set('y', 'sin(u) * 0.5');
+  assert.equal(r.error, '', 'a formula that makes a surface');
+  sameInfo(await page.$eval('#info', (e) => e.textContent), nativeInfo(['parametric', '--y', 'sin(u) * 0.5']).text,
+           'parametric --y');
 });
 
 test('a slider moved from the keyboard re-makes the mesh; the view turns, pans and zooms with the mouse', async () => {

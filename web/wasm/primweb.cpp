@@ -33,7 +33,8 @@ val fieldObject(const Field& f)
     val o = val::object();
     o.set("name", std::string(f.name));
     o.set("help", std::string(f.help));
-    o.set("kind", std::string(f.kind == FieldKind::Count ? "count" : f.kind == FieldKind::Real ? "real" : "choice"));
+    const char* kinds[] = {"count", "real", "choice", "text", "points"};
+    o.set("kind", std::string(kinds[static_cast<int>(f.kind)]));
     o.set("components", f.components);
     o.set("min", f.min);
     o.set("max", f.max);

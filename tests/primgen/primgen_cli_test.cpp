@@ -286,6 +286,9 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"parametric", "--x", "sqrt(u - 1)", "-o", "z.ply"}, "parametric: --x is NaN at (u, v) = (0, 0)"},
         {{"parametric", "--y", "1 / (u - 2)", "--u-range", "0,4", "--u-segments", "4", "--u-join", "none", "-o", "z.ply"},
          "parametric: --y is infinite at (u, v) = (2, 0)"},
+        // Finite as a double, past a float's range as it is written.
+        {{"parametric", "--x", "exp(u)", "--u-range", "0,100", "--u-segments", "4", "--u-join", "none", "-o", "z.ply"},
+         "parametric: --x is 2.6881171418161356e+43, beyond a float's range, at (u, v) = (100, 0)"},
         {{"parametric", "--x", " ", "-o", "z.ply"}, "--x has an empty expression"},
         // 3MF: closed solids only, and the only format with a unit.
         {{"wedge", "-o", "w.3mf"}, "w.3mf: 3MF holds closed solids only, and wedge is open; write .stl, .obj, .ply or "

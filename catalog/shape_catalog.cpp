@@ -892,11 +892,6 @@ ShapeFacts shapeFacts(const ShapeValues& values)
     return std::visit([](const auto& record) { return facts(record); }, values.record);
 }
 
-void drawShape(GLSink& sink, const ShapeValues& values)
-{
-    std::visit([&](const auto& record) { draw(sink, record); }, values.record);
-}
-
 Mesh shapeMesh(const ShapeValues& values)
 {
     MeshBuilder builder;

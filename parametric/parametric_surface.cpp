@@ -167,11 +167,17 @@ std::string parametricProblem(const ParametricShape& s, std::string (*optionName
         for (long long c = 0; c < p.grid.columns; c++) {
             const double u = s.uFrom + p.uStep * double(r), v = s.vFrom + p.vStep * double(c);
             const Vec q = f.at(u, v);
-            for (int k = 0; k < 3; k++)
-                if (!std::isfinite(q[std::size_t(k)]))
-                    return optionName(k == 0 ? "x" : k == 1 ? "y" : "z") + " is " +
-                           (std::isnan(q[std::size_t(k)]) ? "NaN" : "infinite") + " at (u, v) = (" + number(u) +
-                           ", " + number(v) + ")";
+            for (int k = 0; k < 3; k++) {
+                const double c = q[std::size_t(k)];
+                if (std::isfinite(c) && std::abs(c) <= parametricLimit)
+                    continue;
+                const std::string what = std::isnan(c)      ? "NaN"
+                                         : std::isinf(c)    ? "infinite"
+                                                            : number(c) + ", beyond " + number(-parametricLimit) +
+                                                               " to " + number(parametricLimit);
+                return optionName(k == 0 ? "x" : k == 1 ? "y" : "z") + " is " + what + " at (u, v) = (" +
+                       number(u) + ", " + number(v) + ")";
+            }
         }
     return "";
 }

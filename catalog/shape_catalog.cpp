@@ -186,12 +186,15 @@ Field countTo(const char* name, const char* help, int min, int max)
     return f;
 }
 
-// A sweep: where it starts (the help says which way angle 0 points) and how far it goes.
+// A sweep: where it starts (the help says which way angle 0 points) and how far
+// it goes; theta-start and theta-length, or as three.js names the lathe's, phi-.
 template <class Visit>
-void sweepFields(Visit& visit, double& start, double& length, const char* startHelp)
+void sweepFields(Visit& visit, double& start, double& length, const char* startHelp, bool phi = false)
 {
-    visit(angle("theta-start", startHelp, -turnLength, turnLength), start);
-    visit(angle("theta-length", "the sweep, radians (6.2831853: all the way round)", 0.001, turnLength), length);
+    visit(angle(phi ? "phi-start" : "theta-start", startHelp, -turnLength, turnLength), start);
+    visit(angle(phi ? "phi-length" : "theta-length", "the sweep, radians (6.2831853: all the way round)", 0.001,
+                turnLength),
+          length);
 }
 
 template <class Visit>
@@ -302,7 +305,7 @@ void fields(LatheShape& s, Visit&& visit)
            0.0, 1.0, 1.0, {}},
           s.points);
     visit(count("segments", "steps around the axis", 3), s.segments);
-    sweepFields(visit, s.phiStart, s.phiLength, "angle of the first step, radians (0: +z, towards +x)");
+    sweepFields(visit, s.phiStart, s.phiLength, "angle of the first step, radians (0: +z, towards +x)", true);
 }
 
 Field joinChoice(const char* name, const char* help) { return choice(name, help, {"none", "wrap", "twisted"}); }

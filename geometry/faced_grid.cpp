@@ -68,7 +68,7 @@ FacedSurface FaceListBuilder::finish(bool closed, const char* notClosed)
 namespace {
 
 bool isPole(const RowGrid& g, long long r) { return r >= 0 && (r == g.poles[0] || r == g.poles[1]); }
-bool isCrease(const RowGrid& g, long long r) { return r >= 0 && (r == g.creases[0] || r == g.creases[1]); }
+bool isCrease(const RowGrid& g, long long r) { return std::binary_search(g.creases.begin(), g.creases.end(), r); }
 
 // The triangles of each cell of row r (a pole next to it takes one, a crease both).
 long long rowTriangles(const RowGrid& g, long long r)

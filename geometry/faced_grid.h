@@ -63,7 +63,7 @@ struct RowGrid {
     Join rowJoin = Join::None;        // row rows - 1 is row 0 (Twisted: its column c is column columns - 1 - c)
     Join columnJoin = Join::None;     // column columns - 1 is column 0 (Twisted: its row r is row rows - 1 - r)
     long long poles[2] = {-1, -1};    // rows whose nodes are one point
-    long long creases[2] = {-1, -1};  // rows k whose next row is the same points (a cap's rim and the side's)
+    std::vector<long long> creases;   // rows k whose next row is the same points (a cap's rim and the side's), rising
     bool outward = true;              // (r, c), (r + 1, c), (r + 1, c + 1) counter-clockwise seen from outside
     bool closed = false;
     const char* notClosed = nullptr;

@@ -309,13 +309,13 @@ CylinderRows cylinderRows(const CylinderShape& s)
     const long long sideLast = c.sideFirst + side - 1;
     if (c.bottomCap) {
         g.poles[0] = 0;
-        g.creases[0] = 1;
+        g.creases.push_back(1);
     } else if (s.radiusBottom == 0.0) {
         g.poles[0] = 0;
     }
     if (c.topCap) {
         g.poles[1] = g.rows - 1;
-        g.creases[1] = sideLast;
+        g.creases.push_back(sideLast);
     } else if (s.radiusTop == 0.0) {
         g.poles[1] = sideLast;
     }
@@ -687,21 +687,54 @@ double profileArea(const std::vector<std::array<double, 2>>& p)
     return a;
 }
 
-RowGrid latheRows(const LatheShape& s)
+// A profile's corner sharper than this (radians between its two segments) is
+// shaded as an edge, as Blender's auto smooth does; gentler ones smoothly.
+constexpr double latheCreaseAngle = 30.0 * 3.141592653589793 / 180.0;
+
+// The profile's rows: each point once, a sharp corner twice (the row before it
+// with the normal of the segment before, the row after with the one after).
+struct LatheRow {
+    std::size_t point;
+    int side;  // -1: the segment before only, 1: after only, 0: both
+};
+
+std::vector<LatheRow> latheProfileRows(const std::vector<std::array<double, 2>>& p)
+{
+    std::vector<LatheRow> rows;
+    rows.reserve(p.size());
+    for (std::size_t k = 0; k < p.size(); k++) {
+        bool sharp = false;
+        if (k > 0 && k + 1 < p.size()) {
+            const double ax = p[k][0] - p[k - 1][0], ay = p[k][1] - p[k - 1][1];
+            const double bx = p[k + 1][0] - p[k][0], by = p[k + 1][1] - p[k][1];
+            sharp = std::atan2(std::fabs(ax * by - ay * bx), ax * bx + ay * by) > latheCreaseAngle;
+        }
+        if (sharp)
+            rows.insert(rows.end(), {{k, -1}, {k, 1}});
+        else
+            rows.push_back({k, 0});
+    }
+    return rows;
+}
+
+RowGrid latheRows(const LatheShape& s, const std::vector<LatheRow>& rows)
 {
     RowGrid g;
     const long long n = (long long)s.points.size();
     if (n < 2 || s.segments < 1)
         return g;
-    g.rows = n;
+    g.rows = (long long)rows.size();
     g.columns = s.segments + 1LL;
+    for (long long r = 0; r + 1 < g.rows; r++)
+        if (rows[std::size_t(r)].point == rows[std::size_t(r) + 1].point)
+            g.creases.push_back(r);
     const bool round = fullTurn(s.phiLength);
     g.columnJoin = round ? Join::Straight : Join::None;
     const bool firstOnAxis = s.points.front()[0] == 0.0, lastOnAxis = s.points.back()[0] == 0.0;
     if (firstOnAxis)
         g.poles[0] = 0;
     if (lastOnAxis)
-        g.poles[1] = n - 1;
+        g.poles[1] = g.rows - 1;
     bool inside = true;  // no point but the ends on the axis
     for (long long k = 1; k + 1 < n; k++)
         inside = inside && s.points[std::size_t(k)][0] != 0.0;
@@ -763,17 +796,20 @@ std::string profileText(const std::vector<std::array<double, 2>>& points)
     return s;
 }
 
-GridTopology shapeGrid(const LatheShape& s) { return rowGridTopology(latheRows(s)); }
+GridTopology shapeGrid(const LatheShape& s) { return rowGridTopology(latheRows(s, latheProfileRows(s.points))); }
 
 FacedSurface surfaceOf(const LatheShape& s)
 {
-    const RowGrid g = latheRows(s);
+    const std::vector<LatheRow> rows = latheProfileRows(s.points);
+    const RowGrid g = latheRows(s, rows);
     const double turn = g.outward ? -1.0 : 1.0;  // the normals' side: the cells' front
     const std::size_t n = s.points.size();
     return rowGridSurface(g, [&](long long r, long long c, Vec& p, Vec& normal) {
-        const auto& q = s.points[std::size_t(r)];
-        const auto& before = s.points[std::size_t(r > 0 ? r - 1 : r)];
-        const auto& after = s.points[std::min(std::size_t(r) + 1, n - 1)];
+        const LatheRow row = rows[std::size_t(r)];
+        const std::size_t k = row.point;
+        const auto& q = s.points[k];
+        const auto& before = s.points[k > 0 && row.side <= 0 ? k - 1 : k];
+        const auto& after = s.points[row.side >= 0 ? std::min(k + 1, n - 1) : k];
         const double dx = after[0] - before[0], dy = after[1] - before[1];
         const double phi = s.phiStart + s.phiLength * double(c) / double(s.segments);
         const double sn = std::sin(phi), cs = std::cos(phi);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 namespace prim {
@@ -168,16 +167,16 @@ std::string parametricProblem(const ParametricShape& s, std::string (*optionName
         for (long long c = 0; c < p.grid.columns; c++) {
             const double u = s.uFrom + p.uStep * double(r), v = s.vFrom + p.vStep * double(c);
             const Vec q = f.at(u, v);
-            // Finite as the float it is sent as, too: beyond a float's range it would be infinite.
             for (int k = 0; k < 3; k++) {
-                const double x = q[std::size_t(k)];
-                if (std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max())
+                const double c = q[std::size_t(k)];
+                if (std::isfinite(c) && std::abs(c) <= parametricLimit)
                     continue;
-                const std::string what = std::isnan(x)       ? "NaN"
-                                         : std::isfinite(x) ? number(x) + ", beyond a float's range,"
-                                                            : "infinite";
-                return optionName(k == 0 ? "x" : k == 1 ? "y" : "z") + " is " + what + " at (u, v) = (" + number(u) +
-                       ", " + number(v) + ")";
+                const std::string what = std::isnan(c)      ? "NaN"
+                                         : std::isinf(c)    ? "infinite"
+                                                            : number(c) + ", beyond " + number(-parametricLimit) +
+                                                               " to " + number(parametricLimit);
+                return optionName(k == 0 ? "x" : k == 1 ? "y" : "z") + " is " + what + " at (u, v) = (" +
+                       number(u) + ", " + number(v) + ")";
             }
         }
     return "";

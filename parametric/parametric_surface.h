@@ -33,10 +33,15 @@ struct ParametricShape {
     PoleEnds poles = PoleEnds::None;  // u's first or last row one point (where u does not join)
 };
 
-// "" where the three expressions parse and every point of the grid is finite;
-// else one line: which expression and the position of its fault ("--y: ...
-// at position 5 in 'sin(u'"), or the first (u, v) where a coordinate is NaN or
-// infinite. `optionName` spells a field as the front end does.
+// The largest coordinate a point may have: a file's single-precision floats
+// hold it scaled by any --scale (at most 100) and turned.
+constexpr double parametricLimit = 1e30;
+
+// "" where the three expressions parse and every point of the grid is finite
+// and within parametricLimit; else one line: which expression and the
+// position of its fault ("--y 'sin(u' at its end: Missing parenthesis"), or
+// the first (u, v) where a coordinate is NaN, infinite or beyond the limit.
+// `optionName` spells a field as the front end does.
 std::string parametricProblem(const ParametricShape& s, std::string (*optionName)(const char* field),
                               std::string (*quote)(const std::string& text));
 

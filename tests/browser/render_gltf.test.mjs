@@ -42,9 +42,41 @@ function cases() {
   const scenes = ['conicview', 'globeview', 'luneview', 'bandview', 'ringview', 'superquadric'];
   // The superquadrics stand on y as the other shapes do; they are seen along
   // their own axis (turned back a quarter about x), as this page has always seen them.
-  const ownAxis = (s) => (/^(super|sq-)/.test(s) ? ['--rotate', '90,0,0'] : []);
+  // The standard primitives and formula surfaces are seen turned, three sides
+  // of a box at once (a face missing or wound wrong shows), the Mobius strip
+  // from above its edge.
+  const ownAxis = (s) =>
+    /^(super|sq-)/.test(s) ? ['--rotate', '90,0,0']
+      : /^(cone|sphere|wedge|band|torus)$/.test(s) ? [] : ['--rotate', '35,30,0'];
+  const turned = ['--rotate', '35,30,0'];
+  // Away from the defaults: the open and one-sided ends of the formula
+  // surfaces (a twisted join, poles) and the other shapes' options that change
+  // what is drawn (an open sweep, a profile, another knot).
+  const other = [
+    ['klein-bottle', ['parametric', '--x', '(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)',
+                      '--y', '(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)',
+                      '--z', 'sin(u/2)*sin(v) + cos(u/2)*sin(2*v)', '--u-join', 'twisted']],
+    ['boy-surface', ['parametric',
+                     '--x', '(3*(sin(u)*cos(v))^2 - 1 + 2*sin(u)*sin(v)*cos(u)*((sin(u)*sin(v))^2 - cos(u)^2) + ' +
+                            'cos(u)*sin(u)*cos(v)*((sin(u)*cos(v))^2 - cos(u)^2) - sin(u)^4*sin(4*v)/4)/2',
+                     '--y', 'sqrt(3)/2*((sin(u)*sin(v))^2 - cos(u)^2 + cos(u)*sin(u)*cos(v)*(cos(u)^2 - ' +
+                            '(sin(u)*cos(v))^2) - sin(u)^4*sin(4*v)/4)',
+                     '--z', '(sin(u)*(cos(v) + sin(v)) + cos(u))^4/8 + (sin(u)*(cos(v) + sin(v)) + cos(u))*sin(u)*' +
+                            '(sin(v) - cos(v))*(cos(u) - sin(u)*sin(v))*(sin(u)*cos(v) - cos(u))/2',
+                     '--u-range', '0,3.14159265', '--v-range', '0,3.14159265', '--u-join', 'none', '--poles', 'both',
+                     '--v-join', 'twisted', '--u-segments', '96', '--v-segments', '96']],
+    ['sea-shell', ['parametric', '--x', '2*(1 - exp(u/(6*pi)))*cos(u)*cos(v/2)^2',
+                   '--y', '1 - exp(u/(3*pi)) - sin(v) + exp(u/(6*pi))*sin(v)',
+                   '--z', '2*(exp(u/(6*pi)) - 1)*sin(u)*cos(v/2)^2', '--u-range', '0,18.849556', '--u-join', 'none',
+                   '--poles', 'first', '--u-segments', '256']],
+    ['cylinder-open-sweep', ['cylinder', '--open-ended', 'yes', '--theta-length', '4.5', '--radius-top', '0.5']],
+    ['lathe-cup', ['lathe', '--points', '0,0 1,0 1.2,1.5 1.1,1.5 0.9,0.1 0,0.1']],
+    ['torus-knot-3-7', ['torus-knot', '--p', '3', '--q', '7', '--tube', '0.15', '--tubular-segments', '400']],
+    ['icosphere-0', ['icosphere', '--subdivisions', '0']],
+  ];
   return [
     ...shapes.map((s) => [s, [s, ...ownAxis(s)]]),
+    ...other.map(([name, args]) => [name, [...args, ...turned]]),
     ...scenes.map((s) => [`scene-${s}`, ['scene', s]]),
   ];
 }

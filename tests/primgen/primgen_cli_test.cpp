@@ -286,10 +286,10 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"parametric", "--x", "sqrt(u - 1)", "-o", "z.ply"}, "parametric: --x is NaN at (u, v) = (0, 0)"},
         {{"parametric", "--y", "1 / (u - 2)", "--u-range", "0,4", "--u-segments", "4", "--u-join", "none", "-o", "z.ply"},
          "parametric: --y is infinite at (u, v) = (2, 0)"},
-        // Finite as a double, past a float's range as it is written.
-        {{"parametric", "--x", "exp(u)", "--u-range", "0,100", "--u-segments", "4", "--u-join", "none", "-o", "z.ply"},
-         "parametric: --x is 2.6881171418161356e+43, beyond a float's range, at (u, v) = (100, 0)"},
         {{"parametric", "--x", " ", "-o", "z.ply"}, "--x has an empty expression"},
+        // Finite, but more than a file's floats hold once scaled: refused too.
+        {{"parametric", "--z", "1e300 * u", "--u-range", "1,2", "-o", "z.stl"},
+         "parametric: --z is 1e+300, beyond -1e+30 to 1e+30 at (u, v) = (1, 0)"},
         // 3MF: closed solids only, and the only format with a unit.
         {{"wedge", "-o", "w.3mf"}, "w.3mf: 3MF holds closed solids only, and wedge is open; write .stl, .obj, .ply or "
                                    ".glb; nothing written"},

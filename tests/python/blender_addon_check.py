@@ -105,6 +105,49 @@ for shape in pg.shapes():
     check(np.array_equal(points.reshape(-1, 3), np.stack([held[:, 0], -held[:, 2], held[:, 1]], axis=1)),
           f"{what}: the vertices are not the module's positions turned to z up")
 
+# A formula surface's expressions and a lathe's profile are typed as text: the
+# object is what the module makes of the same text, a closed one a solid in
+# Blender too; a fault is refused with the module's words, and nothing added.
+for what, operator, kwargs, made in [
+    ("sphere by its poles", bpy.ops.mesh.parametric_parametric_add,
+     dict(x="2*sin(u)*cos(v)", y="2*cos(u)", z="2*sin(u)*sin(v)", u_range=(0.0, 3.0), u_join="none", poles="both"),
+     lambda: pg.parametric(x="2*sin(u)*cos(v)", y="2*cos(u)", z="2*sin(u)*sin(v)", u_range=(0.0, 3.0),
+                           u_join="none", poles="both")),
+    ("Klein bottle", bpy.ops.mesh.parametric_parametric_add,
+     dict(x="(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)", y="(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)",
+          z="sin(u/2)*sin(v) + cos(u/2)*sin(2*v)", u_join="twisted"),
+     lambda: pg.parametric(x="(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)",
+                           y="(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)",
+                           z="sin(u/2)*sin(v) + cos(u/2)*sin(2*v)", u_join="twisted")),
+    ("lathe of a cup", bpy.ops.mesh.parametric_lathe_add, dict(points="0,0 1,0 1.2,1.5 1.1,1.5 0.9,0.1 0,0.1"),
+     lambda: pg.lathe(points=[(0, 0), (1, 0), (1.2, 1.5), (1.1, 1.5), (0.9, 0.1), (0, 0.1)])),
+]:
+    check(operator(**kwargs) == {"FINISHED"}, f"{what}: the operator runs")
+    data = bpy.context.active_object.data
+    info = made().info()
+    check(len(data.vertices) == info["vertices"] and len(data.polygons) == info["triangles"],
+          f"{what}: {len(data.vertices)} vertices and {len(data.polygons)} faces, the module's "
+          f"{info['vertices']} and {info['triangles']}")
+    bm = bmesh.new()
+    bm.from_mesh(data)
+    bad = sum(1 for e in bm.edges if not e.is_manifold or e.is_boundary)
+    bm.free()
+    check(bad == 0, f"{what}: {bad} edges not on two faces")
+for what, call, says in [
+    ("formula that does not parse", lambda: bpy.ops.mesh.parametric_parametric_add(y="2*sin(u"),
+     "y '2*sin(u' at its end: Missing parenthesis"),
+    ("formula with a NaN point", lambda: bpy.ops.mesh.parametric_parametric_add(x="sqrt(u - 1)"),
+     "x is NaN at (u, v) = (0, 0)"),
+    ("profile of one point", lambda: bpy.ops.mesh.parametric_lathe_add(points="0,1"), "two points R,Y or more"),
+]:
+    before = len(bpy.data.objects)
+    try:
+        call()
+        refused = ""
+    except RuntimeError as e:
+        refused = str(e)
+    check(says in refused and len(bpy.data.objects) == before, f"{what}: {refused or 'added'}")
+
 # A value as typed: Blender holds 0.3 as a float, the module is given 0.3; a
 # range's end, which the float passes by a rounding, is still taken.
 bpy.ops.mesh.parametric_sphere_add(radius=0.3, density=8)

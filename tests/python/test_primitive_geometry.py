@@ -170,7 +170,12 @@ CASES = [
     ("dodecahedron", {"detail": 1}),
     ("torus-knot", {"tubular_segments": 40, "radial_segments": 5}),
     ("mobius-strip", {"segments": 20, "width_segments": 2}),
+    ("plane", {"width": 2.0, "width_segments": 3, "height_segments": 2}),
+    ("disk", {"segments": 7, "theta_length": 3.0}),
+    ("annulus", {"inner_radius": 0.2, "phi_segments": 3, "theta_start": 1.0}),
+    ("octahedron", {"detail": 2, "radius": 0.5}),
     ("lathe", {"points": [(0.0, 0.0), (1.0, 0.0), (0.5, 1.0), (0.0, 1.0)], "segments": 5}),
+    ("lathe", {"points": [(0.5, 0.0), (1.0, 0.5), (0.5, 1.0)], "phi_start": 1.0, "phi_length": 3.0}),
     ("parametric", {"x": "u*cos(v)", "y": "v", "z": "u*sin(v)", "u_join": "none", "v_join": "none",
                     "u_range": (0.0, 1.0), "u_segments": 4, "v_segments": 9}),
 ]

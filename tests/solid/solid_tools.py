@@ -128,6 +128,21 @@ def exact_volumes():
         "superellipsoid": inscribed(sphere, 2 * PI / 8, 3),
         "sq-sphere": inscribed(sphere, 2 * PI / 8, 3),
     }
+    # The standard primitives: the box and the Platonic solids exact (by their
+    # edge for circumradius 1), the icosphere of 1280 faces inscribed in its
+    # sphere (its edges some 8 degrees apart).
+    r5 = math.sqrt(5.0)
+    exact = {
+        "box": 1.0,
+        "tetrahedron": (4 / math.sqrt(6.0)) ** 3 / (6 * math.sqrt(2.0)),
+        "cube": (2 / math.sqrt(3.0)) ** 3,
+        "octahedron": math.sqrt(2.0) ** 3 * math.sqrt(2.0) / 3,
+        "dodecahedron": (4 / (math.sqrt(3.0) * (1 + r5))) ** 3 * (15 + 7 * r5) / 4,
+        "icosahedron": (4 / math.sqrt(10 + 2 * r5)) ** 3 * 5 * (3 + r5) / 12,
+    }
+    for name, v in exact.items():
+        table[name] = (v, v * (1 - 2e-6))
+    table["icosphere"] = inscribed(sphere, 2 * PI / 45, 3)
     # globeview's four spheres, radii 0.9, 1, 0.6 and 1.1 at density 100.
     for k, r in enumerate([0.9, 1.0, 0.6, 1.1]):
         table["globeview_%d" % (k + 1)] = inscribed(sphere * r ** 3, 2 * PI / 100, 3)
@@ -176,6 +191,18 @@ PARAMETER_TABLE = [
     ("torus-knot", "--tubular-segments", "40", "--radial-segments", "40"),
     ("lathe", "--points", "0,0 1,0 1,1 0.1,1.2 0.1,3 0,3", "--segments", "3"),
     ("lathe", "--points", "0,2 0.5,1 0,0", "--segments", "500"),
+    ("icosahedron", "--detail", "3", "--radius", "0.01"),
+    ("dodecahedron", "--detail", "6"),
+    ("tetrahedron", "--radius", "0.001"),
+    ("box", "--width-segments", "30", "--height-segments", "1", "--depth-segments", "7", "--depth", "0.001"),
+    ("capsule", "--cap-segments", "60", "--radial-segments", "200", "--length", "0.001"),
+    ("torus-knot", "--p", "5", "--q", "2", "--tube", "0.08", "--tubular-segments", "300"),
+    ("torus-knot", "--p", "1", "--q", "1", "--radial-segments", "3", "--tubular-segments", "3"),
+    # A profile of sharp corners and gentle bends (its corners made twice, as edges).
+    ("lathe", "--points", "0,0 1,0 1,0.2 0.3,0.4 0.32,1 0.3,1.5 0.6,1.7 0.5,1.8 0,1.9", "--segments", "64"),
+    ("parametric", "--u-segments", "3", "--v-segments", "3"),
+    # Open where the sweep is short: its open edges as primgen counts them.
+    ("cylinder", "--theta-length", "3", "--radial-segments", "5"),
     ("parametric", "--x", "sin(u)*cos(v)", "--y", "cos(u)", "--z", "sin(u)*sin(v)", "--u-range", "0,3.14159265",
      "--u-join", "none", "--poles", "both", "--u-segments", "3", "--v-segments", "3"),
     # An open coil, its front (du x dv) outward.

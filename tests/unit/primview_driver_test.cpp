@@ -781,3 +781,33 @@ TEST_F(PrimviewDriver, AFormulaIsTypedAsTextAndCheckedBeforeAnythingIsBuilt)
     EXPECT_FALSE(stepParam(1));
     EXPECT_EQ(explorer.params.texts[rowOf("y")], "2*cos(u)");
 }
+
+// A lathe's profile is typed as text too: a point list that is none is refused
+// with primgen's words, a good one is turned (a square prism of four steps).
+TEST_F(PrimviewDriver, ALathesProfileIsTypedAsText)
+{
+    choose(menuShapeBase + int(shapeIndex("lathe")));
+    frame();
+    const std::size_t points = rowOf("points");
+    ASSERT_TRUE(explorer.params.rows[points].text);
+    const std::string vase = explorer.params.texts[points];
+    const std::uint64_t requests = lastRequest();
+    selectRow("points");
+    type("\r" + std::string(vase.size(), '\b') + "0,0 1\r");
+    EXPECT_TRUE(explorer.editing);
+    EXPECT_NE(explorer.message.find("'1'"), std::string::npos) << explorer.message;
+    frame();
+    EXPECT_EQ(lastRequest(), requests) << "a refused profile was built";
+    type("\x1b");
+    EXPECT_EQ(explorer.params.texts[points], vase);
+    type("\r" + std::string(vase.size(), '\b') + "0,0 1,0 1,2 0,2\r");
+    EXPECT_FALSE(explorer.editing) << explorer.message;
+    selectRow("segments");
+    type("\r\b\b4\r");
+    frame();
+    EXPECT_GT(lastRequest(), requests);
+    const MeshReport r = meshReport(explorer.mesh);
+    EXPECT_TRUE(r.closed);
+    EXPECT_NEAR(r.volume, 4.0, 1e-6);  // a square of side sqrt 2, 2 high
+    EXPECT_EQ(explorer.params.texts[points], "0,0 1,0 1,2 0,2");
+}

@@ -367,6 +367,24 @@ TEST(StandardShapes, ALatheTurnsItsProfile)
         EXPECT_NEAR(r.volume, 4.0, 1e-6);  // a square of side sqrt 2, 2 high
         EXPECT_EQ(positionsOf(m).size(), 10u);
         expectFacesAgreeWithNormals(m, "lathe");
+        // Its corners are edges: the ends' normals straight up or down, the side's level.
+        for (std::size_t k = 1; k < m.normals.size(); k += 3)
+            EXPECT_TRUE(std::fabs(m.normals[k]) < 1e-6f || std::fabs(m.normals[k]) > 1 - 1e-6f) << m.normals[k];
+    }
+    // A gentle bend (under 30 degrees) is shaded smoothly: one normal there,
+    // leaning between its two segments'.
+    {
+        LatheShape bend;
+        bend.points = {{0, 0}, {1, 0}, {1, 1}, {1.2, 2}, {0, 2}};
+        bend.segments = 8;
+        const Mesh m = shapeSolid({bend, {}});
+        std::set<float> ys;
+        for (std::size_t k = 1; k < m.normals.size(); k += 3)
+            if (m.positions[k] == 1.0f)  // the row of the bend, whose normals lean down a little
+                ys.insert(m.normals[k]);
+        ASSERT_EQ(ys.size(), 1u);
+        EXPECT_LT(*ys.begin(), -0.05f);
+        EXPECT_GT(*ys.begin(), -0.2f);
     }
     LatheShape cup;
     cup.points = {{0, 0}, {1, 0}, {1, 1}};

@@ -4,6 +4,8 @@
 // camera (green) or away from it (red). Everything is read back as numbers.
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
+import { MTLLoader } from 'three/addons/loaders/MTLLoader.js';
+import { OBJLoader } from 'three/addons/loaders/OBJLoader.js';
 
 const size = 256;
 const renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true, alpha: true });
@@ -130,6 +132,21 @@ window.loadFile = async (url) => {
       } : null,
     })),
   };
+};
+
+// An OBJ loaded with its .mtl by three.js's OBJLoader and MTLLoader: each
+// mesh's colour by name, as the screen shows it (sRGB).
+window.loadObjColours = async (objUrl, mtlUrl) => {
+  const materials = await new MTLLoader().loadAsync(mtlUrl);
+  materials.preload();
+  const object = await new OBJLoader().setMaterials(materials).loadAsync(objUrl);
+  const shown = {};
+  object.traverse((o) => {
+    if (!o.isMesh) return;
+    const c = o.material.color.getRGB({ r: 0, g: 0, b: 0 }, THREE.SRGBColorSpace);
+    shown[o.name] = [c.r, c.g, c.b];
+  });
+  return shown;
 };
 
 // The file lit by an ambient and a directional light from the upper left, as

@@ -214,6 +214,21 @@ for (const [name, args] of cases()) {
       execFileSync(primgen, [...args, '-o', path.join(filesDir, `${name}.obj`)]);
       const glColours = mtlColours(path.join(filesDir, `${name}.mtl`));
 
+      // The .mtl's colours are sRGB, as three.js's MTLLoader takes them: the
+      // OBJ shows the viewer's GL colours.
+      if (ext === 'glb') {
+        const objShown = await page.evaluate((o, m) => window.loadObjColours(o, m), `/files/${name}.obj`,
+                                             `/files/${name}.mtl`);
+        const wrongObj = [];
+        for (const e of expected) {
+          const shown = objShown[e.name], gl = glColours[e.name];
+          if (!shown || [0, 1, 2].some((c) => Math.abs(shown[c] - gl[c]) >= 0.5 / 255))
+            wrongObj.push(`${e.name}: the OBJ shows ${shown ? shown.map((x) => Math.round(255 * x)) : 'nothing'}, ` +
+                          `the viewer's colour is ${gl.map((x) => Math.round(255 * x))}`);
+        }
+        assert.deepEqual(wrongObj, [], 'the OBJ in the viewers\' colours');
+      }
+
       const loaded = await page.evaluate((url) => window.loadFile(url), `/files/${file}`);
       assert.deepEqual(loaded.messages, [], 'the loader says nothing');
       assert.deepEqual(pageErrors, [], 'the page has no errors');

@@ -1,13 +1,14 @@
 // The files as their own readers take them: 3MF read back by lib3mf and by
 // PrusaSlicer (prusa-slicer --info), the superquadric's texture in glTF
-// (tinygltf's reader) and beside an OBJ (libpng), and glTF's normals at the
-// validator's bound.
+// (tinygltf's reader) and beside an OBJ (libpng), glTF's normals at the
+// validator's bound, and OBJ's colours as f3d shows them.
 #include "mesh_writers.h"
 #include "normal_edge.h"
 #include "scene_catalog.h"
 #include "shape_catalog.h"
 #include "solid.h"
 #include "superquadric_scene.h"
+#include "viewer_colours.h"
 
 #include "glrecorder.h"
 
@@ -22,6 +23,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -336,6 +339,54 @@ TEST(PrimgenFiles, GltfNormalsAreKeptUpToTheValidatorsBound)
     EXPECT_EQ(n[5], 1.0f);
     EXPECT_EQ(bits(n[8]), bits(l[2]));
     EXPECT_EQ(n[11], 1.0f);
+}
+
+// Hue in degrees and saturation, as HSV has them.
+std::pair<double, double> hueAndSaturation(double r, double g, double b)
+{
+    const double most = std::max({r, g, b}), least = std::min({r, g, b}), d = most - least;
+    if (d == 0.0)
+        return {0.0, 0.0};
+    const double hue = most == r ? 60 * std::fmod((g - b) / d + 6, 6) : most == g ? 60 * ((b - r) / d + 2)
+                                                                                 : 60 * ((r - g) / d + 4);
+    return {hue, d / most};
+}
+
+// The .mtl holds each object's GL colour as the screen shows it (sRGB), and
+// f3d shows it so: luneview's blue and yellow keep their hue and saturation
+// wherever they are lit (within 4 degrees and 0.08), over many pixels; read
+// as linear values, as Blender's importer reads them, the blue would show
+// violet (hue 270 for 253) and the green paler, and count no pixels here.
+TEST(PrimgenFiles, ObjColoursShowInF3dAsTheViewersGLColours)
+{
+    if (std::system("command -v f3d >/dev/null 2>&1 && command -v xvfb-run >/dev/null 2>&1") != 0) {
+        if (std::getenv("CI"))
+            FAIL() << "f3d or xvfb-run is not installed (CI is set: the test must run)";
+        GTEST_SKIP() << "SKIPPED: f3d or xvfb-run is not installed";
+    }
+    const fs::path dir = scratch("f3d");
+    const Scene scene = sceneAs(findScene("luneview")->build(), MeshForm::Solid);
+    ASSERT_EQ(writeSceneFile(scene, (dir / "lune.obj").string(), MeshFormat::Obj), "");
+    const std::string command = "xvfb-run -a f3d --output='" + (dir / "lune.png").string() +
+                                "' --resolution=300,300 '" + (dir / "lune.obj").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgb = decodePng(slurp(dir / "lune.png"), width, height);
+    ASSERT_EQ(rgb.size(), std::size_t(300 * 300 * 3)) << "f3d's picture";
+    for (const GLfloat* colour : {diffuseMaterial4, diffuseMaterial3, diffuseMaterial2}) {
+        const auto [hue, saturation] = hueAndSaturation(colour[0], colour[1], colour[2]);
+        int shown = 0;
+        for (std::size_t p = 0; p < rgb.size(); p += 3) {
+            if (std::max({rgb[p], rgb[p + 1], rgb[p + 2]}) < 64)
+                continue;
+            const auto [h, s] = hueAndSaturation(rgb[p] / 255.0, rgb[p + 1] / 255.0, rgb[p + 2] / 255.0);
+            const double dh = std::fabs(h - hue);
+            shown += std::min(dh, 360 - dh) < 4 && std::fabs(s - saturation) < 0.08;
+        }
+        EXPECT_GT(shown, 1000) << "pixels f3d shows in the GL colour " << colour[0] << " " << colour[1] << " "
+                               << colour[2];
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

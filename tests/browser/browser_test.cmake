@@ -55,12 +55,16 @@ endif()
 set(frames ${DIR}/frames)
 file(REMOVE_RECURSE ${frames})
 file(MAKE_DIRECTORY ${frames})
+# Under the sanitizers the programs run with leak checking off, as in the
+# end-to-end tests: Mesa's DRI driver is unloaded before exit and its
+# allocations would be reported as leaks of an unknown module.
 foreach(program IN LISTS VIEWERS)
   get_filename_component(name ${program} NAME)
-  execute_process(COMMAND ${SNAPSHOT} --still-clock ${frames}/${name}.png ${program} RESULT_VARIABLE result
-                  ERROR_VARIABLE errors)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                          ${SNAPSHOT} --still-clock ${frames}/${name}.png ${program}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT result EQUAL 0)
-    unavailable("the snapshot tool could not save ${name}'s frame (${result}): ${errors}")
+    unavailable("the snapshot tool could not save ${name}'s frame (${result}): ${output}${errors}")
     return()
   endif()
 endforeach()

@@ -831,6 +831,14 @@ void setFieldValue(const ShapeInfo& shape, ShapeValues& values, std::size_t fiel
 
 void placeScene(Scene& scene, const Placement& placement)
 {
+    // Moved, the scene is no longer what its program's camera and light see.
+    const Placement none;
+    const auto same = [](const CVector3& a, const CVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    if (!same(placement.translate, none.translate) || !same(placement.scale, none.scale) ||
+        !same(placement.rotate, none.rotate) || placement.fit != none.fit) {
+        scene.camera.reset();
+        scene.light.reset();
+    }
     std::vector<Mesh*> meshes;
     for (SceneObject& o : scene.objects) {
         scaleAndTurn(o.mesh, placement);

@@ -103,7 +103,8 @@ int findField(const ShapeInfo& shape, std::string_view name);
 // The placement's fields alone, as a scene takes them (values.placement); its
 // record is none of a scene's.
 const ShapeInfo& scenePlacement();
-// Every object of the scene placed as one (a fit by the whole scene's bounds).
+// Every object of the scene placed as one (a fit by the whole scene's bounds);
+// placed anywhere but where it is, it loses its program's camera and light.
 void placeScene(Scene& scene, const Placement& placement);
 
 // One component of a field, read or written as a double (a count or a choice as

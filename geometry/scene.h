@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,40 @@ struct SceneObject {
     // The image its texture coordinates look up, modulating the lit colour as
     // GL's default texture environment does; null for none.
     std::shared_ptr<const SceneTexture> texture;
+    // The specular colour and shininess (0 to 128) of its material: GL's
+    // defaults, no highlight, unless its program sets others.
+    GLfloat specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    GLfloat shininess = 0.0f;
+};
+
+// The eye a program draws its scene from, in the scene's coordinates: at `eye`,
+// looking along -z with y up (GL's eye unturned), under gluPerspective's
+// vertical field of view, the window's width over height and the clip planes.
+struct SceneCamera {
+    double eye[3];
+    double fovYDegrees;
+    double aspect;
+    double zNear;
+    double zFar;
+    int width;   // the program's window, in pixels
+    int height;
+};
+
+// The program's one light, as GL has it in the scene's coordinates: a point
+// (w 1) or a direction towards the light (w 0), no attenuation.
+struct SceneLight {
+    GLfloat position[4];
+    GLfloat diffuse[4];
+    GLfloat specular[4];
 };
 
 struct Scene {
     std::vector<SceneObject> objects;
     // Objects drawn but left out for having no faces, by name.
     std::vector<std::string> emptyObjects;
+    // How the program that shows the scene sees and lights it; none for a shape.
+    std::optional<SceneCamera> camera;
+    std::optional<SceneLight> light;
 };
 
 struct GLFrame {

@@ -34,6 +34,8 @@ Scene solidScene(Scene&& scene)
 {
     Scene out;
     out.emptyObjects = std::move(scene.emptyObjects);
+    out.camera = scene.camera;
+    out.light = scene.light;
     for (SceneObject& o : scene.objects) {
         o.mesh = solidMesh(std::move(o.mesh));
         if (o.mesh.triangles.empty())

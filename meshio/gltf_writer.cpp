@@ -303,6 +303,122 @@ void writeLittleEndian(OutputFile& out, std::uint32_t value)
     writeBytes(out, b, 4);
 }
 
+// GL's shininess as glTF's roughness: Blinn-Phong's exponent n matched to the
+// GGX lobe of the same width, alpha = sqrt(2 / (n + 2)), and roughness is the
+// square root of alpha. Shininess 0 (GL's default) is roughness 1.
+double roughnessOf(float shininess)
+{
+    const double n = std::clamp(double(shininess), 0.0, 128.0);
+    return std::pow(2.0 / (n + 2.0), 0.25);
+}
+
+// GL's specular colour as KHR_materials_specular has it: a dielectric's
+// reflectance at normal incidence is 0.04 times the colour factor (index 1.5).
+// The factor is chosen so that, with the roughness above, the highlight's peak
+// (light and view along the normal) is GL's, the specular colour itself:
+// GGX's peak is F0 * D * V * pi = F0 * (n + 2) / 8, so F0 = colour * 8 / (n + 2),
+// at most 1. A black specular is specularFactor 0.
+tinygltf::Value specularExtension(const SceneObject& o)
+{
+    tinygltf::Value::Object specular;
+    const bool any = o.specular[0] > 0.0f || o.specular[1] > 0.0f || o.specular[2] > 0.0f;
+    if (!any) {
+        specular["specularFactor"] = tinygltf::Value(0.0);
+        return tinygltf::Value(specular);
+    }
+    const double n = std::clamp(double(o.shininess), 0.0, 128.0);
+    const double f0 = std::min(8.0 / (n + 2.0), 1.0);
+    tinygltf::Value::Array colour;
+    for (int c = 0; c < 3; c++)
+        colour.push_back(tinygltf::Value(double(srgbToLinear(o.specular[c])) * f0 / 0.04));
+    specular["specularColorFactor"] = tinygltf::Value(colour);
+    return tinygltf::Value(specular);
+}
+
+// The quaternion (x, y, z, w) that turns -z, where glTF's lights and cameras
+// look, onto the unit vector d.
+std::vector<double> turnMinusZTo(const double d[3])
+{
+    if (d[2] > 1.0 - 1e-12)
+        return {0.0, 1.0, 0.0, 0.0};  // half a turn about y
+    std::vector<double> q = {d[1], -d[0], 0.0, 1.0 - d[2]};
+    const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[3] * q[3]);
+    for (double& c : q)
+        c /= length;
+    return q;
+}
+
+// The program's camera as a camera node, and its light as a KHR_lights_punctual
+// node: a point light where GL's is, or a directional light shining as GL's
+// direction says. GL's light has no falloff and lights a white diffuse surface
+// facing it fully; glTF's point light falls off with the square of the
+// distance, and the renderers' diffuse is the colour over pi times the light.
+// So a directional light is pi lux, and a point light pi times the square of
+// its distance to the centre of the scene's bounds candela: as bright as GL's
+// there.
+void addCameraAndLight(tinygltf::Model& model, tinygltf::Scene& root, const Scene& scene)
+{
+    if (scene.camera) {
+        const SceneCamera& c = *scene.camera;
+        tinygltf::Camera camera;
+        camera.type = "perspective";
+        camera.name = "camera";
+        camera.perspective.yfov = c.fovYDegrees * (M_PI / 180.0);
+        camera.perspective.aspectRatio = c.aspect;
+        camera.perspective.znear = c.zNear;
+        camera.perspective.zfar = c.zFar;
+        model.cameras.push_back(camera);
+        tinygltf::Node node;
+        node.name = "camera";
+        node.camera = int(model.cameras.size() - 1);
+        if (c.eye[0] != 0.0 || c.eye[1] != 0.0 || c.eye[2] != 0.0)
+            node.translation = {c.eye[0], c.eye[1], c.eye[2]};
+        model.nodes.push_back(node);
+        root.nodes.push_back(int(model.nodes.size() - 1));
+    }
+    if (scene.light) {
+        const SceneLight& l = *scene.light;
+        tinygltf::Light light;
+        light.name = "light";
+        light.color = {srgbToLinear(l.diffuse[0]), srgbToLinear(l.diffuse[1]), srgbToLinear(l.diffuse[2])};
+        tinygltf::Node node;
+        node.name = "light";
+        if (l.position[3] == 0.0f) {
+            light.type = "directional";
+            light.intensity = M_PI;
+            const double length = std::sqrt(double(l.position[0]) * l.position[0] +
+                                            double(l.position[1]) * l.position[1] +
+                                            double(l.position[2]) * l.position[2]);
+            if (length > 0.0) {
+                const double shines[3] = {-l.position[0] / length, -l.position[1] / length, -l.position[2] / length};
+                node.rotation = turnMinusZTo(shines);
+            }
+        } else {
+            light.type = "point";
+            const double at[3] = {l.position[0] / double(l.position[3]), l.position[1] / double(l.position[3]),
+                                  l.position[2] / double(l.position[3])};
+            node.translation = {at[0], at[1], at[2]};
+            double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+            for (const tinygltf::Accessor& a : model.accessors)
+                if (a.minValues.size() == 3)
+                    for (int k = 0; k < 3; k++) {
+                        lo[k] = std::min(lo[k], a.minValues[k]);
+                        hi[k] = std::max(hi[k], a.maxValues[k]);
+                    }
+            double squared = 0.0;
+            for (int k = 0; k < 3 && lo[0] <= hi[0]; k++)
+                squared += (at[k] - (lo[k] + hi[k]) / 2) * (at[k] - (lo[k] + hi[k]) / 2);
+            light.intensity = M_PI * std::max(squared, 1.0 / 256);
+        }
+        model.lights.push_back(light);
+        tinygltf::Value::Object reference;
+        reference["light"] = tinygltf::Value(int(model.lights.size() - 1));
+        node.extensions["KHR_lights_punctual"] = tinygltf::Value(reference);
+        model.nodes.push_back(node);
+        root.nodes.push_back(int(model.nodes.size() - 1));
+    }
+}
+
 } // namespace
 
 float srgbToLinear(float c)
@@ -359,7 +475,8 @@ bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& er
         material.pbrMetallicRoughness.baseColorFactor = {srgbToLinear(o.diffuse[0]), srgbToLinear(o.diffuse[1]),
                                                          srgbToLinear(o.diffuse[2]), o.diffuse[3]};
         material.pbrMetallicRoughness.metallicFactor = 0.0;
-        material.pbrMetallicRoughness.roughnessFactor = 1.0;
+        material.pbrMetallicRoughness.roughnessFactor = roughnessOf(o.shininess);
+        material.extensions["KHR_materials_specular"] = specularExtension(o);
         if (o.texture && !m.texCoords.empty()) {
             auto found = textures.find(o.texture.get());
             if (found == textures.end())
@@ -386,6 +503,9 @@ bool writeGltf(OutputFile& out, const Scene& scene, bool binary, std::string& er
         model.nodes.push_back(node);
         root.nodes.push_back(int(model.nodes.size() - 1));
     }
+    if (!model.materials.empty())
+        model.extensionsUsed.push_back("KHR_materials_specular");
+    addCameraAndLight(model, root, scene);
     model.scenes.push_back(root);
     model.defaultScene = 0;
 

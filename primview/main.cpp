@@ -1,5 +1,6 @@
 // primview [SHAPE]: one primitive at a time, every parameter edited live.
 #include "heap_retention.h"
+#include "menu_release.h"
 #include "primview_driver.h"
 #include "standard_descriptors.h"
 #include "start_options.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     if (!start.shape.empty())
         primview::startWith(start.shape.c_str());
     primview::createMenus();
+    pickMenuEntriesOnRelease();
     primview::registerCallbacks();
     glutMainLoop();
     return 0;

@@ -149,13 +149,15 @@ void drawScene(GLFrame& frame)
 // Lit as the viewers light theirs, through their shell: one white positional
 // light above and in front, white specular material on both faces, shininess 50.
 // Whether both sides are lit (and nothing culled) follows the shape.
+constexpr GLfloat lightPosition[4] = {0.0f, 1.0f, 2.0f, 1.0f};
+constexpr GLfloat lightShininess[4] = {50.0f, 0.0f, 0.0f, 0.0f};
 const ViewerSettings settings = {
     .program = "primview",
     .title = "Primitive explorer",
     .windowX = 0,
     .windowY = 0,
-    .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
-    .lightShininess = {50.0f, 0.0f, 0.0f, 0.0f},
+    .lightPosition = lightPosition,
+    .lightShininess = lightShininess,
     .twoSidedLighting = true,
     .materialFace = GL_FRONT_AND_BACK,
     .resetModelView = false,

@@ -50,5 +50,11 @@ Scene superquadricScene()
     Scene made = scene.finish();
     for (prim::SceneObject& o : made.objects)
         o.texture = startupTexture();
+    const StartupView& v = startupView;
+    made.camera = SceneCamera{{0.0, 0.0, 0.0}, v.fovY, double(float(v.width) / float(v.height)),
+                              double(v.zNear), v.zFar, v.width, v.height};
+    made.light = SceneLight{{v.lightPosition[0], v.lightPosition[1], v.lightPosition[2], v.lightPosition[3]},
+                            {v.lightDiffuse[0], v.lightDiffuse[1], v.lightDiffuse[2], v.lightDiffuse[3]},
+                            {1.0f, 1.0f, 1.0f, 1.0f}};
     return made;
 }

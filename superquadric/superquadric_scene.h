@@ -56,5 +56,30 @@ void paintStartupTexture(Image2D& image, Random next)
 // sets and GL's default wraps, which it leaves. Made once and shared.
 std::shared_ptr<const prim::SceneTexture> startupTexture();
 
-// The start-up picture: the ellipsoid at spin 0, as one object, with its texture.
+// The program's window and camera: gluPerspective(fovY, width / height, zNear,
+// zFar) with the eye at the origin (the model-view is reset every frame); its
+// light GL_LIGHT0, set once under the identity: from the direction (-1, 1, 2)
+// with the ambient and diffuse colours below (its specular is GL_LIGHT0's
+// white; the material's specular is GL's default black, so it adds nothing).
+struct StartupView {
+    int width;
+    int height;
+    double fovY;
+    float zNear;
+    double zFar;
+    float lightPosition[4];
+    float lightAmbient[4];
+    float lightDiffuse[4];
+};
+inline constexpr StartupView startupView = {640,
+                                            480,
+                                            45.0,
+                                            0.1f,
+                                            100.0,
+                                            {-1.0f, 1.0f, 2.0f, 0.0f},
+                                            {0.2f, 0.2f, 0.2f, 1.0f},
+                                            {1.0f, 1.0f, 1.0f, 1.0f}};
+
+// The start-up picture: the ellipsoid at spin 0, as one object, with its
+// texture, and the program's camera and light.
 prim::Scene superquadricScene();

@@ -66,7 +66,7 @@ int superquadricMain(int argc, char** argv)
 {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(640, 480);
+    glutInitWindowSize(startupView.width, startupView.height);
     glutInitWindowPosition(0, 0);
     glutCreateWindow("Toroids Ellispsoids");
     glutDisplayFunc(display);
@@ -92,9 +92,10 @@ void init()
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
     light3d.Init(GL_LIGHT0);
-    light3d.SetPosition(-1.0f, 1.0f, 2.0f, 0.0f);
-    light3d.SetAmbientColor(0.2f, 0.2f, 0.2f, 1.0f);
-    light3d.SetDiffuseColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const StartupView& v = startupView;
+    light3d.SetPosition(v.lightPosition[0], v.lightPosition[1], v.lightPosition[2], v.lightPosition[3]);
+    light3d.SetAmbientColor(v.lightAmbient[0], v.lightAmbient[1], v.lightAmbient[2], v.lightAmbient[3]);
+    light3d.SetDiffuseColor(v.lightDiffuse[0], v.lightDiffuse[1], v.lightDiffuse[2], v.lightDiffuse[3]);
     light3d.SetValues();
     light3d.TurnOn();
     glEnable(GL_LIGHTING);
@@ -111,7 +112,7 @@ void reshape(int w, int h)
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, double(float(w) / float(h)), double(0.1f), 100.0);
+    gluPerspective(startupView.fovY, double(float(w) / float(h)), double(startupView.zNear), startupView.zFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -17,7 +17,7 @@ VIEWERS_TEST_PACKAGES=(
   libgtest-dev valgrind
   dpkg-dev groff-base
   libassimp-dev nodejs chromium emscripten
-  prusa-slicer admesh blender python3-numpy
+  prusa-slicer admesh blender f3d python3-numpy
   python3-pytest
 )
 

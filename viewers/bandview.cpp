@@ -15,10 +15,10 @@ extern const ViewerSettings bandviewSettings = {
     .title = "Mobius?",
     .windowX = 0,
     .windowY = 0,
-    .lightPosition = {0.0f, 0.0f, 2.0f, 1.0f},
-    .lightShininess = {100.0f, 0.0f, 0.0f, 0.0f},
+    .lightPosition = bandviewScene.lightPosition,
+    .lightShininess = bandviewScene.shininess,
     .twoSidedLighting = false,
     .materialFace = bandviewScene.materialFace,
-    .resetModelView = false,
+    .resetModelView = bandviewScene.eyeAtOrigin,
     .drawScene = drawFrameScene,
 };

@@ -25,4 +25,11 @@ void bandScene(Frame& f, const SceneView& view)
                  [](auto& sink) { prim::mobius(sink, 6, 50, 0.0f, 0.3f, 1.5f); });
 }
 
-inline constexpr ViewerScene bandviewScene = {"bandview", GL_FRONT, bandScene<prim::SceneBuilder>};
+inline constexpr ViewerScene bandviewScene = {
+    .program = "bandview",
+    .materialFace = GL_FRONT,
+    .build = bandScene<prim::SceneBuilder>,
+    .lightPosition = {0.0f, 0.0f, 2.0f, 1.0f},
+    .shininess = {100.0f, 0.0f, 0.0f, 0.0f},
+    .eyeAtOrigin = false,
+};

@@ -15,10 +15,10 @@ extern const ViewerSettings conicviewSettings = {
     .title = "Cylinder",
     .windowX = 50,
     .windowY = 50,
-    .lightPosition = {0.0f, 0.0f, 2.0f, 1.0f},
-    .lightShininess = {100.0f, 0.0f, 0.0f, 0.0f},
+    .lightPosition = conicviewScene.lightPosition,
+    .lightShininess = conicviewScene.shininess,
     .twoSidedLighting = false,
     .materialFace = conicviewScene.materialFace,
-    .resetModelView = true,
+    .resetModelView = conicviewScene.eyeAtOrigin,
     .drawScene = drawFrameScene,
 };

@@ -40,4 +40,11 @@ void conicScene(Frame& f, const SceneView& view)
     });
 }
 
-inline constexpr ViewerScene conicviewScene = {"conicview", GL_FRONT, conicScene<prim::SceneBuilder>};
+inline constexpr ViewerScene conicviewScene = {
+    .program = "conicview",
+    .materialFace = GL_FRONT,
+    .build = conicScene<prim::SceneBuilder>,
+    .lightPosition = {0.0f, 0.0f, 2.0f, 1.0f},
+    .shininess = {100.0f, 0.0f, 0.0f, 0.0f},
+    .eyeAtOrigin = true,
+};

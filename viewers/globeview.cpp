@@ -15,10 +15,10 @@ extern const ViewerSettings globeviewSettings = {
     .title = "Sphere",
     .windowX = 0,
     .windowY = 0,
-    .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
-    .lightShininess = {50.0f, 0.0f, 0.0f, 0.0f},
+    .lightPosition = globeviewScene.lightPosition,
+    .lightShininess = globeviewScene.shininess,
     .twoSidedLighting = false,
     .materialFace = globeviewScene.materialFace,
-    .resetModelView = false,
+    .resetModelView = globeviewScene.eyeAtOrigin,
     .drawScene = drawFrameScene,
 };

@@ -39,4 +39,11 @@ void globeScene(Frame& f, const SceneView& view)
     });
 }
 
-inline constexpr ViewerScene globeviewScene = {"globeview", GL_FRONT, globeScene<prim::SceneBuilder>};
+inline constexpr ViewerScene globeviewScene = {
+    .program = "globeview",
+    .materialFace = GL_FRONT,
+    .build = globeScene<prim::SceneBuilder>,
+    .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
+    .shininess = {50.0f, 0.0f, 0.0f, 0.0f},
+    .eyeAtOrigin = false,
+};

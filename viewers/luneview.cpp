@@ -15,10 +15,10 @@ extern const ViewerSettings luneviewSettings = {
     .title = "Sphere Wedges",
     .windowX = 0,
     .windowY = 0,
-    .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
-    .lightShininess = {50.0f, 0.0f, 0.0f, 0.0f},
+    .lightPosition = luneviewScene.lightPosition,
+    .lightShininess = luneviewScene.shininess,
     .twoSidedLighting = true,
     .materialFace = luneviewScene.materialFace,
-    .resetModelView = false,
+    .resetModelView = luneviewScene.eyeAtOrigin,
     .drawScene = drawFrameScene,
 };

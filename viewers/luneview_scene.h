@@ -59,4 +59,11 @@ void luneScene(Frame& f, const SceneView& view)
     }
 }
 
-inline constexpr ViewerScene luneviewScene = {"luneview", GL_FRONT_AND_BACK, luneScene<prim::SceneBuilder>};
+inline constexpr ViewerScene luneviewScene = {
+    .program = "luneview",
+    .materialFace = GL_FRONT_AND_BACK,
+    .build = luneScene<prim::SceneBuilder>,
+    .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
+    .shininess = {50.0f, 0.0f, 0.0f, 0.0f},
+    .eyeAtOrigin = false,
+};

@@ -15,10 +15,10 @@ extern const ViewerSettings ringviewSettings = {
     .title = "Tori Tori Tori - Bad Joke",
     .windowX = 0,
     .windowY = 0,
-    .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
-    .lightShininess = {100.0f, 0.0f, 0.0f, 0.0f},
+    .lightPosition = ringviewScene.lightPosition,
+    .lightShininess = ringviewScene.shininess,
     .twoSidedLighting = false,
     .materialFace = ringviewScene.materialFace,
-    .resetModelView = false,
+    .resetModelView = ringviewScene.eyeAtOrigin,
     .drawScene = drawFrameScene,
 };

@@ -60,4 +60,11 @@ void ringScene(Frame& f, const SceneView& view)
     ringToriDrawn(f, view, RingTessellated{});
 }
 
-inline constexpr ViewerScene ringviewScene = {"ringview", GL_FRONT, ringScene<prim::SceneBuilder>};
+inline constexpr ViewerScene ringviewScene = {
+    .program = "ringview",
+    .materialFace = GL_FRONT,
+    .build = ringScene<prim::SceneBuilder>,
+    .lightPosition = {0.0f, 1.0f, 2.0f, 1.0f},
+    .shininess = {100.0f, 0.0f, 0.0f, 0.0f},
+    .eyeAtOrigin = false,
+};

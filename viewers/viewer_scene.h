@@ -40,13 +40,33 @@ void drawInstance(Frame& f, const SceneView& view, const GLfloat colour[4], Plac
 }
 
 // A viewer's scene: the program that shows it (which names its objects), the
-// face its colours go on, and the scene built as data under a view.
+// face its colours go on, the scene built as data under a view, and how the
+// program lights and sees it on the viewer shell.
 struct ViewerScene {
     const char* program;
     GLenum materialFace;
     void (*build)(prim::SceneBuilder&, const SceneView&);
+    GLfloat lightPosition[4];  // set at the start of every frame, under the camera's model-view
+    GLfloat shininess[4];      // of the specular material, as glMaterialfv takes it
+    bool eyeAtOrigin;          // the model-view reset every frame: the eye at the origin
 };
 
+// The shell's window and camera: gluPerspective(fovY, width / height, zNear,
+// zFar), the eye eyeZ up the z axis looking at the origin with y up (unless
+// the scene's eye is at the origin); the light's diffuse and specular colour,
+// which is also the specular colour of every material.
+struct ShellCamera {
+    int width;
+    int height;
+    double fovY;
+    double zNear;
+    double zFar;
+    double eyeZ;
+};
+inline constexpr ShellCamera shellCamera = {600, 600, 60.0, 1.0, 10.0, 6.0};
+inline constexpr GLfloat shellWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
 // The scene as data under the drag angles, each instance an object named
-// PROGRAM_1, PROGRAM_2, ... in drawing order.
+// PROGRAM_1, PROGRAM_2, ... in drawing order, each with the shell's specular
+// material, and the shell's camera and light.
 prim::Scene viewerScene(const ViewerScene& scene, float angle = 0.0f, float angle2 = 0.0f);

@@ -7,8 +7,8 @@
 
 using namespace prim;
 
-GLfloat lightDiffuseColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-GLfloat lightSpecularColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+GLfloat lightDiffuseColor[4] = {shellWhite[0], shellWhite[1], shellWhite[2], shellWhite[3]};
+GLfloat lightSpecularColor[4] = {shellWhite[0], shellWhite[1], shellWhite[2], shellWhite[3]};
 float angle = 0.0f;
 float angle2 = 0.0f;
 int moving = 0;
@@ -30,7 +30,7 @@ int runViewer(int argc, char** argv, const ViewerSettings& settings)
     useViewerSettings(settings);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(600, 600);
+    glutInitWindowSize(shellCamera.width, shellCamera.height);
     glutInitWindowPosition(settings.windowX, settings.windowY);
     glutCreateWindow(settings.title);
     init();
@@ -68,10 +68,10 @@ void reshape(int w, int h)
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(60.0, double(w) / double(h), 1.0, 10.0);
+    gluPerspective(shellCamera.fovY, double(w) / double(h), shellCamera.zNear, shellCamera.zFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(0.0, 0.0, 6.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    gluLookAt(0.0, 0.0, shellCamera.eyeZ, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 }
 
 void drawFrame(void (*drawScene)(GLFrame&))

@@ -13,8 +13,8 @@ struct ViewerSettings {
     const char* title;
     int windowX;
     int windowY;
-    GLfloat lightPosition[4];
-    GLfloat lightShininess[4];
+    const GLfloat* lightPosition;   // 4 values: the viewers' are their scene's (ViewerScene)
+    const GLfloat* lightShininess;  // 4 values
     // The depth test is on either way. true: both sides lit, nothing culled;
     // false: one-sided lighting, back faces culled.
     bool twoSidedLighting;

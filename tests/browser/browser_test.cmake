@@ -1,8 +1,11 @@
-# cmake -DMODE=install|run -DDIR=... [-DSOURCE=... -DPRIMGEN=... -DPICTURE=...] -P browser_test.cmake
+# cmake -DMODE=install|run -DDIR=... [-DSOURCE=... -DPRIMGEN=... -DPICTURE=... -DSNAPSHOT=... -DVIEWERS=...]
+#       -P browser_test.cmake
 # install: npm ci of the pinned three, puppeteer-core and gltf-validator (package.json and
 # package-lock.json beside this script) into DIR, without a browser download;
 # again only when the lock file changed.
-# run: node --test render_gltf.test.mjs, files and screenshots in DIR/run.
+# run: each program of VIEWERS (their paths, ;-separated) saved at start-up by
+# the snapshot tool as DIR/frames/NAME.png, then node --test
+# render_gltf.test.mjs, files and screenshots in DIR/run.
 # Without node, npm or chromium the test says SKIPPED, or fails when CI is set.
 include(${CMAKE_CURRENT_LIST_DIR}/../unavailable.cmake)
 
@@ -45,6 +48,27 @@ if(NOT EXISTS ${DIR}/node_modules/puppeteer-core/package.json OR NOT EXISTS ${DI
   unavailable("three and puppeteer-core are not installed under ${DIR}")
   return()
 endif()
+if(NOT SNAPSHOT)
+  unavailable("the snapshot tool is not built (it needs the X test libraries)")
+  return()
+endif()
+set(frames ${DIR}/frames)
+file(REMOVE_RECURSE ${frames})
+file(MAKE_DIRECTORY ${frames})
+# Under the sanitizers the programs run with leak checking off, as in the
+# end-to-end tests: Mesa's DRI driver is unloaded before exit and its
+# allocations would be reported as leaks of an unknown module.
+foreach(program IN LISTS VIEWERS)
+  get_filename_component(name ${program} NAME)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                          ${SNAPSHOT} --still-clock ${frames}/${name}.png ${program}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    unavailable("the snapshot tool could not save ${name}'s frame (${result}): ${output}${errors}")
+    return()
+  endif()
+endforeach()
+set(ENV{FRAMES} ${frames})
 set(ENV{PRIMGEN} ${PRIMGEN})
 set(ENV{MODULES} ${DIR})
 set(ENV{CHROMIUM} ${chromium})

@@ -4,6 +4,8 @@
 // camera (green) or away from it (red). Everything is read back as numbers.
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
+import { MTLLoader } from 'three/addons/loaders/MTLLoader.js';
+import { OBJLoader } from 'three/addons/loaders/OBJLoader.js';
 
 const size = 256;
 const renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true, alpha: true });
@@ -43,11 +45,31 @@ function facingMaterial(original) {
   });
 }
 
-function pixels() {
+function pixels(width = size, height = size) {
   const gl = renderer.getContext();
-  const data = new Uint8Array(size * size * 4);
-  gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, data);
+  const data = new Uint8Array(width * height * 4);
+  gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, data);
   return data;
+}
+
+// The scene drawn through the camera: its pixels and PNG, then which mesh each
+// pixel shows (each drawn in a flat colour of its own: red and green the
+// mesh's number, blue 255).
+function drawWithIds(scene, camera, meshes, width = size, height = size) {
+  renderer.render(scene, camera);
+  const lit = pixels(width, height);
+  const png = renderer.domElement.toDataURL('image/png');
+  const saved = meshes.map((m) => m.material);
+  meshes.forEach((m, k) => {
+    m.material = new THREE.ShaderMaterial({
+      fragmentShader: `void main() { gl_FragColor = vec4(${(k % 256) / 255}, ${Math.floor(k / 256) / 255}, 1.0, 1.0); }`,
+      side: saved[k].side,
+    });
+  });
+  renderer.render(scene, camera);
+  const ids = pixels(width, height);
+  meshes.forEach((m, k) => { m.material.dispose(); m.material = saved[k]; });
+  return { lit, png, ids };
 }
 
 let current = null;  // { root, camera, meshes }
@@ -87,7 +109,7 @@ window.loadFile = async (url) => {
     const image = m.material.map.image;
     return image && image.decode ? image.decode().catch(() => {}) : null;
   }));
-  current = { root, camera: frame(root), meshes };
+  current = { root, camera: frame(root), meshes, cameras: gltf.cameras };
   return {
     messages,
     meshes: meshes.map((m) => ({
@@ -112,6 +134,21 @@ window.loadFile = async (url) => {
   };
 };
 
+// An OBJ loaded with its .mtl by three.js's OBJLoader and MTLLoader: each
+// mesh's colour by name, as the screen shows it (sRGB).
+window.loadObjColours = async (objUrl, mtlUrl) => {
+  const materials = await new MTLLoader().loadAsync(mtlUrl);
+  materials.preload();
+  const object = await new OBJLoader().setMaterials(materials).loadAsync(objUrl);
+  const shown = {};
+  object.traverse((o) => {
+    if (!o.isMesh) return;
+    const c = o.material.color.getRGB({ r: 0, g: 0, b: 0 }, THREE.SRGBColorSpace);
+    shown[o.name] = [c.r, c.g, c.b];
+  });
+  return shown;
+};
+
 // The file lit by an ambient and a directional light from the upper left, as
 // the superquadric program lights its shape: a PNG, and per mesh the mean
 // colour of its pixels that nothing hides.
@@ -123,21 +160,7 @@ window.drawLit = () => {
   light.position.set(-1, 1, 2);
   scene.add(light);
   scene.add(root);
-  renderer.render(scene, camera);
-  const lit = pixels();
-  const png = renderer.domElement.toDataURL('image/png');
-
-  // Which mesh each pixel shows: each drawn in a flat colour of its own.
-  const saved = meshes.map((m) => m.material);
-  meshes.forEach((m, k) => {
-    m.material = new THREE.ShaderMaterial({
-      fragmentShader: `void main() { gl_FragColor = vec4(${(k % 256) / 255}, ${Math.floor(k / 256) / 255}, 1.0, 1.0); }`,
-      side: saved[k].side,
-    });
-  });
-  renderer.render(scene, camera);
-  const ids = pixels();
-  meshes.forEach((m, k) => { m.material.dispose(); m.material = saved[k]; });
+  const { lit, png, ids } = drawWithIds(scene, camera, meshes);
   scene.remove(root);
 
   const sums = meshes.map(() => [0, 0, 0, 0]);
@@ -181,9 +204,8 @@ window.drawFacing = () => {
   return { png, meshes: counts };
 };
 
-// The mean colour of a picture's pixels that differ from its corner pixel
-// (the background): the program's own screenshot.
-window.pictureColour = async (url) => {
+// A picture's pixels as RGBA bytes, its size, and its corner pixel.
+async function pictureData(url) {
   const image = new Image();
   image.src = url;
   await image.decode();
@@ -192,7 +214,86 @@ window.pictureColour = async (url) => {
   canvas.height = image.height;
   const context = canvas.getContext('2d');
   context.drawImage(image, 0, 0);
-  const data = context.getImageData(0, 0, image.width, image.height).data;
+  return { width: image.width, height: image.height, data: context.getImageData(0, 0, image.width, image.height).data };
+}
+
+// A highlight: a pixel past half brightness lifted towards white, its least channel at least
+// 0.55 of its greatest, which no diffuse colour of the scenes is lit to alone
+// (each has a channel at a third of its greatest or below).
+const highlight = (d, p) => {
+  const most = Math.max(d[p], d[p + 1], d[p + 2]);
+  return most >= 128 && Math.min(d[p], d[p + 1], d[p + 2]) >= 0.55 * most;
+};
+
+// The file drawn as its program draws it: through the file's own camera and
+// lit by the file's own light alone, at the size of the program's frame, on a
+// transparent background. Against that frame (a PNG whose background is its
+// corner pixel): the intersection over union of the two silhouettes, and per
+// mesh its highlight pixels in each picture (a pixel of the program's frame
+// counted for the mesh the file shows there) and those of the file's within a
+// twentieth of the width of one of the program's.
+window.drawAsProgram = async (programUrl) => {
+  const { root, meshes, cameras } = current;
+  if (!cameras || cameras.length !== 1) return { error: `the file has ${cameras ? cameras.length : 0} cameras` };
+  const program = await pictureData(programUrl);
+  const { width, height } = program;
+  const camera = cameras[0];
+  renderer.setSize(width, height);
+  const scene = new THREE.Scene();
+  scene.add(root);
+  root.updateMatrixWorld(true);
+  const { lit, png, ids } = drawWithIds(scene, camera, meshes, width, height);
+  scene.remove(root);
+  renderer.setSize(size, size);
+
+  const d = program.data, background = [d[0], d[1], d[2]];
+  let both = 0, either = 0;
+  const spots = meshes.map(() => ({ file: [0, 0, 0], program: [0, 0, 0] }));
+  const programSpot = new Int32Array(width * height).fill(-1);  // the mesh of a program highlight pixel
+  const fileSpots = [];                                        // [x, y, mesh] of the file's
+  for (let y = 0; y < height; y++)
+    for (let x = 0; x < width; x++) {
+      const p = 4 * (y * width + x);                  // the program's frame, top row first
+      const q = 4 * ((height - 1 - y) * width + x);   // GL's read-back, bottom row first
+      const inProgram = Math.abs(d[p] - background[0]) + Math.abs(d[p + 1] - background[1]) +
+                        Math.abs(d[p + 2] - background[2]) > 6;
+      const inFile = lit[q + 3] > 0;
+      if (inProgram && inFile) both++;
+      if (inProgram || inFile) either++;
+      if (ids[q + 2] !== 255) continue;
+      const k = ids[q] + 256 * ids[q + 1];
+      if (highlight(lit, q)) {
+        spots[k].file[0]++;
+        fileSpots.push([x, y, k]);
+      }
+      if (highlight(d, p)) {
+        spots[k].program[0]++;
+        programSpot[y * width + x] = k;
+      }
+    }
+  // Per mesh, its file highlight pixels within `near` pixels of one of its program's.
+  const near = Math.round(width / 20);
+  for (const [x, y, k] of fileSpots) {
+    let found = false;
+    for (let v = Math.max(0, y - near); v <= Math.min(height - 1, y + near) && !found; v++)
+      for (let u = Math.max(0, x - near); u <= Math.min(width - 1, x + near) && !found; u++)
+        found = programSpot[v * width + u] === k;
+    if (found) spots[k].file[1]++;
+  }
+  return {
+    png,
+    width,
+    height,
+    near,
+    iou: either ? both / either : 0,
+    meshes: spots.map((s) => ({ file: s.file[0], fileNear: s.file[1], program: s.program[0] })),
+  };
+};
+
+// The mean colour of a picture's pixels that differ from its corner pixel
+// (the background): the program's own screenshot.
+window.pictureColour = async (url) => {
+  const { data } = await pictureData(url);
   const background = [data[0], data[1], data[2]];
   const sum = [0, 0, 0];
   let n = 0;

@@ -8,6 +8,7 @@
 //   CHROMIUM   the browser
 //   OUT        where the files and screenshots go
 //   PROGRAM_PICTURE  the superquadric program's own start-up picture (PNG)
+//   FRAMES     the folder of each viewer's own start-up frame, VIEWER.png
 import { before, after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -28,6 +29,7 @@ const modules = path.join(path.resolve(env('MODULES')), 'node_modules');
 const chromium = env('CHROMIUM');
 const out = path.resolve(env('OUT'));
 const programPicture = env('PROGRAM_PICTURE');
+const framesDir = path.resolve(env('FRAMES'));
 const here = path.dirname(fileURLToPath(import.meta.url));
 const puppeteer = createRequire(path.join(modules, 'x.js'))('puppeteer-core');
 
@@ -78,6 +80,7 @@ function cases() {
     ...shapes.map((s) => [s, [s, ...ownAxis(s)]]),
     ...other.map(([name, args]) => [name, [...args, ...turned]]),
     ...scenes.map((s) => [`scene-${s}`, ['scene', s]]),
+    ...scenes.map((s) => [`scene-${s}-as-drawn`, ['scene', s, '--as-drawn']]),
   ];
 }
 
@@ -130,7 +133,7 @@ function mtlColours(file) {
 function serve() {
   const types = { '.js': 'text/javascript', '.html': 'text/html', '.png': 'image/png',
                    '.glb': 'model/gltf-binary', '.gltf': 'model/gltf+json' };
-  const roots = { '/modules/': modules, '/files/': filesDir };
+  const roots = { '/modules/': modules, '/files/': filesDir, '/frames/': framesDir };
   const page = `<!doctype html><html><head><meta charset="utf-8">
 <script type="importmap">{"imports": {"three": "/modules/three/build/three.module.js",
 "three/addons/": "/modules/three/examples/jsm/"}}</script></head>
@@ -204,6 +207,22 @@ const ownNormals = {
   'sq-pinched-torus': 0.2,   // (13%) exponent 4: its inner wall's normals point outwards
 };
 
+// The scenes whose solid's silhouette leaves out faces the program's frame
+// shows: the GL streams of the bands and the coarse tori close across each
+// tube with faces that the solid, made from the grid, does not hold (the dark
+// triangles in the holes of bandview's hexagon and ringview's triangle and
+// square). Their least intersection over union, under what each showed (in
+// parentheses); the files as drawn hold those faces, and reach 0.95.
+const solidSilhouette = {
+  bandview: 0.93,  // (0.940)
+  ringview: 0.93,  // (0.945)
+};
+
+// Objects whose program's highlight is GL's lighting of vertices spread across
+// facets: conicview's rod is 9 pixels wide, and lit per pixel, as three.js
+// lights, its highlight is under a pixel wide.
+const gouraudHighlights = ['conicview_1'];
+
 // three.js's constants for glTF's (GL's) filters and wraps.
 const threeConstant = {
   9728: 1003, 9729: 1006, 9984: 1004, 9985: 1007, 9986: 1005, 9987: 1008,  // Nearest ... LinearMipmapLinear
@@ -219,13 +238,28 @@ function hueAndSaturation([r, g, b]) {
 }
 
 for (const [name, args] of cases()) {
-  for (const ext of ['glb', 'gltf']) {
+  for (const ext of name.endsWith('-as-drawn') ? ['glb'] : ['glb', 'gltf']) {
     test(`${name}.${ext}`, async () => {
       const file = `${name}.${ext}`;
       execFileSync(primgen, [...args, '-o', path.join(filesDir, file)]);
       const expected = expectedMeshes(gltfJson(path.join(filesDir, file)));
       execFileSync(primgen, [...args, '-o', path.join(filesDir, `${name}.obj`)]);
       const glColours = mtlColours(path.join(filesDir, `${name}.mtl`));
+
+      // The .mtl's colours are sRGB, as three.js's MTLLoader takes them: the
+      // OBJ shows the viewer's GL colours.
+      if (ext === 'glb') {
+        const objShown = await page.evaluate((o, m) => window.loadObjColours(o, m), `/files/${name}.obj`,
+                                             `/files/${name}.mtl`);
+        const wrongObj = [];
+        for (const e of expected) {
+          const shown = objShown[e.name], gl = glColours[e.name];
+          if (!shown || [0, 1, 2].some((c) => Math.abs(shown[c] - gl[c]) >= 0.5 / 255))
+            wrongObj.push(`${e.name}: the OBJ shows ${shown ? shown.map((x) => Math.round(255 * x)) : 'nothing'}, ` +
+                          `the viewer's colour is ${gl.map((x) => Math.round(255 * x))}`);
+        }
+        assert.deepEqual(wrongObj, [], 'the OBJ in the viewers\' colours');
+      }
 
       const loaded = await page.evaluate((url) => window.loadFile(url), `/files/${file}`);
       assert.deepEqual(loaded.messages, [], 'the loader says nothing');
@@ -256,6 +290,7 @@ for (const [name, args] of cases()) {
         }
       });
 
+      const asDrawn = name.endsWith('-as-drawn');
       const lit = await page.evaluate(() => window.drawLit());
       savePng(lit.png, `${file}.lit.png`);
       const facing = await page.evaluate(() => window.drawFacing());
@@ -270,7 +305,33 @@ for (const [name, args] of cases()) {
         else if (m.away >= bound)
           wrong.push(`${who}: ${m.away} of its ${m.pixels} pixels are shaded facing away from the camera`);
       });
-      assert.deepEqual(wrong, [], 'every mesh on screen, facing the camera');
+      // As drawn, a sphere's two covers lie on each other and either may hide the other.
+      if (!asDrawn) assert.deepEqual(wrong, [], 'every mesh on screen, facing the camera');
+
+      // A scene through its own camera and light covers what its program's
+      // frame covers, and shows each highlight the program shows, in part near
+      // where the program shows it (GL's viewer is at infinity for highlights,
+      // so a cone's runs its whole length; three.js's is at the eye).
+      if (name.startsWith('scene-') && ext === 'glb') {
+        const viewer = name.slice('scene-'.length).replace(/-as-drawn$/, '');
+        const seen = await page.evaluate((url) => window.drawAsProgram(url), `/frames/${viewer}.png`);
+        assert.equal(seen.error, undefined, seen.error);
+        savePng(seen.png, `${file}.as-program.png`);
+        const least = (!asDrawn && solidSilhouette[viewer]) || 0.95;
+        assert.ok(seen.iou >= least, `silhouette against ${viewer}'s own frame: intersection over union ` +
+                                     `${seen.iou.toFixed(3)}, at least ${least}`);
+        const missing = [];
+        seen.meshes.forEach((m, k) => {
+          const who = expected[k].name;
+          if (m.program < 3 || gouraudHighlights.includes(who)) return;
+          if (m.file < 3 || m.fileNear < 1)
+            missing.push(`${who}: ${m.file} highlight pixels, ${m.fileNear} of them within ${seen.near} pixels ` +
+                         `of the program's ${m.program}`);
+        });
+        assert.deepEqual(missing, [], 'the highlights are there');
+        console.log(`# ${name}: silhouette IoU ${seen.iou.toFixed(3)}; highlights (file, near, program) ` +
+                    seen.meshes.filter((m) => m.program || m.file).map((m) => `${m.file}/${m.fileNear}/${m.program}`).join(' '));
+      }
 
       // A textured mesh shows the superquadric's green, as the program does.
       if (expected.some((e) => e.sampler)) {

@@ -141,12 +141,15 @@ protected:
     // A right click in the middle opens the menu; the pointer goes onto entry `top`
     // (of `topEntries`), which opens its submenu, and onto entry `sub` there, and
     // a right click chooses it. All entries are equally high.
-    void chooseFromMenu(int top, int topEntries, int sub)
+    // With `drag`, the button is held from the first press and released on the
+    // entry instead.
+    void chooseFromMenu(int top, int topEntries, int sub, bool drag = false)
     {
         Display* x = display.x();
         e2e::movePointer(x, window, 400, 300);
         e2e::pressButton(x, 3);
-        e2e::releaseButton(x, 3);
+        if (!drag)
+            e2e::releaseButton(x, 3);
         auto menus = waitForMenus(1);
         ASSERT_EQ(menus.size(), 1u) << "no menu appeared";
         const e2e::Geometry m = menus[0];
@@ -165,7 +168,8 @@ protected:
         XTestFakeMotionEvent(x, DefaultScreen(x), s.x + 20, y, CurrentTime);
         XSync(x, False);
         pause(200);
-        e2e::pressButton(x, 3);
+        if (!drag)
+            e2e::pressButton(x, 3);
         e2e::releaseButton(x, 3);
         for (int k = 0; k < 100 && !shownMenus().empty(); k++)
             pause(50);
@@ -267,6 +271,17 @@ TEST_F(PrimviewE2E, TheMenuSwitchesToASphereAndToWireframe)
         EXPECT_GT(lit, 40) << x << "," << y;
         EXPECT_LT(lit, 1200) << x << "," << y;
     }
+}
+
+// The right button held from the middle onto Shape, then sphere, and let go
+// there: the release picks the sphere, as a click on it does.
+TEST_F(PrimviewE2E, AReleaseOnAMenuEntryPicksIt)
+{
+    chooseFromMenu(0, 8, 1, true);
+    EXPECT_TRUE(shownMenus().empty()) << "the menu is still open";
+    const e2e::Image sphere = settled();
+    EXPECT_EQ(sphere.litPixels(380, 280, 420, 320), 1600) << "the middle is not covered: no sphere";
+    EXPECT_GT(lineChanged(first, sphere, 0), 0) << "the overlay still names the torus";
 }
 
 // X sends Shift-Tab as ISO_Left_Tab; it selects the previous row, round to the last.

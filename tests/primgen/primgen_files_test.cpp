@@ -1,13 +1,14 @@
 // The files as their own readers take them: 3MF read back by lib3mf and by
 // PrusaSlicer (prusa-slicer --info), the superquadric's texture in glTF
-// (tinygltf's reader) and beside an OBJ (libpng), and glTF's normals at the
-// validator's bound.
+// (tinygltf's reader) and beside an OBJ (libpng), glTF's normals at the
+// validator's bound, and OBJ's colours as f3d shows them.
 #include "mesh_writers.h"
 #include "normal_edge.h"
 #include "scene_catalog.h"
 #include "shape_catalog.h"
 #include "solid.h"
 #include "superquadric_scene.h"
+#include "viewer_colours.h"
 
 #include "glrecorder.h"
 
@@ -22,6 +23,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -322,6 +325,87 @@ TEST(PrimgenFiles, TheSuperquadricsTextureIsTheProgramsInGltfAndBesideAnObj)
     fs::remove_all(dir);
 }
 
+// A viewer's scene in glTF as tinygltf reads it back: each material's
+// roughness from its shininess and KHR_materials_specular from its specular
+// colour; the program's camera as a node where its eye is and its light as a
+// KHR_lights_punctual node where GL has it; a scene placed elsewhere has
+// neither, and a shape (GL's default black specular) has specularFactor 0.
+TEST(PrimgenFiles, GltfScenesCarryTheProgramsMaterialsCameraAndLight)
+{
+    const fs::path dir = scratch("view");
+    const auto read = [&](const Scene& scene) {
+        const fs::path path = dir / "x.glb";
+        EXPECT_EQ(writeSceneFile(scene, path.string(), MeshFormat::Glb), "");
+        tinygltf::Model model;
+        tinygltf::TinyGLTF loader;
+        std::string error, warning;
+        EXPECT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, path.string())) << error;
+        return model;
+    };
+    const auto node = [](const tinygltf::Model& m, const std::string& name) {
+        for (const tinygltf::Node& n : m.nodes)
+            if (n.name == name)
+                return n;
+        ADD_FAILURE() << "no node " << name;
+        return tinygltf::Node{};
+    };
+    const struct {
+        const char* viewer;
+        double roughness, specular, eyeZ;
+        std::vector<double> light;
+        const char* type;
+    } cases[] = {
+        {"globeview", std::pow(2.0 / 52, 0.25), 8.0 / 52 / 0.04, 6, {0, 1, 2}, "point"},
+        {"conicview", std::pow(2.0 / 102, 0.25), 8.0 / 102 / 0.04, 0, {0, 0, 2}, "point"},
+        {"superquadric", 1, 0, 0, {}, "directional"},
+    };
+    for (const auto& c : cases) {
+        const tinygltf::Model m = read(findScene(c.viewer)->build());
+        ASSERT_FALSE(m.materials.empty()) << c.viewer;
+        for (const tinygltf::Material& material : m.materials) {
+            EXPECT_NEAR(material.pbrMetallicRoughness.roughnessFactor, c.roughness, 1e-12) << c.viewer;
+            const tinygltf::Value& specular = material.extensions.at("KHR_materials_specular");
+            if (c.specular == 0) {
+                EXPECT_EQ(specular.Get("specularFactor").GetNumberAsDouble(), 0.0) << c.viewer;
+                continue;
+            }
+            for (int k = 0; k < 3; k++)
+                EXPECT_NEAR(specular.Get("specularColorFactor").Get(k).GetNumberAsDouble(), c.specular, 1e-12);
+        }
+        ASSERT_EQ(m.cameras.size(), 1u) << c.viewer;
+        EXPECT_EQ(m.cameras[0].type, "perspective");
+        const std::vector<double> eye = c.eyeZ ? std::vector<double>{0, 0, c.eyeZ} : std::vector<double>{};
+        EXPECT_EQ(node(m, "camera").translation, eye) << c.viewer;
+        ASSERT_EQ(m.lights.size(), 1u) << c.viewer;
+        EXPECT_EQ(m.lights[0].type, c.type) << c.viewer;
+        const tinygltf::Node light = node(m, "light");
+        EXPECT_EQ(light.translation, c.light) << c.viewer;
+        EXPECT_EQ(light.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt(), 0) << c.viewer;
+        if (c.light.empty()) {
+            // Shining along -(-1, 1, 2): the node turns -z onto it.
+            const std::vector<double>& q = light.rotation;
+            ASSERT_EQ(q.size(), 4u);
+            const double v[3] = {0, 0, -1}, s = q[3];
+            const double u[3] = {q[0], q[1], q[2]};
+            const double uv[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            const double uuv[3] = {u[1] * uv[2] - u[2] * uv[1], u[2] * uv[0] - u[0] * uv[2], u[0] * uv[1] - u[1] * uv[0]};
+            const double shines[3] = {1 / std::sqrt(6.0), -1 / std::sqrt(6.0), -2 / std::sqrt(6.0)};
+            for (int k = 0; k < 3; k++)
+                EXPECT_NEAR(v[k] + 2 * (s * uv[k] + uuv[k]), shines[k], 1e-12) << k;
+        }
+    }
+    Scene turned = findScene("globeview")->build();
+    Placement placement;
+    placement.rotate = {0.0f, 90.0f, 0.0f};
+    placeScene(turned, placement);
+    const tinygltf::Model m = read(turned);
+    EXPECT_TRUE(m.cameras.empty() && m.lights.empty()) << "a turned scene keeps its program's camera or light";
+    const tinygltf::Model shape = read(solidOf("torus"));
+    EXPECT_EQ(shape.materials.at(0).extensions.at("KHR_materials_specular").Get("specularFactor").GetNumberAsDouble(), 0.0);
+    EXPECT_TRUE(shape.cameras.empty() && shape.lights.empty());
+    fs::remove_all(dir);
+}
+
 // glTF's normals at the Khronos validator's bound: one float either side of
 // it, above and below 1, kept bit for bit inside and scaled to unit length
 // outside (the validator test checks the same file).
@@ -336,6 +420,54 @@ TEST(PrimgenFiles, GltfNormalsAreKeptUpToTheValidatorsBound)
     EXPECT_EQ(n[5], 1.0f);
     EXPECT_EQ(bits(n[8]), bits(l[2]));
     EXPECT_EQ(n[11], 1.0f);
+}
+
+// Hue in degrees and saturation, as HSV has them.
+std::pair<double, double> hueAndSaturation(double r, double g, double b)
+{
+    const double most = std::max({r, g, b}), least = std::min({r, g, b}), d = most - least;
+    if (d == 0.0)
+        return {0.0, 0.0};
+    const double hue = most == r ? 60 * std::fmod((g - b) / d + 6, 6) : most == g ? 60 * ((b - r) / d + 2)
+                                                                                 : 60 * ((r - g) / d + 4);
+    return {hue, d / most};
+}
+
+// The .mtl holds each object's GL colour as the screen shows it (sRGB), and
+// f3d shows it so: luneview's blue and yellow keep their hue and saturation
+// wherever they are lit (within 4 degrees and 0.08), over many pixels; read
+// as linear values, as Blender's importer reads them, the blue would show
+// violet (hue 270 for 253) and the green paler, and count no pixels here.
+TEST(PrimgenFiles, ObjColoursShowInF3dAsTheViewersGLColours)
+{
+    if (std::system("command -v f3d >/dev/null 2>&1 && command -v xvfb-run >/dev/null 2>&1") != 0) {
+        if (std::getenv("CI"))
+            FAIL() << "f3d or xvfb-run is not installed (CI is set: the test must run)";
+        GTEST_SKIP() << "SKIPPED: f3d or xvfb-run is not installed";
+    }
+    const fs::path dir = scratch("f3d");
+    const Scene scene = sceneAs(findScene("luneview")->build(), MeshForm::Solid);
+    ASSERT_EQ(writeSceneFile(scene, (dir / "lune.obj").string(), MeshFormat::Obj), "");
+    const std::string command = "xvfb-run -a f3d --output='" + (dir / "lune.png").string() +
+                                "' --resolution=300,300 '" + (dir / "lune.obj").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgb = decodePng(slurp(dir / "lune.png"), width, height);
+    ASSERT_EQ(rgb.size(), std::size_t(300 * 300 * 3)) << "f3d's picture";
+    for (const GLfloat* colour : {diffuseMaterial4, diffuseMaterial3, diffuseMaterial2}) {
+        const auto [hue, saturation] = hueAndSaturation(colour[0], colour[1], colour[2]);
+        int shown = 0;
+        for (std::size_t p = 0; p < rgb.size(); p += 3) {
+            if (std::max({rgb[p], rgb[p + 1], rgb[p + 2]}) < 64)
+                continue;
+            const auto [h, s] = hueAndSaturation(rgb[p] / 255.0, rgb[p + 1] / 255.0, rgb[p + 2] / 255.0);
+            const double dh = std::fabs(h - hue);
+            shown += std::min(dh, 360 - dh) < 4 && std::fabs(s - saturation) < 0.08;
+        }
+        EXPECT_GT(shown, 1000) << "pixels f3d shows in the GL colour " << colour[0] << " " << colour[1] << " "
+                               << colour[2];
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

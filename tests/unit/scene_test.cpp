@@ -166,4 +166,46 @@ TEST(ViewerScenes, SuperquadricsIsItsTexturedStartUpEllipsoidThreeUnitsAway)
     EXPECT_NEAR(z / double(m.vertexCount()), -3.0, 1e-6);
 }
 
+// Each scene carries how its program sees and lights it: the eye, the
+// perspective and the window; the light as GL places it; each object's
+// specular material (the viewers' white, the superquadric's GL default black).
+TEST(ViewerScenes, EachCarriesItsProgramsCameraLightAndSpecularMaterial)
+{
+    struct Case {
+        Scene scene;
+        double eyeZ, fovY, aspect, zNear, zFar;
+        int width, height;
+        std::vector<float> light;
+        float specular, shininess;
+    };
+    const Case cases[] = {
+        {viewerScene(conicviewScene), 0, 60, 1, 1, 10, 600, 600, {0, 0, 2, 1}, 1, 100},
+        {viewerScene(globeviewScene), 6, 60, 1, 1, 10, 600, 600, {0, 1, 2, 1}, 1, 50},
+        {viewerScene(luneviewScene), 6, 60, 1, 1, 10, 600, 600, {0, 1, 2, 1}, 1, 50},
+        {viewerScene(bandviewScene), 6, 60, 1, 1, 10, 600, 600, {0, 0, 2, 1}, 1, 100},
+        {viewerScene(ringviewScene), 6, 60, 1, 1, 10, 600, 600, {0, 1, 2, 1}, 1, 100},
+        {superquadricScene(), 0, 45, double(640.0f / 480.0f), double(0.1f), 100, 640, 480, {-1, 1, 2, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string who = c.scene.objects.at(0).name;
+        ASSERT_TRUE(c.scene.camera && c.scene.light) << who;
+        const SceneCamera& e = *c.scene.camera;
+        EXPECT_EQ(std::vector<double>(e.eye, e.eye + 3), (std::vector<double>{0, 0, c.eyeZ})) << who;
+        EXPECT_EQ(e.fovYDegrees, c.fovY) << who;
+        EXPECT_EQ(e.aspect, c.aspect) << who;
+        EXPECT_EQ(e.zNear, c.zNear) << who;
+        EXPECT_EQ(e.zFar, c.zFar) << who;
+        EXPECT_EQ(e.width, c.width) << who;
+        EXPECT_EQ(e.height, c.height) << who;
+        const SceneLight& l = *c.scene.light;
+        EXPECT_EQ(std::vector<float>(l.position, l.position + 4), c.light) << who;
+        EXPECT_EQ(std::vector<float>(l.diffuse, l.diffuse + 4), (std::vector<float>{1, 1, 1, 1})) << who;
+        for (const SceneObject& o : c.scene.objects) {
+            EXPECT_EQ(std::vector<float>(o.specular, o.specular + 4),
+                      (std::vector<float>{c.specular, c.specular, c.specular, 1})) << o.name;
+            EXPECT_EQ(o.shininess, c.shininess) << o.name;
+        }
+    }
+}
+
 } // namespace

@@ -320,9 +320,11 @@ void fields(ParametricShape& s, Visit&& visit)
     visit(range("v-range", "first and last v", 1000.0, 0.01), s.vFrom, s.vTo);
     visit(count("u-segments", "steps over the u range (rows)", 3), s.uSegments);
     visit(count("v-segments", "steps over the v range (columns)", 3), s.vSegments);
-    visit(joinChoice("u-join", "the last u row joins the first: straight (wrap) or turned over (twisted)"), s.uJoin);
+    visit(joinChoice("u-join", "the last u row joins the first: straight (wrap) or turned over (twisted); not "
+                               "where u's ends are poles"),
+          s.uJoin);
     visit(joinChoice("v-join", "the last v column joins the first: straight (wrap) or turned over (twisted)"), s.vJoin);
-    visit(choice("poles", "where u does not join: its first or last row meets in one point",
+    visit(choice("poles", "u's first or last row meets in one point (u's ends then do not join)",
                  {"none", "first", "last", "both"}),
           s.poles);
 }

@@ -287,6 +287,21 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"parametric", "--y", "1 / (u - 2)", "--u-range", "0,4", "--u-segments", "4", "--u-join", "none", "-o", "z.ply"},
          "parametric: --y is infinite at (u, v) = (2, 0)"},
         {{"parametric", "--x", " ", "-o", "z.ply"}, "--x has an empty expression"},
+        // Edges joined or poles that do not meet: where, and what would.
+        {{"parametric", "--x", "sin(u)*cos(v)", "--y", "cos(u)", "--z", "sin(u)*sin(v)", "--u-range", "0,3.14159265",
+          "-o", "z.stl"},
+         "parametric: --u-join wrap: the ends u = 0 and 3.14159265 do not meet (2 apart at v = 0); --u-join none "
+         "leaves them open"},
+        {{"parametric", "--x", "(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)",
+          "--y", "(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)", "--z", "sin(u/2)*sin(v) + cos(u/2)*sin(2*v)",
+          "--u-segments", "4", "--v-segments", "4", "-o", "z.stl"},
+         "parametric: --u-join wrap: the ends u = 0 and 6.283185307179586 do not meet (2 apart at v = 1.5708); "
+         "they meet turned over the other way: --u-join twisted"},
+        {{"parametric", "--v-join", "twisted", "-o", "z.stl"},
+         "parametric: --v-join twisted: the ends v = 0 and 6.283185307179586 do not meet (2.8 apart at u = 1.5708); "
+         "they meet turned over the other way: --v-join wrap"},
+        {{"parametric", "--x", "u", "--y", "v", "--z", "0", "--v-join", "none", "--poles", "last", "-o", "z.stl"},
+         "parametric: --poles last: the row u = 6.283185307179586 is no point (6.28 across)"},
         // Finite, but more than a file's floats hold once scaled: refused too.
         {{"parametric", "--z", "1e300 * u", "--u-range", "1,2", "-o", "z.stl"},
          "parametric: --z is 1e+300, beyond -1e+30 to 1e+30 at (u, v) = (1, 0)"},

@@ -291,6 +291,9 @@ TEST(ParametricShapes, TheJoinsSayWhatTheSurfaceIs)
         {"sphere by poles", formula("sin(u)*cos(v)", "cos(u)", "sin(u)*sin(v)", pi, 2 * pi, EdgeJoin::None,
                                     EdgeJoin::Wrap, PoleEnds::Both),
          true, 4.0 / 3 * pi, 2},
+        {"sphere by poles alone (u's ends are not joined then)",
+         formula("sin(u)*cos(v)", "cos(u)", "sin(u)*sin(v)", pi, 2 * pi, EdgeJoin::Wrap, EdgeJoin::Wrap, PoleEnds::Both),
+         true, 4.0 / 3 * pi, 2},
         {"sphere, v turned", formula("sin(u)*cos(-v)", "cos(u)", "sin(u)*sin(-v)", pi, 2 * pi, EdgeJoin::None,
                                      EdgeJoin::Wrap, PoleEnds::Both),
          true, 4.0 / 3 * pi, 2},
@@ -317,13 +320,13 @@ TEST(ParametricShapes, TheJoinsSayWhatTheSurfaceIs)
         }
     }
     // The Klein bottle: no edge left open, some turned against their neighbours, and it says why.
-    const Mesh klein = shapeSolid({cases[3].shape, {}});
+    const Mesh klein = shapeSolid({cases[4].shape, {}});
     EXPECT_EQ(meshReport(klein).boundaryEdges, 0u);
     EXPECT_GT(meshReport(klein).misorientedEdges, 0u);
     ASSERT_NE(klein.notSolid, nullptr);
     EXPECT_NE(std::string(klein.notSolid).find("one-sided"), std::string::npos);
     // The sheet: open all round, faces as du x dv.
-    expectFacesAgreeWithNormals(shapeSolid({cases[4].shape, {}}), "helicoid");
+    expectFacesAgreeWithNormals(shapeSolid({cases[5].shape, {}}), "helicoid");
 }
 
 // Every function and constant the help lists parses.
@@ -335,6 +338,7 @@ TEST(ParametricShapes, TheHelpsFunctionsParse)
                           "u^2 + (u < v ? 1 : 0) + (u <= v && v >= u || u != v) + (u == v) + (u > v)"}) {
         ParametricShape p;
         p.x = e;
+        p.uJoin = p.vJoin = EdgeJoin::None;  // the values need not meet across the range
         EXPECT_EQ(parametricProblem(p, [](const char* f) { return std::string("--") + f; },
                                     [](const std::string& t) { return t; }),
                   "")

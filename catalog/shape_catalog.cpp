@@ -883,6 +883,10 @@ std::string shapeProblem(const ShapeInfo& shape, const ShapeValues& values,
 std::string sizeProblem(const ShapeInfo& shape, const ShapeValues& values,
                         std::string (*optionName)(const char* field))
 {
+    if (const AnnulusShape* a = std::get_if<AnnulusShape>(&values.record); a && a->innerRadius > a->outerRadius)
+        return std::string(shape.name) + ": " + optionName("inner-radius") + " " + formatValue(a->innerRadius, true) +
+               " is more than " + optionName("outer-radius") + " " + formatValue(a->outerRadius, true) +
+               " (the hole fits inside the rim)";
     const bool toroid = std::holds_alternative<SupertoroidShape>(values.record) ||
                         std::holds_alternative<NamedToroidShape>(values.record);
     if (!toroid || values.toroid.tubeRadius <= values.toroid.outerRadius)

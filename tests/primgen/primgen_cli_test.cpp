@@ -331,6 +331,8 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"torus", "--rotate", "400,0,0", "-o", "t.stl"}, "--rotate must be -360 to 360, not 400"},
         {{"torus", "--fit", "-1", "-o", "t.stl"}, "--fit must be 0 to 1000, not -1"},
         {{"scene", "ringview", "--radius", "1", "-o", "t.stl"}, "scene has no option --radius (see primgen scene --help)"},
+        {{"annulus", "--inner-radius", "2", "-o", "t.stl"},
+         "annulus: --inner-radius 2 is more than --outer-radius 1 (the hole fits inside the rim)"},
         {{"supertoroid", "--outer-radius", "1", "--tube-radius", "1.5", "-o", "t.stl"},
          "supertoroid: --tube-radius 1.5 is more than --outer-radius 1 (the tube fits inside the outer radius)"},
     };

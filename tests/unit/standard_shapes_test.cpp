@@ -255,6 +255,13 @@ TEST(StandardShapes, ATorusKnotThroughItselfIsNoSolid)
         ASSERT_NE(m.notSolid, nullptr);
         EXPECT_NE(std::string(m.notSolid).find("through itself"), std::string::npos);
     }
+    // p and q of a common factor run the one knot over itself, however thin its tube.
+    for (const TorusKnotShape& k : {TorusKnotShape{1.0, 0.01, 400, 8, 2, 4}, TorusKnotShape{1.0, 0.01, 400, 8, 3, 3}}) {
+        EXPECT_FALSE(shapeFacts({k, {}}).closed);
+        const Mesh m = shapeSolid({k, {}});
+        ASSERT_NE(m.notSolid, nullptr);
+        EXPECT_NE(std::string(m.notSolid).find("common factor"), std::string::npos) << m.notSolid;
+    }
     EXPECT_TRUE(shapeFacts({TorusKnotShape{}, {}}).closed);
 }
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace prim {
@@ -22,6 +23,28 @@ const char* const parametricSyntax =
     "&& || and c ? a : b";
 
 namespace {
+
+// Where muparser takes an expression that is not one value of u and v: an
+// assignment (u = 2 would change u for the other expressions) or a list of
+// values apart by commas at the top level; npos where it is one value.
+std::size_t notOneValue(const std::string& t, std::string& why)
+{
+    int depth = 0;
+    for (std::size_t k = 0; k < t.size(); k++) {
+        const char c = t[k];
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c == ',' && depth == 0) {
+            why = "one value, not a list apart by commas";
+            return k;
+        }
+        const bool compares = (k > 0 && std::strchr("=<>!", t[k - 1])) || (k + 1 < t.size() && t[k + 1] == '=');
+        if (c == '=' && !compares) {
+            why = "'=' would assign (compare with ==)";
+            return k;
+        }
+    }
+    return std::string::npos;
+}
 
 // The three expressions, parsed, over the variables u and v. Not copied: the
 // parsers hold the variables' addresses.
@@ -49,6 +72,12 @@ struct Formula {
                 failedAxis = names[k];
                 message = e.GetMsg();
                 position = e.GetPos();
+                return;
+            }
+            const std::size_t at = notOneValue(*text[k], message);
+            if (at != std::string::npos) {
+                failedAxis = names[k];
+                position = int(at);
                 return;
             }
         }

@@ -287,6 +287,10 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"parametric", "--y", "1 / (u - 2)", "--u-range", "0,4", "--u-segments", "4", "--u-join", "none", "-o", "z.ply"},
          "parametric: --y is infinite at (u, v) = (2, 0)"},
         {{"parametric", "--x", " ", "-o", "z.ply"}, "--x has an empty expression"},
+        // One value of u and v: no assignment (it would change u for the others), no list.
+        {{"parametric", "--y", "u = 0", "-o", "z.ply"}, "parametric: --y 'u = 0' at character 3: '=' would assign (compare with ==)"},
+        {{"parametric", "--z", "min(u, v), 2", "-o", "z.ply"},
+         "parametric: --z 'min(u, v), 2' at character 10: one value, not a list apart by commas"},
         // Edges joined or poles that do not meet: where, and what would.
         {{"parametric", "--x", "sin(u)*cos(v)", "--y", "cos(u)", "--z", "sin(u)*sin(v)", "--u-range", "0,3.14159265",
           "-o", "z.stl"},

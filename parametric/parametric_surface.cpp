@@ -269,7 +269,7 @@ std::string parametricProblem(const ParametricShape& s, std::string (*optionName
         return name + " " + joinNames[int(e.join)] + ": the ends " + e.across + " = " + number(e.from) + " and " +
                number(e.to) + " do not meet (" + rounded(d, 3) + " apart at " + e.along + " = " +
                rounded(e.alongFrom + e.alongStep * double(at), 6) + "); " +
-               (otherMeets ? "they meet turned over the other way: " + name + " " + joinNames[twisted ? 1 : 2]
+               (otherMeets ? "they meet with " + name + " " + joinNames[twisted ? 1 : 2]
                            : name + " none leaves them open");
     }
     for (const bool last : {false, true}) {

@@ -300,10 +300,10 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
           "--y", "(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)", "--z", "sin(u/2)*sin(v) + cos(u/2)*sin(2*v)",
           "--u-segments", "4", "--v-segments", "4", "-o", "z.stl"},
          "parametric: --u-join wrap: the ends u = 0 and 6.283185307179586 do not meet (2 apart at v = 1.5708); "
-         "they meet turned over the other way: --u-join twisted"},
+         "they meet with --u-join twisted"},
         {{"parametric", "--v-join", "twisted", "-o", "z.stl"},
          "parametric: --v-join twisted: the ends v = 0 and 6.283185307179586 do not meet (2.8 apart at u = 1.5708); "
-         "they meet turned over the other way: --v-join wrap"},
+         "they meet with --v-join wrap"},
         {{"parametric", "--x", "u", "--y", "v", "--z", "0", "--v-join", "none", "--poles", "last", "-o", "z.stl"},
          "parametric: --poles last: the row u = 6.283185307179586 is no point (6.28 across)"},
         // Finite, but more than a file's floats hold once scaled: refused too.

@@ -18,11 +18,38 @@ using namespace faced;
 
 const char* const parametricSyntax =
     "variables u and v; constants pi and e (also _pi, _e); functions sin cos tan asin acos atan atan2(y, x) "
-    "sinh cosh tanh asinh acosh atanh exp ln log (natural) log2 log10 sqrt abs sign rint min(a, b, ...) "
-    "max(a, b, ...) sum(a, b, ...) avg(a, b, ...); operators + - * / ^ (power), comparisons < <= > >= == !=, "
-    "&& || and c ? a : b";
+    "sinh cosh tanh asinh acosh atanh exp ln log (natural) log2 log10 sqrt cbrt abs sign rint floor ceil trunc "
+    "pow(x, y) fmod(x, y) hypot(x, y) min(a, b, ...) max(a, b, ...) sum(a, b, ...) avg(a, b, ...); operators "
+    "+ - * / % (remainder, as fmod) ^ (power), comparisons < <= > >= == !=, && || and c ? a : b";
 
 namespace {
+
+double cbrtOf(double x) { return std::cbrt(x); }
+double floorOf(double x) { return std::floor(x); }
+double ceilOf(double x) { return std::ceil(x); }
+double truncOf(double x) { return std::trunc(x); }
+double powOf(double x, double y) { return std::pow(x, y); }
+double fmodOf(double x, double y) { return std::fmod(x, y); }
+double hypotOf(double x, double y) { return std::hypot(x, y); }
+
+// What every expression takes beside muparser's own: u and v at these
+// addresses, pi and e by those names, and the functions of C's maths library
+// muparser lacks (as Python's math module and JavaScript's Math have them).
+void defineNames(mu::Parser& p, double* u, double* v)
+{
+    p.DefineVar("u", u);
+    p.DefineVar("v", v);
+    p.DefineConst("pi", 3.141592653589793);
+    p.DefineConst("e", 2.718281828459045);
+    p.DefineFun("cbrt", cbrtOf);
+    p.DefineFun("floor", floorOf);
+    p.DefineFun("ceil", ceilOf);
+    p.DefineFun("trunc", truncOf);
+    p.DefineFun("pow", powOf);
+    p.DefineFun("fmod", fmodOf);
+    p.DefineFun("hypot", hypotOf);
+    p.DefineOprt("%", fmodOf, mu::prMUL_DIV);
+}
 
 // Where muparser takes an expression that is not one value of u and v: an
 // assignment (u = 2 would change u for the other expressions) or a list of
@@ -62,10 +89,7 @@ struct Formula {
         for (int k = 0; k < 3; k++) {
             try {
                 mu::Parser& p = axis[k];
-                p.DefineVar("u", &u);
-                p.DefineVar("v", &v);
-                p.DefineConst("pi", 3.141592653589793);
-                p.DefineConst("e", 2.718281828459045);
+                defineNames(p, &u, &v);
                 p.SetExpr(*text[k]);
                 p.Eval();  // parses it whole
             } catch (const mu::Parser::exception_type& e) {
@@ -101,10 +125,7 @@ struct BulkFormula {
         const std::string* text[3] = {&s.x, &s.y, &s.z};
         for (int k = 0; k < 3; k++) {
             mu::Parser& p = axis[k];
-            p.DefineVar("u", u.data());
-            p.DefineVar("v", v.data());
-            p.DefineConst("pi", 3.141592653589793);
-            p.DefineConst("e", 2.718281828459045);
+            defineNames(p, u.data(), v.data());
             p.SetExpr(*text[k]);
         }
     }

@@ -320,9 +320,11 @@ void fields(ParametricShape& s, Visit&& visit)
     visit(range("v-range", "first and last v", 1000.0, 0.01), s.vFrom, s.vTo);
     visit(count("u-segments", "steps over the u range (rows)", 3), s.uSegments);
     visit(count("v-segments", "steps over the v range (columns)", 3), s.vSegments);
-    visit(joinChoice("u-join", "the last u row joins the first: straight (wrap) or turned over (twisted)"), s.uJoin);
+    visit(joinChoice("u-join", "the last u row joins the first: straight (wrap) or turned over (twisted); not "
+                               "where u's ends are poles"),
+          s.uJoin);
     visit(joinChoice("v-join", "the last v column joins the first: straight (wrap) or turned over (twisted)"), s.vJoin);
-    visit(choice("poles", "where u does not join: its first or last row meets in one point",
+    visit(choice("poles", "u's first or last row meets in one point (u's ends then do not join)",
                  {"none", "first", "last", "both"}),
           s.poles);
 }
@@ -889,6 +891,10 @@ std::string shapeProblem(const ShapeInfo& shape, const ShapeValues& values,
 std::string sizeProblem(const ShapeInfo& shape, const ShapeValues& values,
                         std::string (*optionName)(const char* field))
 {
+    if (const AnnulusShape* a = std::get_if<AnnulusShape>(&values.record); a && a->innerRadius > a->outerRadius)
+        return std::string(shape.name) + ": " + optionName("inner-radius") + " " + formatValue(a->innerRadius, true) +
+               " is more than " + optionName("outer-radius") + " " + formatValue(a->outerRadius, true) +
+               " (the hole fits inside the rim)";
     const bool toroid = std::holds_alternative<SupertoroidShape>(values.record) ||
                         std::holds_alternative<NamedToroidShape>(values.record);
     if (!toroid || values.toroid.tubeRadius <= values.toroid.outerRadius)

@@ -129,8 +129,8 @@ std::string shapeProblem(const ShapeInfo& shape, const ShapeValues& values,
                          std::string (*optionName)(const char* field), std::uint64_t limit = maxVertices);
 
 // "" when the shape's sizes agree with each other, else the line that says why
-// not (a toroid's tube wider than its outer radius), naming the fields as
-// `optionName` names them.
+// not (a toroid's tube wider than its outer radius, an annulus's hole than its
+// rim), naming the fields as `optionName` names them.
 std::string sizeProblem(const ShapeInfo& shape, const ShapeValues& values,
                         std::string (*optionName)(const char* field));
 

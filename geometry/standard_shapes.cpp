@@ -8,6 +8,7 @@
 #include <charconv>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <limits>
 #include <unordered_map>
 #include <memory>
@@ -589,10 +590,13 @@ RowGrid torusKnotRows(const TorusKnotShape& s)
     g.rowJoin = Join::Straight;
     g.outward = true;  // along the knot, then round the tube: outward
     const bool sized = s.radius != 0.0 && s.tube != 0.0 && s.tubularSegments >= 3 && s.radialSegments >= 3;
-    const bool clear = sized && s.p >= 1 && s.q >= 1 && knotTubeClear(s);
+    // p and q with a common factor trace one knot several times over.
+    const bool once = s.p >= 1 && s.q >= 1 && std::gcd(s.p, s.q) == 1;
+    const bool clear = sized && once && knotTubeClear(s);
     g.closed = sized && clear;
     g.notClosed = s.tube == 0.0     ? "its tube has no radius"
                   : s.radius == 0.0 ? "it has no radius"
+                  : !once           ? "p and q have a common factor: the knot runs over itself (give p and q with none)"
                   : !clear          ? "its tube passes through itself (a thinner tube, or more tubular segments)"
                                     : nullptr;
     return g;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace prim {
@@ -16,11 +18,60 @@ using namespace faced;
 
 const char* const parametricSyntax =
     "variables u and v; constants pi and e (also _pi, _e); functions sin cos tan asin acos atan atan2(y, x) "
-    "sinh cosh tanh asinh acosh atanh exp ln log (natural) log2 log10 sqrt abs sign rint min(a, b, ...) "
-    "max(a, b, ...) sum(a, b, ...) avg(a, b, ...); operators + - * / ^ (power), comparisons < <= > >= == !=, "
-    "&& || and c ? a : b";
+    "sinh cosh tanh asinh acosh atanh exp ln log (natural) log2 log10 sqrt cbrt abs sign rint floor ceil trunc "
+    "pow(x, y) fmod(x, y) hypot(x, y) min(a, b, ...) max(a, b, ...) sum(a, b, ...) avg(a, b, ...); operators "
+    "+ - * / % (remainder, as fmod) ^ (power), comparisons < <= > >= == !=, && || and c ? a : b";
 
 namespace {
+
+double cbrtOf(double x) { return std::cbrt(x); }
+double floorOf(double x) { return std::floor(x); }
+double ceilOf(double x) { return std::ceil(x); }
+double truncOf(double x) { return std::trunc(x); }
+double powOf(double x, double y) { return std::pow(x, y); }
+double fmodOf(double x, double y) { return std::fmod(x, y); }
+double hypotOf(double x, double y) { return std::hypot(x, y); }
+
+// What every expression takes beside muparser's own: u and v at these
+// addresses, pi and e by those names, and the functions of C's maths library
+// muparser lacks (as Python's math module and JavaScript's Math have them).
+void defineNames(mu::Parser& p, double* u, double* v)
+{
+    p.DefineVar("u", u);
+    p.DefineVar("v", v);
+    p.DefineConst("pi", 3.141592653589793);
+    p.DefineConst("e", 2.718281828459045);
+    p.DefineFun("cbrt", cbrtOf);
+    p.DefineFun("floor", floorOf);
+    p.DefineFun("ceil", ceilOf);
+    p.DefineFun("trunc", truncOf);
+    p.DefineFun("pow", powOf);
+    p.DefineFun("fmod", fmodOf);
+    p.DefineFun("hypot", hypotOf);
+    p.DefineOprt("%", fmodOf, mu::prMUL_DIV);
+}
+
+// Where muparser takes an expression that is not one value of u and v: an
+// assignment (u = 2 would change u for the other expressions) or a list of
+// values apart by commas at the top level; npos where it is one value.
+std::size_t notOneValue(const std::string& t, std::string& why)
+{
+    int depth = 0;
+    for (std::size_t k = 0; k < t.size(); k++) {
+        const char c = t[k];
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (c == ',' && depth == 0) {
+            why = "one value, not a list apart by commas";
+            return k;
+        }
+        const bool compares = (k > 0 && std::strchr("=<>!", t[k - 1])) || (k + 1 < t.size() && t[k + 1] == '=');
+        if (c == '=' && !compares) {
+            why = "'=' would assign (compare with ==)";
+            return k;
+        }
+    }
+    return std::string::npos;
+}
 
 // The three expressions, parsed, over the variables u and v. Not copied: the
 // parsers hold the variables' addresses.
@@ -38,16 +89,19 @@ struct Formula {
         for (int k = 0; k < 3; k++) {
             try {
                 mu::Parser& p = axis[k];
-                p.DefineVar("u", &u);
-                p.DefineVar("v", &v);
-                p.DefineConst("pi", 3.141592653589793);
-                p.DefineConst("e", 2.718281828459045);
+                defineNames(p, &u, &v);
                 p.SetExpr(*text[k]);
                 p.Eval();  // parses it whole
             } catch (const mu::Parser::exception_type& e) {
                 failedAxis = names[k];
                 message = e.GetMsg();
                 position = e.GetPos();
+                return;
+            }
+            const std::size_t at = notOneValue(*text[k], message);
+            if (at != std::string::npos) {
+                failedAxis = names[k];
+                position = int(at);
                 return;
             }
         }
@@ -71,10 +125,7 @@ struct BulkFormula {
         const std::string* text[3] = {&s.x, &s.y, &s.z};
         for (int k = 0; k < 3; k++) {
             mu::Parser& p = axis[k];
-            p.DefineVar("u", u.data());
-            p.DefineVar("v", v.data());
-            p.DefineConst("pi", 3.141592653589793);
-            p.DefineConst("e", 2.718281828459045);
+            defineNames(p, u.data(), v.data());
             p.SetExpr(*text[k]);
         }
     }
@@ -99,27 +150,29 @@ struct ParametricRows {
 
 Join join(EdgeJoin j) { return j == EdgeJoin::Wrap ? Join::Straight : j == EdgeJoin::Twisted ? Join::Twisted : Join::None; }
 
+// u's join: none where either end is a pole.
+EdgeJoin uJoinOf(const ParametricShape& s) { return s.poles == PoleEnds::None ? s.uJoin : EdgeJoin::None; }
+
 ParametricRows parametricRows(const ParametricShape& s)
 {
     ParametricRows p;
     RowGrid& g = p.grid;
     if (s.uSegments < 1 || s.vSegments < 1)
         return p;
+    const EdgeJoin uJoin = uJoinOf(s);
     g.rows = s.uSegments + 1LL;
     g.columns = s.vSegments + 1LL;
-    g.rowJoin = join(s.uJoin);
+    g.rowJoin = join(uJoin);
     g.columnJoin = join(s.vJoin);
-    if (s.uJoin == EdgeJoin::None) {
-        if (s.poles == PoleEnds::First || s.poles == PoleEnds::Both)
-            g.poles[0] = 0;
-        if (s.poles == PoleEnds::Last || s.poles == PoleEnds::Both)
-            g.poles[1] = g.rows - 1;
-    }
+    if (s.poles == PoleEnds::First || s.poles == PoleEnds::Both)
+        g.poles[0] = 0;
+    if (s.poles == PoleEnds::Last || s.poles == PoleEnds::Both)
+        g.poles[1] = g.rows - 1;
     p.uStep = (s.uTo - s.uFrom) / double(s.uSegments);
     p.vStep = (s.vTo - s.vFrom) / double(s.vSegments);
-    const bool uClosed = s.uJoin != EdgeJoin::None || s.poles == PoleEnds::Both;
+    const bool uClosed = uJoin != EdgeJoin::None || s.poles == PoleEnds::Both;
     const bool vClosed = s.vJoin != EdgeJoin::None;
-    const bool twisted = s.uJoin == EdgeJoin::Twisted || s.vJoin == EdgeJoin::Twisted;
+    const bool twisted = uJoin == EdgeJoin::Twisted || s.vJoin == EdgeJoin::Twisted;
     const bool area = s.uFrom != s.uTo && s.vFrom != s.vTo;
     g.closed = uClosed && vClosed && !twisted && area && s.uSegments >= 2 && s.vSegments >= 3;
     if (uClosed && vClosed && twisted)
@@ -163,10 +216,22 @@ std::string parametricProblem(const ParametricShape& s, std::string (*optionName
         return optionName(f.failedAxis) + " " + quote(text) + " " + where + ": " + why;
     }
     const ParametricRows p = parametricRows(s);
-    for (long long r = 0; r < p.grid.rows; r++)
-        for (long long c = 0; c < p.grid.columns; c++) {
+    const long long rows = p.grid.rows, columns = p.grid.columns;
+    // The edges the joins and poles put together, and the size of it all.
+    std::vector<Vec> firstRow, lastRow, firstColumn, lastColumn;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (long long r = 0; r < rows; r++)
+        for (long long c = 0; c < columns; c++) {
             const double u = s.uFrom + p.uStep * double(r), v = s.vFrom + p.vStep * double(c);
             const Vec q = f.at(u, v);
+            for (std::vector<Vec>* edge : {r == 0 ? &firstRow : nullptr, r == rows - 1 ? &lastRow : nullptr,
+                                           c == 0 ? &firstColumn : nullptr, c == columns - 1 ? &lastColumn : nullptr})
+                if (edge)
+                    edge->push_back(q);
+            for (int k = 0; k < 3; k++) {
+                lo[k] = std::min(lo[k], q[std::size_t(k)]);
+                hi[k] = std::max(hi[k], q[std::size_t(k)]);
+            }
             for (int k = 0; k < 3; k++) {
                 const double c = q[std::size_t(k)];
                 if (std::isfinite(c) && std::abs(c) <= parametricLimit)
@@ -179,6 +244,67 @@ std::string parametricProblem(const ParametricShape& s, std::string (*optionName
                        number(u) + ", " + number(v) + ")";
             }
         }
+    if (!drawn(p.grid))
+        return "";
+    // Edges the user joins must meet: within a thousandth of the surface's size.
+    const double size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    const double near = 1e-3 * size;
+    const auto apart = [](Vec a, Vec b) { return std::sqrt(dot(a - b, a - b)); };
+    // The largest distance between two edges' points, the second turned over or
+    // not, and where along the first.
+    const auto gap = [&](const std::vector<Vec>& a, const std::vector<Vec>& b, bool turned, std::size_t& at) {
+        double most = 0.0;
+        for (std::size_t k = 0; k < a.size(); k++) {
+            const double d = apart(a[k], b[turned ? b.size() - 1 - k : k]);
+            if (d > most)
+                most = d, at = k;
+        }
+        return most;
+    };
+    const auto rounded = [](double x, int digits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*g", digits, x);
+        return std::string(text);
+    };
+    static const char* const joinNames[] = {"none", "wrap", "twisted"};
+    struct Edge {
+        const char* field;
+        EdgeJoin join;
+        const std::vector<Vec>&first, &last;
+        const char* along;   // the variable along the edges
+        const char* across;  // the variable whose ends they are
+        double from, to, alongFrom, alongStep;
+    };
+    const Edge edges[] = {{"u-join", uJoinOf(s), firstRow, lastRow, "v", "u", s.uFrom, s.uTo, s.vFrom, p.vStep},
+                          {"v-join", s.vJoin, firstColumn, lastColumn, "u", "v", s.vFrom, s.vTo, s.uFrom, p.uStep}};
+    for (const Edge& e : edges) {
+        if (e.join == EdgeJoin::None)
+            continue;
+        std::size_t at = 0, other = 0;
+        const bool twisted = e.join == EdgeJoin::Twisted;
+        const double d = gap(e.last, e.first, twisted, at);
+        if (d <= near)
+            continue;
+        const std::string name = optionName(e.field);
+        const bool otherMeets = gap(e.last, e.first, !twisted, other) <= near;
+        return name + " " + joinNames[int(e.join)] + ": the ends " + e.across + " = " + number(e.from) + " and " +
+               number(e.to) + " do not meet (" + rounded(d, 3) + " apart at " + e.along + " = " +
+               rounded(e.alongFrom + e.alongStep * double(at), 6) + "); " +
+               (otherMeets ? "they meet with " + name + " " + joinNames[twisted ? 1 : 2]
+                           : name + " none leaves them open");
+    }
+    for (const bool last : {false, true}) {
+        if (s.poles != PoleEnds::Both && s.poles != (last ? PoleEnds::Last : PoleEnds::First))
+            continue;
+        const std::vector<Vec>& row = last ? lastRow : firstRow;
+        double most = 0.0;
+        for (const Vec& q : row)
+            most = std::max(most, apart(q, row.front()));
+        if (most > near)
+            return optionName("poles") + " " + (s.poles == PoleEnds::Both ? "both" : last ? "last" : "first") +
+                   ": the row u = " + number(last ? s.uTo : s.uFrom) + " is no point (" + rounded(most, 3) +
+                   " across)";
+    }
     return "";
 }
 

@@ -124,9 +124,12 @@ std::string shapeHelp(const ShapeInfo& shape)
          std::to_string(maxVertices) + " vertices.\n";
     if (std::any_of(shape.fields.begin(), shape.fields.end(), [](const Field& f) { return f.kind == FieldKind::Text; }))
         s += "\n" + wrapped(std::string("Expressions (parsed by muparser, never run as code) take ") + parametricSyntax +
-                            ". One that does not parse is refused with where its fault is, a point that is NaN or "
-                            "infinite with its (u, v); nothing is written. With every edge joined (or a pole) and "
-                            "no twisted join the surface is a solid, turned to face outward.") +
+                            ". Each is one value (no assignment, no list). One that does not parse is refused with "
+                            "where its fault is, a point that is NaN or "
+                            "infinite with its (u, v), edges joined or a pole whose points do not meet with where; "
+                            "nothing is written. --poles makes u's ends points, not joined. With every edge "
+                            "joined (or a pole) and no twisted join the surface is a solid, turned to face "
+                            "outward.") +
              "\nA Klein bottle:\n"
              "  primgen parametric --x '(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)' \\\n"
              "    --y '(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)' \\\n"

@@ -287,6 +287,25 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"parametric", "--y", "1 / (u - 2)", "--u-range", "0,4", "--u-segments", "4", "--u-join", "none", "-o", "z.ply"},
          "parametric: --y is infinite at (u, v) = (2, 0)"},
         {{"parametric", "--x", " ", "-o", "z.ply"}, "--x has an empty expression"},
+        // One value of u and v: no assignment (it would change u for the others), no list.
+        {{"parametric", "--y", "u = 0", "-o", "z.ply"}, "parametric: --y 'u = 0' at character 3: '=' would assign (compare with ==)"},
+        {{"parametric", "--z", "min(u, v), 2", "-o", "z.ply"},
+         "parametric: --z 'min(u, v), 2' at character 10: one value, not a list apart by commas"},
+        // Edges joined or poles that do not meet: where, and what would.
+        {{"parametric", "--x", "sin(u)*cos(v)", "--y", "cos(u)", "--z", "sin(u)*sin(v)", "--u-range", "0,3.14159265",
+          "-o", "z.stl"},
+         "parametric: --u-join wrap: the ends u = 0 and 3.14159265 do not meet (2 apart at v = 0); --u-join none "
+         "leaves them open"},
+        {{"parametric", "--x", "(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)",
+          "--y", "(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)", "--z", "sin(u/2)*sin(v) + cos(u/2)*sin(2*v)",
+          "--u-segments", "4", "--v-segments", "4", "-o", "z.stl"},
+         "parametric: --u-join wrap: the ends u = 0 and 6.283185307179586 do not meet (2 apart at v = 1.5708); "
+         "they meet with --u-join twisted"},
+        {{"parametric", "--v-join", "twisted", "-o", "z.stl"},
+         "parametric: --v-join twisted: the ends v = 0 and 6.283185307179586 do not meet (2.8 apart at u = 1.5708); "
+         "they meet with --v-join wrap"},
+        {{"parametric", "--x", "u", "--y", "v", "--z", "0", "--v-join", "none", "--poles", "last", "-o", "z.stl"},
+         "parametric: --poles last: the row u = 6.283185307179586 is no point (6.28 across)"},
         // Finite, but more than a file's floats hold once scaled: refused too.
         {{"parametric", "--z", "1e300 * u", "--u-range", "1,2", "-o", "z.stl"},
          "parametric: --z is 1e+300, beyond -1e+30 to 1e+30 at (u, v) = (1, 0)"},
@@ -316,6 +335,8 @@ TEST(PrimgenCli, BadInputGetsOneLineNamingWhatIsWrongAndStatusTwo)
         {{"torus", "--rotate", "400,0,0", "-o", "t.stl"}, "--rotate must be -360 to 360, not 400"},
         {{"torus", "--fit", "-1", "-o", "t.stl"}, "--fit must be 0 to 1000, not -1"},
         {{"scene", "ringview", "--radius", "1", "-o", "t.stl"}, "scene has no option --radius (see primgen scene --help)"},
+        {{"annulus", "--inner-radius", "2", "-o", "t.stl"},
+         "annulus: --inner-radius 2 is more than --outer-radius 1 (the hole fits inside the rim)"},
         {{"supertoroid", "--outer-radius", "1", "--tube-radius", "1.5", "-o", "t.stl"},
          "supertoroid: --tube-radius 1.5 is more than --outer-radius 1 (the tube fits inside the outer radius)"},
     };

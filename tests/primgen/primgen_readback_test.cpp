@@ -372,6 +372,19 @@ TEST(PrimgenReadBack, EveryShapeInEveryFormatHoldsTheFloatsOfItsGlStream)
         {"sq-star", {{"u-segments", {9}}, {"v-segments", {10}}}},  // huge and NaN normals
         {"sq-cylinder", {}},
         {"sq-pinched-torus", {}},
+        // The standard primitives and a formula surface: closed, open and one-sided.
+        {"box", {{"width-segments", {2}}, {"depth", {3}}}},
+        {"cylinder", {{"radial-segments", {9}}, {"theta-length", {4}}}},
+        {"plane", {{"height-segments", {3}}}},
+        {"disk", {{"segments", {5}}}},
+        {"annulus", {{"phi-segments", {2}}}},
+        {"capsule", {}},
+        {"icosphere", {{"subdivisions", {1}}}},
+        {"dodecahedron", {{"detail", {1}}}},
+        {"torus-knot", {{"tubular-segments", {30}}, {"radial-segments", {4}}}},
+        {"mobius-strip", {{"segments", {12}}}},
+        {"lathe", {{"segments", {6}}}},
+        {"parametric", {{"u-segments", {8}}, {"v-segments", {6}}}},
     };
     for (const ShapeCase& c : cases) {
         const ShapeInfo& shape = *findShape(c.shape);

@@ -110,8 +110,8 @@ for shape in pg.shapes():
 # Blender too; a fault is refused with the module's words, and nothing added.
 for what, operator, kwargs, made in [
     ("sphere by its poles", bpy.ops.mesh.parametric_parametric_add,
-     dict(x="2*sin(u)*cos(v)", y="2*cos(u)", z="2*sin(u)*sin(v)", u_range=(0.0, 3.0), u_join="none", poles="both"),
-     lambda: pg.parametric(x="2*sin(u)*cos(v)", y="2*cos(u)", z="2*sin(u)*sin(v)", u_range=(0.0, 3.0),
+     dict(x="2*sin(u)*cos(v)", y="2*cos(u)", z="2*sin(u)*sin(v)", u_range=(0.0, 3.14159265), u_join="none", poles="both"),
+     lambda: pg.parametric(x="2*sin(u)*cos(v)", y="2*cos(u)", z="2*sin(u)*sin(v)", u_range=(0.0, 3.14159265),
                            u_join="none", poles="both")),
     ("Klein bottle", bpy.ops.mesh.parametric_parametric_add,
      dict(x="(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)", y="(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)",

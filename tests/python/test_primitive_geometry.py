@@ -308,6 +308,14 @@ def test_lathe_and_formula_surfaces_from_python():
         pg.parametric(x="sqrt(u - 1)")
     with pytest.raises(TypeError):
         pg.parametric(x=1.0)
+    # Edges left joined that do not meet, and an assignment, as primgen refuses them.
+    with pytest.raises(ValueError, match=r"^parametric: u_join wrap: the ends u = 0 and 3.14159265 do not meet "
+                                         r"\(2 apart at v = 0\); u_join none leaves them open$"):
+        pg.parametric(x="sin(u)*cos(v)", y="cos(u)", z="sin(u)*sin(v)", u_range=(0, 3.14159265))
+    with pytest.raises(ValueError, match=r"x 'u=1' at character 2: '=' would assign"):
+        pg.parametric(x="u=1")
+    sphere = pg.parametric(x="sin(u)*cos(v)", y="cos(u)", z="sin(u)*sin(v)", u_range=(0, 3.14159265), poles="both")
+    assert sphere.info()["closed"] and sphere.info()["euler"] == 2
 
 
 def test_the_vertex_limit_names_the_counts():

@@ -143,6 +143,8 @@ def exact_volumes():
     for name, v in exact.items():
         table[name] = (v, v * (1 - 2e-6))
     table["icosphere"] = inscribed(sphere, 2 * PI / 45, 3)
+    # The formula surface's default, a torus of radii 1 and 0.4 in 64 x 32 steps.
+    table["parametric"] = inscribed(2 * PI * PI * 0.16, 2 * PI / 32, 3)
     # globeview's four spheres, radii 0.9, 1, 0.6 and 1.1 at density 100.
     for k, r in enumerate([0.9, 1.0, 0.6, 1.1]):
         table["globeview_%d" % (k + 1)] = inscribed(sphere * r ** 3, 2 * PI / 100, 3)

@@ -765,12 +765,13 @@ TEST_F(PrimviewDriver, AFormulaIsTypedAsTextAndCheckedBeforeAnythingIsBuilt)
         type("\r" + std::string(40, '\b') + text + "\r");
         EXPECT_FALSE(explorer.editing) << row << ": " << explorer.message;
     }
-    selectRow("u-range", 1);
-    type("\r3.14159265\r");
     selectRow("u-join");
     stepParam(-1);  // none
     selectRow("poles");
     stepParam(3);  // both
+    selectRow("u-range", 1);
+    type("\r3.14159265\r");
+    EXPECT_FALSE(explorer.editing) << explorer.message;
     frame();
     EXPECT_EQ(lastRequest() > requests, true);
     const MeshReport r = meshReport(explorer.mesh);

@@ -124,7 +124,7 @@ TEST(ShapeGrid, FactsAreWhatIsSentAndWhatTheSolidIs)
         const bool toroidal = std::visit([](const auto& s) {
             using S = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<S, ParametricShape>)
-                return s.uJoin != EdgeJoin::None;  // a torus, or a sphere by poles
+                return s.uJoin != EdgeJoin::None && s.poles == PoleEnds::None;  // a torus, or a sphere by poles
             else
                 return std::is_same_v<S, TorusShape> || std::is_same_v<S, BandShape> ||
                        std::is_same_v<S, SupertoroidShape> || std::is_same_v<S, NamedToroidShape> ||

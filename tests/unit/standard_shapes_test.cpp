@@ -255,6 +255,13 @@ TEST(StandardShapes, ATorusKnotThroughItselfIsNoSolid)
         ASSERT_NE(m.notSolid, nullptr);
         EXPECT_NE(std::string(m.notSolid).find("through itself"), std::string::npos);
     }
+    // p and q of a common factor run the one knot over itself, however thin its tube.
+    for (const TorusKnotShape& k : {TorusKnotShape{1.0, 0.01, 400, 8, 2, 4}, TorusKnotShape{1.0, 0.01, 400, 8, 3, 3}}) {
+        EXPECT_FALSE(shapeFacts({k, {}}).closed);
+        const Mesh m = shapeSolid({k, {}});
+        ASSERT_NE(m.notSolid, nullptr);
+        EXPECT_NE(std::string(m.notSolid).find("common factor"), std::string::npos) << m.notSolid;
+    }
     EXPECT_TRUE(shapeFacts({TorusKnotShape{}, {}}).closed);
 }
 
@@ -291,6 +298,9 @@ TEST(ParametricShapes, TheJoinsSayWhatTheSurfaceIs)
         {"sphere by poles", formula("sin(u)*cos(v)", "cos(u)", "sin(u)*sin(v)", pi, 2 * pi, EdgeJoin::None,
                                     EdgeJoin::Wrap, PoleEnds::Both),
          true, 4.0 / 3 * pi, 2},
+        {"sphere by poles alone (u's ends are not joined then)",
+         formula("sin(u)*cos(v)", "cos(u)", "sin(u)*sin(v)", pi, 2 * pi, EdgeJoin::Wrap, EdgeJoin::Wrap, PoleEnds::Both),
+         true, 4.0 / 3 * pi, 2},
         {"sphere, v turned", formula("sin(u)*cos(-v)", "cos(u)", "sin(u)*sin(-v)", pi, 2 * pi, EdgeJoin::None,
                                      EdgeJoin::Wrap, PoleEnds::Both),
          true, 4.0 / 3 * pi, 2},
@@ -317,24 +327,26 @@ TEST(ParametricShapes, TheJoinsSayWhatTheSurfaceIs)
         }
     }
     // The Klein bottle: no edge left open, some turned against their neighbours, and it says why.
-    const Mesh klein = shapeSolid({cases[3].shape, {}});
+    const Mesh klein = shapeSolid({cases[4].shape, {}});
     EXPECT_EQ(meshReport(klein).boundaryEdges, 0u);
     EXPECT_GT(meshReport(klein).misorientedEdges, 0u);
     ASSERT_NE(klein.notSolid, nullptr);
     EXPECT_NE(std::string(klein.notSolid).find("one-sided"), std::string::npos);
     // The sheet: open all round, faces as du x dv.
-    expectFacesAgreeWithNormals(shapeSolid({cases[4].shape, {}}), "helicoid");
+    expectFacesAgreeWithNormals(shapeSolid({cases[5].shape, {}}), "helicoid");
 }
 
 // Every function and constant the help lists parses.
 TEST(ParametricShapes, TheHelpsFunctionsParse)
 {
     for (const char* e : {"sin(u)+cos(v)+tan(u)", "asin(0.5)+acos(0.5)+atan(u)+atan2(u, v)", "sinh(u)+cosh(v)+tanh(u)",
-                          "asinh(u)+acosh(2)+atanh(0.5)", "exp(u)+ln(2)+log(2)+log2(2)+log10(2)", "sqrt(2)+abs(u)",
+                          "asinh(u)+acosh(2)+atanh(0.5)", "exp(u)+ln(2)+log(2)+log2(2)+log10(2)", "sqrt(2)+abs(u)+cbrt(u)",
+                          "floor(u)+ceil(v)+trunc(u)+pow(u, 2)+fmod(u, 2)+hypot(u, v)+u % 2",
                           "sign(u)+rint(u)", "min(u, v, 1)+max(u, v)+sum(u, v)+avg(u, v)", "pi+e+_pi+_e",
                           "u^2 + (u < v ? 1 : 0) + (u <= v && v >= u || u != v) + (u == v) + (u > v)"}) {
         ParametricShape p;
         p.x = e;
+        p.uJoin = p.vJoin = EdgeJoin::None;  // the values need not meet across the range
         EXPECT_EQ(parametricProblem(p, [](const char* f) { return std::string("--") + f; },
                                     [](const std::string& t) { return t; }),
                   "")
@@ -349,6 +361,37 @@ TEST(ParametricShapes, TheHelpsFunctionsParse)
                 EXPECT_NE(std::string(parametricSyntax).find(text.substr(from, at - from)), std::string::npos) << e;
             }
         }
+    }
+}
+
+// The functions added to muparser's are C's, and % is fmod at the rank of * and /.
+TEST(ParametricShapes, TheAddedFunctionsAreCsMaths)
+{
+    const struct {
+        const char* x;
+        double (*f)(double);
+    } cases[] = {
+        {"floor(u)", [](double u) { return std::floor(u); }},
+        {"ceil(u)", [](double u) { return std::ceil(u); }},
+        {"trunc(-u)", [](double u) { return std::trunc(-u); }},
+        {"cbrt(-u)", [](double u) { return std::cbrt(-u); }},
+        {"pow(u, 3)", [](double u) { return std::pow(u, 3.0); }},
+        {"hypot(u, 2)", [](double u) { return std::hypot(u, 2.0); }},
+        {"fmod(u, 2)", [](double u) { return std::fmod(u, 2.0); }},
+        {"-u % 2", [](double u) { return std::fmod(-u, 2.0); }},
+        {"1 + 3 * u % 2", [](double u) { return 1 + std::fmod(3 * u, 2.0); }},
+        {"u % 2 ^ 2", [](double u) { return std::fmod(u, 4.0); }},
+    };
+    for (const auto& c : cases) {
+        ParametricShape p;
+        p.x = c.x, p.y = "v", p.z = "0";
+        p.uFrom = 0.5, p.uTo = 6.5, p.uSegments = 4;  // u = 0.5, 2, 3.5, 5, 6.5
+        p.vFrom = 0.0, p.vTo = 1.0, p.vSegments = 3;
+        p.uJoin = p.vJoin = EdgeJoin::None;
+        const FacedSurface s = surfaceOf(p);
+        ASSERT_EQ(s.positions.size(), 3u * 5 * 4) << c.x;
+        for (int r = 0; r <= 4; r++)
+            EXPECT_EQ(s.positions[3 * std::size_t(r) * 4], float(c.f(0.5 + 1.5 * r))) << c.x << " at u " << 0.5 + 1.5 * r;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shape_catalog.h"
 
 #include "grid_solid.h"
+#include "solid_check.h"
 
 #include <charconv>
 #include <climits>
@@ -436,10 +437,12 @@ Mesh shapeSolid(const ShapeValues& values, SolidStats* stats)
         return general;
     }
     place(solid.mesh, values.placement);
+    settleSolid(solid.mesh);
     if (stats) {
         *stats = SolidStats{};
         stats->verticesIn = std::size_t(shapeFacts(values).vertices);
         stats->positions = positionCount(solid.mesh);
+        stats->newVertices = solid.newVertices;
     }
     return std::move(solid.mesh);
 }

@@ -16,7 +16,7 @@ VIEWERS_TEST_PACKAGES=(
   libgtest-dev valgrind
   dpkg-dev groff-base
   libassimp-dev nodejs chromium
-  prusa-slicer admesh blender python3-numpy
+  prusa-slicer admesh blender python3-numpy libcgal-dev openscad
   python3-pytest
 )
 

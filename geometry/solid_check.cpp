@@ -1,0 +1,121 @@
+#include "solid_check.h"
+
+#include "face_geometry.h"
+#include "mesh_edges.h"
+#include "mesh_report.h"
+#include "weld.h"
+#include "welded_solid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace prim {
+
+const char* const noInside = "it has no inside (its volume is 0: a flat or doubled surface)";
+const char* const pinchedSheets = "two sheets of its surface meet at one point";
+const char* const unmatchedEdges = "its faces do not meet two at every edge";
+
+namespace {
+
+using namespace detail;
+
+// Whether two positions are one float (grid nodes apart that round together,
+// a placement that rounds close points together), next to each other or not.
+bool hasEqualPositions(const Mesh& m, std::size_t positions)
+{
+    const std::vector<float> points(m.positions.begin(), m.positions.begin() + std::ptrdiff_t(3 * positions));
+    const std::vector<std::uint32_t> first = firstEqualPoints(points);
+    for (std::size_t p = 0; p < first.size(); p++)
+        if (first[p] != p)
+            return true;
+    return false;
+}
+
+// Whether some position's faces make more than one fan: walking round it from
+// one face across the edges it shares with the next, not every face is met.
+// The edges are known to be on two faces each, run opposite ways.
+bool hasPinchVertex(const Faces& f, const EdgeIndex& e, std::size_t positions)
+{
+    std::vector<unsigned char> pinched(blocks(positions), 0);
+    parallelFor(positions, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end && !pinched[block]; v++) {
+            const std::uint32_t first = e.start[v], count = e.start[v + 1] - first;
+            if (count < 3)
+                continue;
+            // From half-edge h (v to b) of face (v, b, c), the next face round v
+            // is the one with the half-edge v to c.
+            std::uint32_t h = e.out[first], met = 0;
+            do {
+                const std::uint32_t c = f.pos(h - h % 3 + (h % 3 + 2) % 3);
+                std::uint32_t next = none;
+                e.edges(std::uint32_t(v), c, [&](std::uint32_t g) { next = g; });
+                h = next;
+                met++;
+            } while (h != none && h != e.out[first] && met <= count);
+            pinched[block] = met != count;
+        }
+    });
+    return std::any_of(pinched.begin(), pinched.end(), [](unsigned char p) { return p != 0; });
+}
+
+double signedVolume(const Mesh& m, const Faces& f)
+{
+    std::vector<double> sums(blocks(f.count()), 0.0);
+    parallelFor(f.count(), [&](std::size_t block, std::size_t begin, std::size_t end) {
+        for (std::size_t face = begin; face < end; face++)
+            sums[block] += faceVolume6(f, m.positions, face);
+    });
+    double total = 0.0;
+    for (double s : sums)
+        total += s;
+    return total / 6.0;
+}
+
+} // namespace
+
+void settleSolid(Mesh& m)
+{
+    if (m.triangles.empty() || m.positionIds.empty())
+        return;
+    if (hasEqualPositions(m, positionCount(m))) {
+        const bool closed = m.closed, crosses = m.selfIntersecting;
+        const char* notSolid = m.notSolid;
+        m = weldedSolid(std::move(m), nullptr, closed);
+        m.selfIntersecting = crosses;
+        if (notSolid)
+            m.closed = false;  // what the grid says has no inside stays none
+        m.notSolid = m.closed ? nullptr : notSolid ? notSolid : closed ? unmatchedEdges : nullptr;
+    }
+    if (!m.closed)
+        return;
+    const std::size_t positions = positionCount(m);
+    const Faces f{m.triangles, m.positionIds};
+    const EdgeIndex index(f, positions);
+    const EdgeCounts edges = countEdges(f, index);
+    const char* why = nullptr;
+    if (edges.boundary > 0 || edges.nonManifold > 0 || edges.misoriented > 0)
+        why = unmatchedEdges;
+    else if (hasPinchVertex(f, index, positions))
+        why = pinchedSheets;
+    else {
+        // An inside: a volume that is not lost in the rounding of the box's size.
+        float low[3], high[3];
+        for (int k = 0; k < 3; k++)
+            low[k] = high[k] = m.positions[std::size_t(k)];
+        for (std::size_t p = 0; p < positions; p++)
+            for (int k = 0; k < 3; k++) {
+                low[k] = std::min(low[k], m.positions[3 * p + std::size_t(k)]);
+                high[k] = std::max(high[k], m.positions[3 * p + std::size_t(k)]);
+            }
+        const double d = std::hypot(double(high[0]) - low[0], double(high[1]) - low[1], double(high[2]) - low[2]);
+        if (!(signedVolume(m, f) > 1e-9 * d * d * d))
+            why = noInside;
+    }
+    if (why) {
+        m.closed = false;
+        m.notSolid = why;
+    }
+}
+
+} // namespace prim

@@ -123,14 +123,14 @@ std::uint32_t GridSolidBuilder::firstSent(long long node, float x, float y, floa
             std::copy_n(currentTex, 2, &texCoords[2 * id]);
         if (pointRecord)
             *pointRecord = std::uint32_t(id);  // the point's own node, never sent (a cap's centre at column 0)
-        if (isPoleRow(topology, cursor.nodeRow))
+        if (onePoleNode())
             addPoleNode(std::uint32_t(id), x, y, z);
         return std::uint32_t(id);
     }
     // Another node of a position already made: its record, where the values agree.
     const std::uint32_t first = *pointRecord;
     const std::uint32_t position = first & extraFlag ? extraPosition[first & ~extraFlag] : first;
-    if (isPoleRow(topology, cursor.nodeRow))
+    if (onePoleNode())
         addPoleNode(position, x, y, z);
     const auto same = [&](const float* n, const float* t) {
         return near(current, n, 3) && (!textured || near(currentTex, t, 2));
@@ -148,6 +148,13 @@ std::uint32_t GridSolidBuilder::firstSent(long long node, float x, float y, floa
     if (textured)
         extraTexCoords.insert(extraTexCoords.end(), currentTex, currentTex + 2);
     return std::uint32_t(count) | extraFlag;
+}
+
+bool GridSolidBuilder::onePoleNode() const
+{
+    // A wrapped row's last column is its first again: counted once.
+    return isPoleRow(topology, cursor.nodeRow) &&
+           (topology.columnPeriod <= 0 || cursor.nodeColumn < topology.columnPeriod);
 }
 
 void GridSolidBuilder::addPoleNode(std::uint32_t position, float x, float y, float z)

@@ -72,6 +72,67 @@ double signedVolume(const Mesh& m, const Faces& f)
     return total / 6.0;
 }
 
+// The area vector of face t (three record ids), in double.
+Vec faceArea(const Mesh& m, const std::uint32_t* t)
+{
+    const Vec a = at(m.positions, t[0]), b = at(m.positions, t[1]), c = at(m.positions, t[2]);
+    return cross(minus(b, a), minus(c, a));
+}
+
+// Each record's normal turned the way of its faces: where it points against
+// the summed area vectors of the faces at that record (a drawn normal facing
+// inward, a band's seam), it is that sum made unit length. A normal that
+// cannot be lit (zero, not finite) is left to the writers (normals.h).
+void normalsWithFaces(Mesh& m)
+{
+    const std::size_t faces = m.triangles.size() / 3;
+    // The records some face disagrees with, block by block.
+    std::vector<std::vector<std::uint32_t>> suspects(blocks(faces));
+    parallelFor(faces, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        for (std::size_t f = begin; f < end; f++) {
+            const std::uint32_t* t = &m.triangles[3 * f];
+            const Vec area = faceArea(m, t);
+            for (int k = 0; k < 3; k++)
+                if (dot(at(m.normals, t[k]), area) < 0)
+                    suspects[block].push_back(t[k]);
+        }
+    });
+    std::vector<std::uint32_t> records;
+    for (const auto& s : suspects)
+        records.insert(records.end(), s.begin(), s.end());
+    if (records.empty())
+        return;
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    std::vector<Vec> sums(records.size(), Vec{0, 0, 0});
+    std::vector<unsigned char> suspect(m.vertexCount(), 0);
+    for (const std::uint32_t r : records)
+        suspect[r] = 1;
+    for (std::size_t f = 0; f < faces; f++) {
+        const std::uint32_t* t = &m.triangles[3 * f];
+        for (int k = 0; k < 3; k++) {
+            if (!suspect[t[k]])
+                continue;
+            const auto found = std::lower_bound(records.begin(), records.end(), t[k]);
+            if (found == records.end() || *found != t[k])
+                continue;
+            const Vec area = faceArea(m, t);
+            Vec& sum = sums[std::size_t(found - records.begin())];
+            sum = {sum.x + area.x, sum.y + area.y, sum.z + area.z};
+        }
+    }
+    for (std::size_t k = 0; k < records.size(); k++) {
+        float* n = &m.normals[3 * std::size_t(records[k])];
+        const Vec sum = sums[k];
+        const double length = std::sqrt(dot(sum, sum));
+        if (dot(at(m.normals, records[k]), sum) < 0 && length > 0 && std::isfinite(length)) {
+            n[0] = float(sum.x / length);
+            n[1] = float(sum.y / length);
+            n[2] = float(sum.z / length);
+        }
+    }
+}
+
 } // namespace
 
 void settleSolid(Mesh& m)
@@ -87,6 +148,7 @@ void settleSolid(Mesh& m)
             m.closed = false;  // what the grid says has no inside stays none
         m.notSolid = m.closed ? nullptr : notSolid ? notSolid : closed ? unmatchedEdges : nullptr;
     }
+    normalsWithFaces(m);
     if (!m.closed)
         return;
     const std::size_t positions = positionCount(m);

@@ -322,17 +322,17 @@ TEST(PrimgenFiles, TheSuperquadricsTextureIsTheProgramsInGltfAndBesideAnObj)
 // glTF's normals at the Khronos validator's bound: one float either side of
 // it, above and below 1, kept bit for bit inside and scaled to unit length
 // outside (the validator test checks the same file).
-TEST(PrimgenFiles, GltfNormalsAreKeptUpToTheValidatorsBound)
+// Normals on either side of the validator's bound are all written unit length,
+// in every format: (0, 0, l) becomes (0, 0, 1).
+TEST(PrimgenFiles, NormalsNearTheValidatorsBoundAreWrittenUnitLength)
 {
     float l[4];
     normal_edge::lengths(l);
     ASSERT_GT(l[0], 1.006f);
     ASSERT_LT(l[3], 0.994f);
     const std::vector<float> n = unitNormals(normal_edge::scene().objects[0].mesh);
-    EXPECT_EQ(bits(n[2]), bits(l[0]));
-    EXPECT_EQ(n[5], 1.0f);
-    EXPECT_EQ(bits(n[8]), bits(l[2]));
-    EXPECT_EQ(n[11], 1.0f);
+    for (int v = 0; v < 4; v++)
+        EXPECT_EQ(n[3 * v + 2], 1.0f) << v;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "mesh_report.h"
 #include "field_text.h"
 #include "shape_catalog.h"
+#include "shape_values.h"
 
 #include <gtest/gtest.h>
 
@@ -141,17 +142,7 @@ TEST(ShapeGrid, FactsAreWhatIsSentAndWhatTheSolidIs)
 
 namespace {
 
-ShapeValues valuesOf(const char* name, const std::vector<std::pair<const char*, const char*>>& options)
-{
-    const ShapeInfo& shape = *findShape(name);
-    ShapeValues v = shape.defaults;
-    for (const auto& [field, text] : options) {
-        const int f = findField(shape, field);
-        EXPECT_GE(f, 0) << field;
-        EXPECT_EQ(parseField(shape, v, std::size_t(f), text), "") << field << " " << text;
-    }
-    return v;
-}
+using tests::valuesOf;
 
 } // namespace
 

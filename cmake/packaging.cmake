@@ -49,7 +49,7 @@ viewers_deb_component(runtime primitive-viewers graphics
 viewers_deb_component(dev primitive-viewers-dev libdevel
   "parametric surface primitives as GL calls or triangle meshes (development files)"
   "The geometry library of the primitive viewers: every tessellator through one vertex sink, as immediate-mode OpenGL or as an indexed triangle mesh, and the mesh writers (OBJ, PLY, STL, glTF). Headers, static libraries, the CMake package PrimitiveGeometry and the pkg-config module primitive-geometry."
-  DEPENDS "libgl-dev | libgl1-mesa-dev" libtinygltf-dev)
+  DEPENDS "libgl-dev | libgl1-mesa-dev" libtinygltf-dev libzip-dev)
 if(TARGET primitive_geometry_core)
   viewers_deb_component(python python3-primitive-geometry python
     "parametric surface primitives as numpy arrays, and a Blender add-on"

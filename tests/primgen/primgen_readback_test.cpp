@@ -337,6 +337,41 @@ TEST(PrimgenReadBack, EveryViewerSceneInEveryFormatHoldsItsObjects)
     }
 }
 
+// 3MF as assimp reads it: every closed solid's object with its faces, each
+// corner the solid's position (assimp reads the decimals with its own routine,
+// so they are held as close as OBJ's).
+TEST(PrimgenReadBack, ThreeMfOpensInAssimp)
+{
+    const fs::path dir = scratch();
+    std::vector<std::pair<std::string, Scene>> cases;
+    for (const char* shape : {"torus", "sphere", "sq-round-cube"})
+        cases.push_back({shape, shapeSceneAs(*findShape(shape), findShape(shape)->defaults, MeshForm::Solid)});
+    cases.push_back({"ringview", sceneAs(findScene("ringview")->build(), MeshForm::Solid)});
+    for (const auto& [name, scene] : cases) {
+        const std::string path = (dir / (name + ".3mf")).string();
+        ASSERT_EQ(writeSceneFile(scene, path, MeshFormat::ThreeMf), "") << path;
+        Assimp::Importer importer;
+        const aiScene* read = importer.ReadFile(path, 0);
+        ASSERT_NE(read, nullptr) << path << ": " << importer.GetErrorString();
+        ASSERT_EQ(read->mNumMeshes, scene.objects.size()) << path;
+        for (unsigned k = 0; k < read->mNumMeshes; k++) {
+            const aiMesh* mesh = read->mMeshes[k];
+            const Mesh& m = scene.objects[k].mesh;
+            ASSERT_EQ(mesh->mNumFaces, m.triangleCount()) << path;
+            for (unsigned t = 0; t < mesh->mNumFaces; t++)
+                for (int c = 0; c < 3; c++) {
+                    const aiVector3D& p = mesh->mVertices[mesh->mFaces[t].mIndices[c]];
+                    const float* want = &m.positions[3 * std::size_t(m.triangles[3 * t + std::size_t(c)])];
+                    const std::string where = path + " face " + std::to_string(t);
+                    expectFloat(".obj", p.x, want[0], where);
+                    expectFloat(".obj", p.y, want[1], where);
+                    expectFloat(".obj", p.z, want[2], where);
+                }
+        }
+    }
+    fs::remove_all(dir);
+}
+
 // OBJ cannot quote the .mtl's name: the readers take the rest of the mtllib
 // line, and skip the blanks before it, so a name that starts with one is
 // written as "./ NAME".

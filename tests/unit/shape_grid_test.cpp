@@ -114,20 +114,21 @@ TEST(ShapeGrid, FactsAreWhatIsSentAndWhatTheSolidIs)
         // The solid is closed where the facts say, unless its mesh is not a
         // solid once equal floats are one point (a tube of 12,208 steps whose
         // neighbours round together): then it says why.
-        if (solid.closed)
+        if (solid.closed) {
             EXPECT_TRUE(facts.closed) << what;
-        else if (facts.closed)
+        } else if (facts.closed) {
             EXPECT_NE(solid.notSolid, nullptr) << what;
+        }
         // A solid is closed edge by edge; a surface with no inside (a ring of
         // no radius) may be too, and is still no solid.
-        if (solid.closed)
+        if (solid.closed) {
             EXPECT_TRUE(r.closed) << what << ": " << r.boundaryEdges << " boundary, " << r.nonManifoldEdges
                                   << " non-manifold, " << r.misorientedEdges << " misoriented edges";
-        else if (r.closed)
+        } else if (r.closed) {
             EXPECT_NE(solid.notSolid, nullptr) << what;
-        if (solid.closed)
+        }
+        if (solid.closed) {
             EXPECT_GT(r.volume, 0.0) << what;
-        if (solid.closed)
             EXPECT_EQ(r.euler, std::visit([](const auto& s) {
                                    using S = std::decay_t<decltype(s)>;
                                    return std::is_same_v<S, TorusShape> || std::is_same_v<S, BandShape> ||
@@ -137,6 +138,7 @@ TEST(ShapeGrid, FactsAreWhatIsSentAndWhatTheSolidIs)
                                               : 2;
                                }, v.record))
                 << what;
+        }
     }
 }
 

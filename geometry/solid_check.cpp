@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace prim {
@@ -70,6 +71,88 @@ double signedVolume(const Mesh& m, const Faces& f)
     for (double s : sums)
         total += s;
     return total / 6.0;
+}
+
+// Whether a face's corners lie on one line, exactly: the differences of floats
+// and their products are exact in double, so the area vector is 0 only where it
+// is.
+bool flat(const Mesh& m, const std::uint32_t* t)
+{
+    const Vec a = at(m.positions, t[0]), b = at(m.positions, t[1]), c = at(m.positions, t[2]);
+    const Vec n = cross(minus(b, a), minus(c, a));
+    return n.x == 0 && n.y == 0 && n.z == 0;
+}
+
+// Faces whose corners lie apart on one line (a placement far from the origin
+// rounds three points of a small face onto a line) go: such a face (a, b, c),
+// c between a and b, is dropped and the face across its long edge, (b, a, d),
+// is split at c into (b, c, d) and (c, a, d), so the surface stays closed with
+// every position where it was. Repeated while the split makes more.
+void splitFlatFaces(Mesh& m)
+{
+    const auto positionOf = [&](std::uint32_t record) { return m.positionIds[record]; };
+    for (int pass = 0; pass < 8; pass++) {
+        std::vector<std::vector<std::uint32_t>> found(blocks(m.triangleCount()));
+        parallelFor(m.triangleCount(), [&](std::size_t block, std::size_t begin, std::size_t end) {
+            for (std::size_t f = begin; f < end; f++)
+                if (flat(m, &m.triangles[3 * f]))
+                    found[block].push_back(std::uint32_t(f));
+        });
+        std::vector<std::uint32_t> flats;
+        for (const auto& f : found)
+            flats.insert(flats.end(), f.begin(), f.end());
+        if (flats.empty())
+            return;
+        // The faces by their directed edges (positions).
+        std::unordered_map<std::uint64_t, std::uint32_t> byEdge;
+        const auto key = [](std::uint32_t a, std::uint32_t b) { return std::uint64_t(a) << 32 | b; };
+        for (std::size_t f = 0; f < m.triangleCount(); f++)
+            for (int k = 0; k < 3; k++)
+                byEdge[key(positionOf(m.triangles[3 * f + std::size_t(k)]),
+                           positionOf(m.triangles[3 * f + std::size_t(k + 1) % 3]))] = std::uint32_t(f);
+        std::vector<unsigned char> gone(m.triangleCount(), 0), touched(m.triangleCount(), 0);
+        std::vector<std::uint32_t> added;
+        bool changed = false;
+        for (const std::uint32_t f : flats) {
+            if (touched[f])
+                continue;  // its neighbours changed this pass: looked at again in the next
+            const std::uint32_t* t = &m.triangles[3 * std::size_t(f)];
+            // c: the corner opposite the longest edge, between the other two.
+            int k = 0;
+            double longest = -1;
+            for (int e = 0; e < 3; e++) {
+                const Vec d = minus(at(m.positions, t[(e + 1) % 3]), at(m.positions, t[e]));
+                if (dot(d, d) > longest)
+                    longest = dot(d, d), k = e;
+            }
+            const std::uint32_t a = t[k], b = t[(k + 1) % 3], c = t[(k + 2) % 3];
+            const auto across = byEdge.find(key(positionOf(b), positionOf(a)));
+            if (across == byEdge.end() || touched[across->second] || across->second == f)
+                continue;
+            const std::uint32_t g = across->second;
+            const std::uint32_t* u = &m.triangles[3 * std::size_t(g)];
+            int j = 0;
+            while (j < 3 && positionOf(u[j]) != positionOf(b))
+                j++;
+            const std::uint32_t gb = u[j], ga = u[(j + 1) % 3], gd = u[(j + 2) % 3];
+            // g becomes (b, c, d); (c, a, d) is added; f goes.
+            const std::uint32_t first[3] = {gb, c, gd}, second[3] = {c, ga, gd};
+            std::copy_n(first, 3, &m.triangles[3 * std::size_t(g)]);
+            added.insert(added.end(), second, second + 3);
+            gone[f] = 1;
+            touched[f] = touched[g] = 1;
+            changed = true;
+        }
+        if (!changed)
+            return;
+        std::vector<std::uint32_t> kept;
+        kept.reserve(m.triangles.size() + added.size());
+        for (std::size_t f = 0; f < m.triangleCount(); f++)
+            if (!gone[f])
+                kept.insert(kept.end(), &m.triangles[3 * f], &m.triangles[3 * f] + 3);
+        kept.insert(kept.end(), added.begin(), added.end());
+        m.triangles = std::move(kept);
+    }
 }
 
 // The area vector of face t (three record ids), in double.
@@ -148,6 +231,7 @@ void settleSolid(Mesh& m)
             m.closed = false;  // what the grid says has no inside stays none
         m.notSolid = m.closed ? nullptr : notSolid ? notSolid : closed ? unmatchedEdges : nullptr;
     }
+    splitFlatFaces(m);
     normalsWithFaces(m);
     if (!m.closed)
         return;

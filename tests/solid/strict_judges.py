@@ -46,7 +46,6 @@ KNOWN = {
               "non-manifold edges (info says not a solid and why)",
     "seen_1": "placed far from the origin, points of the shape round together; what the weld leaves has "
               "non-manifold edges (info says not a solid and why)",
-    "seen_11": "placed far from the origin, three points of a face round onto one line: faces without area stay",
     "scene:bandview": "bands 2 and 3 of bandview cut through themselves (their cells skewed round the ring)",
 }
 

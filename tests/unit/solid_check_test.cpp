@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -29,6 +30,29 @@ bool equalPositions(const Mesh& m)
             if (std::memcmp(&m.positions[3 * a], &m.positions[3 * b], 12) == 0)
                 return true;
     return false;
+}
+
+// The area vector (times 2) of the face whose corners start at triangles[f],
+// exact in double for float corners.
+std::array<double, 3> areaVector(const Mesh& m, std::size_t f)
+{
+    const float* a = &m.positions[3 * m.triangles[f]];
+    const float* b = &m.positions[3 * m.triangles[f + 1]];
+    const float* c = &m.positions[3 * m.triangles[f + 2]];
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    return {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+}
+
+// Faces whose corners lie on one line.
+std::size_t flatFaces(const Mesh& m)
+{
+    std::size_t flat = 0;
+    for (std::size_t f = 0; f + 2 < m.triangles.size(); f += 3) {
+        const std::array<double, 3> n = areaVector(m, f);
+        flat += n[0] == 0 && n[1] == 0 && n[2] == 0;
+    }
+    return flat;
 }
 
 struct Case {
@@ -54,6 +78,8 @@ TEST(SolidCheck, ASolidIsOneByItsMesh)
         {"supertoroid", {{"inner-radius", "0.5"}}, nullptr, true},
         {"sq-torus", {{"inner-radius", "0.5"}}, nullptr, true},
         {"torus", {}, nullptr, false},
+        // Small and far: three points of a face round onto one line.
+        {"sphere", {{"radius", "0.001"}, {"center", "100,100,100"}, {"density", "200"}}, nullptr, false},
         {"sq-star", {{"size", "0.0014"}, {"u-segments", "9"}, {"v-segments", "37"}}, nullptr, false},
         // Far from the origin the star's close points round together: welded,
         // what is left is no solid, and says why.
@@ -67,6 +93,7 @@ TEST(SolidCheck, ASolidIsOneByItsMesh)
         const Mesh solid = shapeSolid(v);
         const MeshReport r = meshReport(solid);
         EXPECT_FALSE(equalPositions(solid)) << what;
+        EXPECT_EQ(flatFaces(solid), 0u) << what;
         EXPECT_EQ(solid.selfIntersecting, c.selfIntersecting) << what;
         if (c.notSolid) {
             EXPECT_FALSE(solid.closed) << what;
@@ -102,15 +129,10 @@ void expectNormalsWithFaces(const Mesh& m, const std::string& what)
 {
     std::vector<double> sums(m.normals.size(), 0.0);
     for (std::size_t f = 0; f + 2 < m.triangles.size(); f += 3) {
-        const float* a = &m.positions[3 * m.triangles[f]];
-        const float* b = &m.positions[3 * m.triangles[f + 1]];
-        const float* c = &m.positions[3 * m.triangles[f + 2]];
-        const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
-        const double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
-        const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        const std::array<double, 3> n = areaVector(m, f);
         for (int k = 0; k < 3; k++)
             for (int d = 0; d < 3; d++)
-                sums[3 * m.triangles[f + std::size_t(k)] + std::size_t(d)] += n[d];
+                sums[3 * m.triangles[f + std::size_t(k)] + std::size_t(d)] += n[std::size_t(d)];
     }
     std::size_t against = 0;
     for (std::size_t v = 0; v < m.vertexCount(); v++) {

@@ -1,6 +1,7 @@
 #include "shape_catalog.h"
 
 #include "grid_solid.h"
+#include "solid_check.h"
 
 #include <algorithm>
 #include <charconv>
@@ -715,10 +716,12 @@ Mesh shapeSolid(const ShapeValues& values, SolidStats* stats)
         return general;
     }
     placeShape(solid.mesh, values);
+    settleSolid(solid.mesh);
     if (stats) {
         *stats = SolidStats{};
         stats->verticesIn = std::size_t(shapeFacts(values).vertices);
         stats->positions = positionCount(solid.mesh);
+        stats->newVertices = solid.newVertices;
     }
     return std::move(solid.mesh);
 }

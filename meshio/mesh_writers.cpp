@@ -71,7 +71,7 @@ std::uint32_t heldPosition(const Mesh& m, std::uint32_t v) { return m.positionId
 void writeNormals(OutputFile& out, const Mesh& m)
 {
     const NormalRepairs repairs = repairNormals(m);
-    NormalReader reader{m, repairs, false};
+    NormalReader reader{m, repairs};
     Line line;
     for (std::size_t v = 0; v < m.vertexCount(); v++) {
         float n[3];
@@ -350,7 +350,7 @@ void writePly(OutputFile& out, const Scene& scene, bool zUp)
                                      colourByte(o.diffuse[2])};
         const bool has = !m.texCoords.empty();
         const NormalRepairs repairs = repairNormals(m);
-        NormalReader normals{m, repairs, false};
+        NormalReader normals{m, repairs};
         // A solid: one vertex a position, with its first record's normal.
         writeRecords(out, heldPositions(m), vertexSize, [&](char* p, std::size_t v) {
             float xyz[3], n[3];

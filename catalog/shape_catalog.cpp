@@ -716,7 +716,7 @@ Mesh shapeSolid(const ShapeValues& values, SolidStats* stats)
         return general;
     }
     placeShape(solid.mesh, values);
-    settleSolid(solid.mesh);
+    settleSolid(solid.mesh, true);
     if (stats) {
         *stats = SolidStats{};
         stats->verticesIn = std::size_t(shapeFacts(values).vertices);

@@ -15,7 +15,7 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* stats)
     if (!mesh.grids.empty()) {
         GridSolid solid = gridSolidOf(mesh);
         if (solid.usable) {
-            settleSolid(solid.mesh);
+            settleSolid(solid.mesh, true);
             if (stats) {
                 *stats = SolidStats{};
                 stats->verticesIn = mesh.vertexCount();

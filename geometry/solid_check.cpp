@@ -218,11 +218,60 @@ void normalsWithFaces(Mesh& m)
 
 } // namespace
 
-void settleSolid(Mesh& m)
+namespace {
+
+// What one pass over a solid's faces finds: corners on one float (a face with
+// two), faces on one line, a normal against its face, and the signed volume.
+struct FaceScan {
+    bool equalCorners = false;
+    bool flatFaces = false;
+    bool normalsAgainst = false;
+    double volume6 = 0.0;
+};
+
+FaceScan scanFaces(const Mesh& m)
+{
+    const std::size_t faces = m.triangleCount();
+    std::vector<FaceScan> part(blocks(faces));
+    parallelFor(faces, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        FaceScan s;
+        for (std::size_t f = begin; f < end; f++) {
+            const std::uint32_t* t = &m.triangles[3 * f];
+            const float* p[3] = {&m.positions[3 * std::size_t(t[0])], &m.positions[3 * std::size_t(t[1])],
+                                 &m.positions[3 * std::size_t(t[2])]};
+            const auto same = [](const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+            s.equalCorners = s.equalCorners || same(p[0], p[1]) || same(p[1], p[2]) || same(p[0], p[2]);
+            const Vec a = at(m.positions, t[0]), b = at(m.positions, t[1]), c = at(m.positions, t[2]);
+            const Vec n = cross(minus(b, a), minus(c, a));
+            s.flatFaces = s.flatFaces || (n.x == 0 && n.y == 0 && n.z == 0);
+            for (int k = 0; k < 3; k++)
+                s.normalsAgainst = s.normalsAgainst || dot(at(m.normals, t[k]), n) < 0;
+            s.volume6 += dot(a, cross(b, c));
+        }
+        part[block] = s;
+    });
+    FaceScan all;
+    for (const FaceScan& s : part) {
+        all.equalCorners = all.equalCorners || s.equalCorners;
+        all.flatFaces = all.flatFaces || s.flatFaces;
+        all.normalsAgainst = all.normalsAgainst || s.normalsAgainst;
+        all.volume6 += s.volume6;
+    }
+    return all;
+}
+
+} // namespace
+
+void settleSolid(Mesh& m, bool gridMade)
 {
     if (m.triangles.empty() || m.positionIds.empty())
         return;
-    if (hasEqualPositions(m, positionCount(m))) {
+    // A solid made from a grid has its edges and fans by construction: only
+    // what its floats do is looked at, in one pass over its faces, unless
+    // that pass finds corners on one float.
+    FaceScan scan = scanFaces(m);
+    bool byConstruction = gridMade && !scan.equalCorners;
+    if (!byConstruction && hasEqualPositions(m, positionCount(m))) {
         const bool closed = m.closed, crosses = m.selfIntersecting;
         const char* notSolid = m.notSolid;
         m = weldedSolid(std::move(m), nullptr, closed);
@@ -230,21 +279,28 @@ void settleSolid(Mesh& m)
         if (notSolid)
             m.closed = false;  // what the grid says has no inside stays none
         m.notSolid = m.closed ? nullptr : notSolid ? notSolid : closed ? unmatchedEdges : nullptr;
+        scan = scanFaces(m);
     }
-    splitFlatFaces(m);
-    normalsWithFaces(m);
+    if (scan.flatFaces) {
+        splitFlatFaces(m);
+        scan = scanFaces(m);
+    }
+    if (scan.normalsAgainst)
+        normalsWithFaces(m);
     if (!m.closed)
         return;
     const std::size_t positions = positionCount(m);
-    const Faces f{m.triangles, m.positionIds};
-    const EdgeIndex index(f, positions);
-    const EdgeCounts edges = countEdges(f, index);
     const char* why = nullptr;
-    if (edges.boundary > 0 || edges.nonManifold > 0 || edges.misoriented > 0)
-        why = unmatchedEdges;
-    else if (hasPinchVertex(f, index, positions))
-        why = pinchedSheets;
-    else {
+    if (!byConstruction) {
+        const Faces f{m.triangles, m.positionIds};
+        const EdgeIndex index(f, positions);
+        const EdgeCounts edges = countEdges(f, index);
+        if (edges.boundary > 0 || edges.nonManifold > 0 || edges.misoriented > 0)
+            why = unmatchedEdges;
+        else if (hasPinchVertex(f, index, positions))
+            why = pinchedSheets;
+    }
+    if (!why) {
         // An inside: a volume that is not lost in the rounding of the box's size.
         float low[3], high[3];
         for (int k = 0; k < 3; k++)
@@ -255,7 +311,7 @@ void settleSolid(Mesh& m)
                 high[k] = std::max(high[k], m.positions[3 * p + std::size_t(k)]);
             }
         const double d = std::hypot(double(high[0]) - low[0], double(high[1]) - low[1], double(high[2]) - low[2]);
-        if (!(signedVolume(m, f) > 1e-9 * d * d * d))
+        if (!(scan.volume6 / 6.0 > 1e-9 * d * d * d))
             why = noInside;
     }
     if (why) {

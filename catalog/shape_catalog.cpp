@@ -716,7 +716,8 @@ Mesh shapeSolid(const ShapeValues& values, SolidStats* stats)
         return general;
     }
     placeShape(solid.mesh, values);
-    settleSolid(solid.mesh, true);
+    const CVector3 t = values.placement.translate;
+    settleSolid(solid.mesh, t.x == 0.0f && t.y == 0.0f && t.z == 0.0f);
     if (stats) {
         *stats = SolidStats{};
         stats->verticesIn = std::size_t(shapeFacts(values).vertices);

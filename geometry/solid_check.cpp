@@ -270,7 +270,10 @@ void settleSolid(Mesh& m, bool gridMade)
     // what its floats do is looked at, in one pass over its faces, unless
     // that pass finds corners on one float.
     FaceScan scan = scanFaces(m);
-    bool byConstruction = gridMade && !scan.equalCorners;
+    // Nodes apart that round together lie next to each other on a grid (they
+    // share a face), but for a shape that passes through itself or has no
+    // inside, whose sheets may meet anywhere.
+    bool byConstruction = gridMade && !scan.equalCorners && !m.selfIntersecting && !m.notSolid;
     if (!byConstruction && hasEqualPositions(m, positionCount(m))) {
         const bool closed = m.closed, crosses = m.selfIntersecting;
         const char* notSolid = m.notSolid;

@@ -22,9 +22,11 @@ namespace prim {
 //    fan (no two sheets meeting at a point) and a volume above zero (an inside:
 //    not a flat or doubled surface). Otherwise `closed` is false and
 //    `notSolid` says why: the surface is written as it is, open.
-// gridMade: the solid was made from its grid (grid_solid.h), so its edges and
-// the fans round its vertices are right by construction; they are counted
-// again only where corners turn out to lie on one float.
+// gridMade: the solid was made from its grid (grid_solid.h) in its own frame,
+// so its edges and the fans round its vertices are right by construction;
+// they are counted again only where corners turn out to lie on one float, or
+// the shape passes through itself or has no inside. A solid moved off its own
+// frame (translated: close points may round together anywhere) is not gridMade.
 void settleSolid(Mesh& solid, bool gridMade = false);
 
 // Why a solid with no inside, or whose sheets meet at a point, is none.

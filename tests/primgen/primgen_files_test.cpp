@@ -230,7 +230,7 @@ TEST(PrimgenFiles, ThreeMfHoldsEachClosedSolidInItsUnit)
             for (std::size_t i = 0; i < 3 * positions; i++) {
                 const std::size_t v = i - i % 3, axis = i % 3;
                 const float want = axis == 0 ? m.positions[v] : axis == 1 ? -m.positions[v + 2] : m.positions[v + 1];
-                ASSERT_EQ(bits(got.positions[i]), bits(want)) << c.what << " " << i;
+                ASSERT_EQ(bits(got.positions[i]), bits(want + 0.0f)) << c.what << " " << i;  // -0 is written 0
             }
             ASSERT_EQ(got.triangles.size(), m.triangles.size()) << c.what;
             for (std::size_t i = 0; i < m.triangles.size(); i++)

@@ -53,24 +53,24 @@ KNOWN = {
 # (judged as every closed object is), not a solid (with its reason), or a solid
 # that passes through itself.
 SEEN = [
-    (["superellipsoid", "--scale", "4.3878,3.823,11.3017", "--ns-exponent", "9.727", "--ew-exponent", "8",
+    (["superellipsoid", "--radius", "4.3878,3.823,11.3017", "--ns-exponent", "9.727", "--ew-exponent", "8",
       "--v-range", "-4.07209,2.2110953", "--u-segments", "20", "--v-segments", "5",
       "--translate", "88.45735,-72.41463,13.58411"], "solid"),
-    (["sq-star", "--size", "0.0014", "--u-segments", "9", "--v-segments", "37",
+    (["sq-star", "--width", "0.0028", "--u-segments", "9", "--v-segments", "37",
       "--translate", "-14.38847,12.62156,-0.02893"], "solid"),
     (["supertoroid", "--u-segments", "2", "--v-segments", "8"], "not a solid"),
     (["superellipsoid", "--v-segments", "2"], "not a solid"),
     (["sq-cylinder", "--v-segments", "2"], "not a solid"),
     (["torus", "--major-radius", "0"], "not a solid"),
-    (["supertoroid", "--inner-radius", "0"], "not a solid"),
-    (["sq-torus", "--inner-radius", "0"], "not a solid"),
+    (["supertoroid", "--outer-radius", "1", "--tube-radius", "1"], "not a solid"),
+    (["sq-torus", "--outer-radius", "1", "--tube-radius", "1"], "not a solid"),
     (["torus", "--minor-radius", "1", "--major-radius", "1"], "not a solid"),
-    (["supertoroid", "--inner-radius", "1"], "not a solid"),
-    (["sq-pinched-torus", "--inner-radius", "1"], "not a solid"),
+    (["supertoroid", "--outer-radius", "1", "--tube-radius", "0.5"], "not a solid"),
+    (["sq-pinched-torus", "--outer-radius", "1", "--tube-radius", "0.5"], "not a solid"),
     (["sphere", "--radius", "0.001", "--center", "100,100,100", "--density", "200"], "solid"),
     (["sq-cylinder"], "solid"),
     (["torus", "--minor-radius", "0.9", "--major-radius", "0.5"], "self-intersecting"),
-    (["supertoroid", "--inner-radius", "0.5"], "self-intersecting"),
+    (["supertoroid", "--outer-radius", "1", "--tube-radius", "0.6666667"], "self-intersecting"),
 ]
 
 
@@ -92,7 +92,10 @@ def log_uniform(rng, low, high):
 
 def random_value(rng, shape, name, argument, default, limits):
     """A value of one option, within its range; None to keep the default."""
-    if name in ("s-range", "t-range", "textured", "top-cap", "bottom-cap"):
+    # Turning and fitting keep a solid's topology and are checked on their own
+    # (the placement tests); the table draws the shape's own values and its
+    # translate and scale.
+    if name in ("s-range", "t-range", "textured", "top-cap", "bottom-cap", "rotate", "fit", "up", "unit"):
         return None
     bounds = re.search(r"(-?[0-9.]+) to (-?[0-9.]+)", limits)
     low, high = (float(x) for x in bounds.groups()) if bounds else (0.0, 0.0)
@@ -129,10 +132,16 @@ def random_cases(primgen):
         options = help_options(primgen, shape)
         for k in range(CASES_PER_SHAPE):
             target = [shape]
+            values = {}
             for name, argument, default, limits in options:
                 value = random_value(rng, shape, name, argument, default, limits)
                 if value is not None:
-                    target += ["--" + name, value]
+                    values[name] = value
+            # A toroid's tube fits inside its outer radius: drawn as a share of it.
+            if "tube-radius" in values and "outer-radius" in values:
+                values["tube-radius"] = "%.6g" % max(0.001, float(values["outer-radius"]) * rng.uniform(0.05, 1.0))
+            for name, value in values.items():
+                target += ["--" + name, value]
             cases.append(("random_%s_%d" % (shape, k), target))
     return cases
 
@@ -163,12 +172,12 @@ def supertoroid_volume(sx, sy, sz, inner, ns, ew):
 # their sharp corners).
 VOLUME_CASES = [
     (["superellipsoid", "--u-segments", "160", "--v-segments", "160"], superellipsoid_volume(1, 1, 1, 1, 1)),
-    (["superellipsoid", "--scale", "2,1,0.5", "--ns-exponent", "0.5", "--ew-exponent", "1.5",
+    (["superellipsoid", "--radius", "2,1,0.5", "--ns-exponent", "0.5", "--ew-exponent", "1.5",
       "--u-segments", "160", "--v-segments", "160"], superellipsoid_volume(2, 1, 0.5, 0.5, 1.5)),
     (["superellipsoid", "--ns-exponent", "2", "--ew-exponent", "2", "--u-segments", "160", "--v-segments", "160"],
      superellipsoid_volume(1, 1, 1, 2, 2)),
     (["supertoroid", "--u-segments", "160", "--v-segments", "160"], supertoroid_volume(1, 1, 1, 2, 1, 1)),
-    (["supertoroid", "--inner-radius", "2", "--ns-exponent", "0.5", "--ew-exponent", "1.5",
+    (["supertoroid", "--ns-exponent", "0.5", "--ew-exponent", "1.5",
       "--u-segments", "160", "--v-segments", "160"], supertoroid_volume(1, 1, 1, 2, 0.5, 1.5)),
 ]
 

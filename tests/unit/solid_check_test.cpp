@@ -72,19 +72,20 @@ TEST(SolidCheck, ASolidIsOneByItsMesh)
         {"superellipsoid", {{"v-segments", "2"}}, fewSteps, false},
         {"supertoroid", {{"u-segments", "2"}, {"v-segments", "8"}}, fewSteps, false},
         {"torus", {{"minor-radius", "1"}, {"major-radius", "1"}}, pinchedSheets, false},
-        {"supertoroid", {{"inner-radius", "1"}}, pinchedSheets, false},
+        {"supertoroid", {{"outer-radius", "1"}, {"tube-radius", "0.5"}}, pinchedSheets, false},
         {"torus", {{"major-radius", "0"}}, noRing, false},
         {"torus", {{"minor-radius", "0.9"}, {"major-radius", "0.5"}}, nullptr, true},
-        {"supertoroid", {{"inner-radius", "0.5"}}, nullptr, true},
-        {"sq-torus", {{"inner-radius", "0.5"}}, nullptr, true},
+        {"supertoroid", {{"outer-radius", "1"}, {"tube-radius", "0.6666667"}}, nullptr, true},
+        {"sq-torus", {{"outer-radius", "1"}, {"tube-radius", "0.6666667"}}, nullptr, true},
         {"torus", {}, nullptr, false},
         // Small and far: three points of a face round onto one line.
         {"sphere", {{"radius", "0.001"}, {"center", "100,100,100"}, {"density", "200"}}, nullptr, false},
-        {"sq-star", {{"size", "0.0014"}, {"u-segments", "9"}, {"v-segments", "37"}}, nullptr, false},
+        {"sq-star", {{"width", "0.0028"}, {"u-segments", "9"}, {"v-segments", "37"}}, nullptr, false},
         // Far from the origin the star's close points round together: welded,
-        // what is left is no solid, and says why.
+        // what is left is no solid, and says why (the placement that showed it,
+        // turned as the star now stands on y).
         {"sq-star",
-         {{"size", "0.0014"}, {"u-segments", "9"}, {"v-segments", "37"}, {"translate", "-14.38847,12.62156,-0.02893"}},
+         {{"width", "0.0028"}, {"u-segments", "9"}, {"v-segments", "37"}, {"translate", "-14.38847,-0.02893,-12.62156"}},
          unmatchedEdges, false},
     };
     for (const Case& c : cases) {
@@ -115,8 +116,9 @@ TEST(SolidCheck, AWidePoleIsPlacedAtItsRingsMean)
     bool top = false, bottom = false;
     for (std::size_t p = 0; p < positionCount(solid); p++) {
         const float* x = &solid.positions[3 * p];
-        if (std::fabs(x[0]) < 1e-6f && std::fabs(x[1]) < 1e-6f)
-            (x[2] > 0 ? top : bottom) = true;
+        // The catalog's superquadrics stand on y, as the other shapes do.
+        if (std::fabs(x[0]) < 1e-6f && std::fabs(x[2]) < 1e-6f)
+            (x[1] > 0 ? top : bottom) = true;
     }
     EXPECT_TRUE(top);
     EXPECT_TRUE(bottom);

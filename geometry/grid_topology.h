@@ -75,6 +75,9 @@ struct GridTopology {
     bool closed = false;        // one cover's cells make a closed surface
     // Why a surface whose ranges meet is still not closed; null otherwise.
     const char* notClosed = nullptr;
+    // The surface passes through itself by its parameters (a spindle torus, a
+    // toroid's profile crossing the axis): closed, with faces that cross.
+    bool crossesItself = false;
 };
 
 // The vertices a grid's tessellator sends.
@@ -183,6 +186,9 @@ PoleCover poleToPole(double from, double to, long long steps);
 
 // Why a toroidal surface whose ring has no radius is no solid.
 extern const char* const noRing;
+// Why a full turn in 1 or 2 steps is no solid (its faces lie on each other);
+// null for a period of 0 (no turn) or of 3 and more.
+const char* fewTurnSteps(long long period);
 
 // A mesh's run of vertices first .. first + count - 1 drawn on one grid.
 struct GridSpan {

@@ -149,7 +149,7 @@ GridTopology sqEllipsoidTopology(const SuperQuadric& sq)
     if (poles.rows > 0 || isPoleLatitude(sq.uFinal))
         g.poleRows[1] = g.lastRow;
     g.closed = turn.period >= 3 && poles.rows >= 2;
-    g.notClosed = turn.notClosed ? turn.notClosed : poles.notClosed;
+    g.notClosed = turn.notClosed ? turn.notClosed : poles.notClosed ? poles.notClosed : fewTurnSteps(turn.period);
     return g;
 }
 
@@ -170,7 +170,14 @@ GridTopology sqToroidTopology(const SuperQuadric& sq)
     if (tube.period > 0)
         g.lastRow = tube.period;
     g.closed = tube.period >= 3 && ring.period >= 3 && inner != 0.0f;
-    g.notClosed = tube.notClosed ? tube.notClosed : ring.notClosed ? ring.notClosed : inner == 0.0f ? noRing : nullptr;
+    g.notClosed = tube.notClosed   ? tube.notClosed
+                  : ring.notClosed ? ring.notClosed
+                  : inner == 0.0f  ? noRing
+                  : fewTurnSteps(tube.period) ? fewTurnSteps(tube.period)
+                                              : fewTurnSteps(ring.period);
+    // The tube's profile runs from inner - 1 to inner + 1 off the axis: below 1
+    // it passes through the axis.
+    g.crossesItself = inner != 0.0f && std::fabs(inner) < 1.0f;
     return g;
 }
 

@@ -162,20 +162,32 @@ PARAMETER_TABLE = [
 ]
 
 
-def slicer(primgen, work, name, target=None):
-    need("prusa-slicer", "admesh")
-    if target is None:
-        target = ["scene", name[6:]] if name.startswith("scene:") else [name]
+def target_of(name):
+    return ["scene", name[6:]] if name.startswith("scene:") else [name]
+
+
+def object_files(primgen, work, name, target):
+    """primgen info of the target and its STL, one file per object in a fresh
+    folder: (objects, left out, files)."""
     folder = os.path.join(work, name.replace(":", "_"))
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     objects, left_out = info(primgen, target)
+    if not objects:
+        return objects, left_out, []
     whole = os.path.join(folder, "whole.stl")
     r = run([primgen] + target + ["-o", whole])
     if r.returncode != 0:
         raise SystemExit("primgen failed: " + r.stderr)
     names = [o[0] for o in objects]
-    files = split_stl(whole, [int(o[1]["triangles"]) for o in objects], folder, names)
+    return objects, left_out, split_stl(whole, [int(o[1]["triangles"]) for o in objects], folder, names)
+
+
+def slicer(primgen, work, name, target=None):
+    need("prusa-slicer", "admesh")
+    if target is None:
+        target = target_of(name)
+    objects, left_out, files = object_files(primgen, work, name, target)
     report = prusa_info(files)
     # The closed forms hold for the shapes and scenes as they are by default.
     volumes = exact_volumes() if len(target) <= 2 else {}

@@ -16,6 +16,8 @@ namespace prim {
 const char* const noInside = "it has no inside (its volume is 0: a flat or doubled surface)";
 const char* const pinchedSheets = "two sheets of its surface meet at one point";
 const char* const unmatchedEdges = "its faces do not meet two at every edge";
+const char* const thinFaces =
+    "faces of it are thinner than a float's step where they lie (parts finer than its floats hold there cross)";
 
 namespace {
 
@@ -31,6 +33,178 @@ bool hasEqualPositions(const Mesh& m, std::size_t positions)
         if (first[p] != p)
             return true;
     return false;
+}
+
+// Positions of a placed solid that round onto one float joined by collapsing
+// the edge between them, the two faces on it dropped: where the two are on one
+// edge and share no neighbour but the two faces' third corners (the link
+// condition), the surface stays a closed manifold with every other face as it
+// was, so placement changes no more of its topology than the points it merges.
+// Two points apart on the surface (the sides of a thin part) are kept apart
+// instead, the later moved by one float's step. False where some collapse
+// would pinch the surface (`m` then as it came, but for such steps).
+bool collapseEqualPositions(Mesh& m, std::size_t positions, int round = 0)
+{
+    const std::vector<float> points(m.positions.begin(), m.positions.begin() + std::ptrdiff_t(3 * positions));
+    const std::vector<std::uint32_t> first = firstEqualPoints(points);
+    const std::size_t faces = m.triangleCount();
+    std::vector<std::uint32_t> corner(3 * faces);  // each corner's position
+    for (std::size_t k = 0; k < corner.size(); k++)
+        corner[k] = m.positionIds[m.triangles[k]];
+    std::vector<std::vector<std::uint32_t>> facesOf(positions);
+    for (std::size_t f = 0; f < faces; f++)
+        for (int k = 0; k < 3; k++)
+            facesOf[corner[3 * f + std::size_t(k)]].push_back(std::uint32_t(f));
+    std::vector<unsigned char> dead(faces, 0);
+    std::vector<std::uint32_t> into(positions);  // where each position went
+    for (std::size_t p = 0; p < positions; p++)
+        into[p] = std::uint32_t(p);
+    const auto has = [&](std::size_t f, std::uint32_t p) {
+        return corner[3 * f] == p || corner[3 * f + 1] == p || corner[3 * f + 2] == p;
+    };
+    const auto neighbours = [&](std::uint32_t p) {
+        std::vector<std::uint32_t> n;
+        for (const std::uint32_t f : facesOf[p])
+            if (!dead[f])
+                for (int k = 0; k < 3; k++)
+                    if (corner[3 * f + std::size_t(k)] != p)
+                        n.push_back(corner[3 * f + std::size_t(k)]);
+        std::sort(n.begin(), n.end());
+        n.erase(std::unique(n.begin(), n.end()), n.end());
+        return n;
+    };
+    // 0: q collapsed into the point it equals; 1: not on an edge with it (yet:
+    // the collapse of others may bring them together); 2: on one, but the
+    // collapse would pinch the surface (yet: others may undo that).
+    const auto root = [&](std::uint32_t p) {
+        while (into[p] != p)
+            p = into[p];
+        return p;
+    };
+    const auto collapseInto = [&](std::uint32_t q, std::uint32_t r) {
+        std::vector<std::uint32_t> across, apexes;
+        for (const std::uint32_t f : facesOf[q])
+            if (!dead[f] && has(f, r)) {
+                across.push_back(f);
+                for (int k = 0; k < 3; k++)
+                    if (corner[3 * f + std::size_t(k)] != q && corner[3 * f + std::size_t(k)] != r)
+                        apexes.push_back(corner[3 * f + std::size_t(k)]);
+            }
+        if (across.empty())
+            return 1;
+        std::sort(apexes.begin(), apexes.end());
+        const std::vector<std::uint32_t> nq = neighbours(q), nr = neighbours(r);
+        std::vector<std::uint32_t> common;
+        std::set_intersection(nq.begin(), nq.end(), nr.begin(), nr.end(), std::back_inserter(common));
+        if (across.size() != 2 || apexes.size() != 2 || apexes[0] == apexes[1] || common != apexes)
+            return 2;
+        for (const std::uint32_t f : across)
+            dead[f] = 1;
+        for (const std::uint32_t f : facesOf[q])
+            if (!dead[f]) {
+                for (int k = 0; k < 3; k++)
+                    if (corner[3 * f + std::size_t(k)] == q)
+                        corner[3 * f + std::size_t(k)] = r;
+                facesOf[r].push_back(f);
+            }
+        facesOf[q].clear();
+        into[q] = r;
+        return 0;
+    };
+    const auto collapse = [&](std::uint32_t q) { return collapseInto(q, root(first[q])); };
+    std::vector<std::uint32_t> pending;
+    for (std::size_t q = 0; q < positions; q++)
+        if (first[q] != q)
+            pending.push_back(std::uint32_t(q));
+    for (bool progress = true; progress && !pending.empty();) {
+        progress = false;
+        std::vector<std::uint32_t> left;
+        for (const std::uint32_t q : pending) {
+            if (collapse(q) == 0)
+                progress = true;
+            else
+                left.push_back(q);
+        }
+        pending = std::move(left);
+        if (progress)
+            continue;
+        // A point all of whose neighbours are joining into one (the pole of a
+        // cap whose ring rounds onto one float) would be left on a sliver:
+        // it joins them, its faces' sides below the floats' step anyway.
+        for (const std::uint32_t q : pending) {
+            const std::uint32_t r = root(first[q]);
+            for (const std::uint32_t v : neighbours(q)) {
+                const std::vector<std::uint32_t> around = neighbours(v);
+                const bool allJoining = std::all_of(around.begin(), around.end(), [&](std::uint32_t a) {
+                    return root(a) == r || (first[a] != a && root(first[a]) == r);
+                });
+                if (root(v) == v && first[v] == v && v != r && allJoining && collapseInto(v, r) == 0) {
+                    progress = true;
+                    break;
+                }
+            }
+            if (progress)
+                break;
+        }
+    }
+    bool moved = false;
+    for (const std::uint32_t q : pending) {
+        if (collapse(q) == 2)
+            return false;
+        // Apart on the surface (the two sides of a thin part): q is moved a
+        // float's step off the point it equals, out along its normal's
+        // largest component, which takes it away from the other side.
+        const float* n = &m.normals[3 * std::size_t(q)];
+        int axis = 0;
+        for (int k = 1; k < 3; k++)
+            if (std::fabs(n[k]) > std::fabs(n[axis]))
+                axis = k;
+        float& x = m.positions[3 * std::size_t(q) + std::size_t(axis)];
+        x = std::nextafter(x, n[axis] < 0 ? -INFINITY : INFINITY);
+        into[q] = q;
+        moved = true;
+    }
+    // The records again: the positions left first, each its own record, then
+    // every other record (a crease's, a seam's, a joined position's own),
+    // pointing at its position's new number.
+    const std::size_t records = m.vertexCount();
+    std::vector<std::uint32_t> newPosition(positions, none), newRecord(records, none);
+    std::size_t kept = 0;
+    for (std::size_t p = 0; p < positions; p++)
+        if (into[p] == p)
+            newPosition[p] = std::uint32_t(kept), newRecord[p] = std::uint32_t(kept), kept++;
+    std::size_t next = kept;
+    for (std::size_t r = 0; r < records; r++)
+        if (newRecord[r] == none)
+            newRecord[r] = std::uint32_t(next++);
+    Mesh out;
+    out.positions.resize(3 * records);
+    out.normals.resize(3 * records);
+    out.texCoords.resize(m.texCoords.empty() ? 0 : 2 * records);
+    out.positionIds.resize(records);
+    for (std::size_t r = 0; r < records; r++) {
+        const std::size_t to = newRecord[r];
+        std::uint32_t p = m.positionIds[r];
+        while (into[p] != p)
+            p = into[p];
+        std::copy_n(&m.positions[3 * std::size_t(p)], 3, &out.positions[3 * to]);
+        std::copy_n(&m.normals[3 * r], 3, &out.normals[3 * to]);
+        if (!m.texCoords.empty())
+            std::copy_n(&m.texCoords[2 * r], 2, &out.texCoords[2 * to]);
+        out.positionIds[to] = newPosition[p];
+    }
+    out.triangles.reserve(m.triangles.size());
+    for (std::size_t f = 0; f < faces; f++)
+        if (!dead[f])
+            for (int k = 0; k < 3; k++)
+                out.triangles.push_back(newRecord[m.triangles[3 * f + std::size_t(k)]]);
+    m.positions = std::move(out.positions);
+    m.normals = std::move(out.normals);
+    m.texCoords = std::move(out.texCoords);
+    m.positionIds = std::move(out.positionIds);
+    m.triangles = std::move(out.triangles);
+    // A step off may have met another point: looked at again.
+    return !moved || !hasEqualPositions(m, kept) || (round < 4 && collapseEqualPositions(m, kept, round + 1));
 }
 
 // Whether some position's faces make more than one fan: walking round it from
@@ -212,9 +386,27 @@ namespace {
 struct FaceScan {
     bool equalCorners = false;
     bool flatFaces = false;
+    bool thinFaces = false;
     bool normalsAgainst = false;
     double volume6 = 0.0;
 };
+
+// Whether a face is thinner than one float's step at its farthest corner (its
+// height across its longest edge below that step): there the rounding of its
+// corners decides which way it faces, and a surface of such faces (a part
+// finer than the floats where it lies hold: a sharp superquadric's tips, a
+// small shape placed far from the origin) folds through itself.
+bool thin(const Vec& a, const Vec& b, const Vec& c, const Vec& n)
+{
+    const double far = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
+                                 std::fabs(b.z), std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
+    if (!(far > 0) || !std::isfinite(far))
+        return false;
+    const double step = std::ldexp(1.0, std::max(std::ilogb(far), -126) - 23);
+    const Vec e[3] = {minus(b, a), minus(c, b), minus(a, c)};
+    const double longest = std::max({dot(e[0], e[0]), dot(e[1], e[1]), dot(e[2], e[2])});
+    return dot(n, n) < step * step * longest;
+}
 
 FaceScan scanFaces(const Mesh& m)
 {
@@ -231,6 +423,7 @@ FaceScan scanFaces(const Mesh& m)
             const Vec a = at(m.positions, t[0]), b = at(m.positions, t[1]), c = at(m.positions, t[2]);
             const Vec n = cross(minus(b, a), minus(c, a));
             s.flatFaces = s.flatFaces || (n.x == 0 && n.y == 0 && n.z == 0);
+            s.thinFaces = s.thinFaces || thin(a, b, c, n);
             for (int k = 0; k < 3; k++)
                 s.normalsAgainst = s.normalsAgainst || dot(at(m.normals, t[k]), n) < 0;
             s.volume6 += dot(a, cross(b, c));
@@ -241,6 +434,7 @@ FaceScan scanFaces(const Mesh& m)
     for (const FaceScan& s : part) {
         all.equalCorners = all.equalCorners || s.equalCorners;
         all.flatFaces = all.flatFaces || s.flatFaces;
+        all.thinFaces = all.thinFaces || s.thinFaces;
         all.normalsAgainst = all.normalsAgainst || s.normalsAgainst;
         all.volume6 += s.volume6;
     }
@@ -258,10 +452,17 @@ void settleSolid(Mesh& m, bool gridMade)
     // that pass finds corners on one float.
     FaceScan scan = scanFaces(m);
     // Nodes apart that round together lie next to each other on a grid (they
-    // share a face), but for a shape that passes through itself or has no
-    // inside, whose sheets may meet anywhere.
-    bool byConstruction = gridMade && !scan.equalCorners && !m.selfIntersecting && !m.notSolid;
-    if (!byConstruction && hasEqualPositions(m, positionCount(m))) {
+    // share a face), but for a shape that has no inside, whose sheets may meet
+    // anywhere. One that passes through itself is said to (self-intersecting)
+    // and is not looked at again: where its sheets cross is no edge of it.
+    bool byConstruction = gridMade && !scan.equalCorners && !m.notSolid;
+    // Positions on one float: joined by collapsing the edges between them
+    // where that keeps the surface a closed manifold, or else welded as the
+    // general stage welds, holes closed where the solid was closed.
+    const bool equal = !byConstruction && hasEqualPositions(m, positionCount(m));
+    if (equal && m.closed && !m.notSolid && collapseEqualPositions(m, positionCount(m))) {
+        scan = scanFaces(m);
+    } else if (equal) {
         const bool closed = m.closed, crosses = m.selfIntersecting;
         const char* notSolid = m.notSolid;
         m = weldedSolid(std::move(m), nullptr, closed);
@@ -280,8 +481,8 @@ void settleSolid(Mesh& m, bool gridMade)
     if (!m.closed)
         return;
     const std::size_t positions = positionCount(m);
-    const char* why = nullptr;
-    if (!byConstruction) {
+    const char* why = scan.thinFaces && !m.selfIntersecting ? thinFaces : nullptr;
+    if (!why && !byConstruction) {
         const Faces f{m.triangles, m.positionIds};
         const EdgeIndex index(f, positions);
         const EdgeCounts edges = countEdges(f, index);

@@ -65,26 +65,46 @@ char* appendText(char* at, const char* text)
 
 // Blocks of `count` lines, each formatted by `line(k, buffer)` (returning its
 // end), as pieces.
+// The model being made, and what is done with each piece once made.
+struct ModelText {
+    ThreeMfModel model;
+    void (*pack)(ThreeMfModel::Piece&);
+};
+
+void finishPiece(ModelText& text, ThreeMfModel::Piece& piece)
+{
+    piece.textSize = piece.bytes.size();
+    if (text.pack)
+        text.pack(piece);
+}
+
+void appendPiece(ModelText& text, std::string bytes)
+{
+    text.model.pieces.push_back({std::move(bytes)});
+    finishPiece(text, text.model.pieces.back());
+}
+
 template <class Line>
-void appendLines(ThreeMfModel& text, std::size_t count, Line line)
+void appendLines(ModelText& text, std::size_t count, Line line)
 {
     constexpr std::size_t linesABlock = std::size_t(1) << 16;
-    const std::size_t first = text.pieces.size();
-    text.pieces.resize(first + detail::blocks(count, linesABlock));
+    const std::size_t first = text.model.pieces.size();
+    text.model.pieces.resize(first + detail::blocks(count, linesABlock));
     detail::parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
-        std::string& piece = text.pieces[first + block];
-        piece.reserve((end - begin) * 80);
+        ThreeMfModel::Piece& piece = text.model.pieces[first + block];
+        piece.bytes.reserve((end - begin) * 80);
         char buffer[128];
         for (std::size_t k = begin; k < end; k++)
-            piece.append(buffer, std::size_t(line(k, buffer) - buffer));
+            piece.bytes.append(buffer, std::size_t(line(k, buffer) - buffer));
+        finishPiece(text, piece);
     }, linesABlock);
 }
 
 // One object's mesh element: its positions once each, its triangles over them.
-void appendMesh(ThreeMfModel& text, const Mesh& m)
+void appendMesh(ModelText& text, const Mesh& m)
 {
     const std::size_t positions = m.positionIds.empty() ? m.vertexCount() : positionCount(m);
-    text.pieces.push_back("<mesh><vertices>\n");
+    appendPiece(text, "<mesh><vertices>\n");
     appendLines(text, positions, [&](std::size_t v, char* p) {
         // z up: x, y, z -> x, -z, y (mesh_writers.h).
         const float* x = &m.positions[3 * v];
@@ -96,7 +116,7 @@ void appendMesh(ThreeMfModel& text, const Mesh& m)
         p = appendFloat(p, x[1]);
         return appendText(p, "\"/>\n");
     });
-    text.pieces.push_back("</vertices><triangles>\n");
+    appendPiece(text, "</vertices><triangles>\n");
     appendLines(text, m.triangleCount(), [&](std::size_t t, char* p) {
         const char* names[3] = {"<triangle v1=\"", "\" v2=\"", "\" v3=\""};
         for (int c = 0; c < 3; c++) {
@@ -106,16 +126,16 @@ void appendMesh(ThreeMfModel& text, const Mesh& m)
         }
         return appendText(p, "\"/>\n");
     });
-    text.pieces.push_back("</triangles></mesh>");
+    appendPiece(text, "</triangles></mesh>");
 }
 
 } // namespace
 
 // Resource 1 the base materials (one a coloured object), then object k + 2 for
 // the k-th object with faces.
-ThreeMfModel threeMfModel(const Scene& scene, LengthUnit unit)
+ThreeMfModel threeMfModel(const Scene& scene, LengthUnit unit, void (*pack)(ThreeMfModel::Piece&))
 {
-    ThreeMfModel text;
+    ModelText text{{}, pack};
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"";
     xml += unitName(unit);
     xml += "\" xml:lang=\"en-US\" xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
@@ -139,7 +159,7 @@ ThreeMfModel threeMfModel(const Scene& scene, LengthUnit unit)
         xml += "<object id=\"" + std::to_string(k + 2) + "\" type=\"model\" name=\"";
         appendEscaped(xml, objects[k]->name);
         xml += "\" pid=\"1\" pindex=\"" + std::to_string(k) + "\">\n";
-        text.pieces.push_back(std::move(xml));
+        appendPiece(text, std::move(xml));
         appendMesh(text, objects[k]->mesh);
         xml = "\n</object>\n";
     }
@@ -147,10 +167,10 @@ ThreeMfModel threeMfModel(const Scene& scene, LengthUnit unit)
     for (std::size_t k = 0; k < objects.size(); k++)
         xml += "<item objectid=\"" + std::to_string(k + 2) + "\"/>\n";
     xml += "</build>\n</model>\n";
-    text.pieces.push_back(std::move(xml));
-    for (const std::string& piece : text.pieces)
-        text.size += piece.size();
-    return text;
+    appendPiece(text, std::move(xml));
+    for (const ThreeMfModel::Piece& piece : text.model.pieces)
+        text.model.size += piece.textSize;
+    return std::move(text.model);
 }
 
 const char threeMfContentTypes[] =

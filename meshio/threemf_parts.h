@@ -7,6 +7,7 @@
 #include "mesh_writers.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,18 @@ namespace prim {
 // back as its float. In pieces, to be read one after another: a large mesh's
 // vertices and triangles are formatted in blocks on the threads.
 struct ThreeMfModel {
-    std::vector<std::string> pieces;
-    std::size_t size = 0;  // of all the pieces
+    struct Piece {
+        std::string bytes;         // the text, or what `pack` made of it
+        std::size_t textSize = 0;  // the text's
+        std::uint32_t crc = 0;     // what `pack` says of the text
+    };
+    std::vector<Piece> pieces;
+    std::size_t size = 0;  // of all the pieces' text
 };
 
-ThreeMfModel threeMfModel(const Scene& scene, LengthUnit unit);
+// `pack`, where given, is called on each piece once its text is made, on the
+// thread that made it (a writer's compression, its CRC).
+ThreeMfModel threeMfModel(const Scene& scene, LengthUnit unit, void (*pack)(ThreeMfModel::Piece&) = nullptr);
 
 // The package's two other parts, [Content_Types].xml and _rels/.rels.
 extern const char threeMfContentTypes[];

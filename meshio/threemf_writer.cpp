@@ -1,5 +1,8 @@
 // 3MF written here: the parts of threemf_parts.h zipped by libzip straight into
-// the output. Written by the project rather than by lib3mf, which writes
+// the output, the model deflated by zlib piece by piece on the threads that
+// format it (each piece flushed to a byte's end, so that the pieces one after
+// another are one deflate stream, as pigz makes them), and handed to libzip as
+// deflated data with its CRC. Written by the project rather than by lib3mf, which writes
 // positions with six decimals (a shape 2e-6 across comes back as points at 0
 // and 1e-6) and always writes ZIP64 records, which assimp cannot open: here
 // every position is the shortest decimal that reads back as its float, and the
@@ -7,6 +10,7 @@
 #include "threemf_parts.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <unistd.h>
 
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,11 +27,50 @@ namespace prim {
 
 namespace {
 
-// The model part as libzip reads it: its pieces one after another.
+// A piece of the model deflated (raw, zlib's fastest level, ended by a sync
+// flush) with its text's CRC.
+void deflatePiece(ThreeMfModel::Piece& piece)
+{
+    const std::string& text = piece.bytes;
+    piece.crc = std::uint32_t(crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), text.size()));
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    std::string out(deflateBound(&z, uLong(text.size())) + 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int done = deflate(&z, Z_SYNC_FLUSH);
+    const std::size_t made = out.size() - z.avail_out;
+    deflateEnd(&z);
+    if (done != Z_OK || z.avail_in != 0)
+        throw std::bad_alloc();
+    out.resize(made);
+    out.shrink_to_fit();
+    piece.bytes = std::move(out);
+}
+
+// The model part as libzip reads it: its deflated pieces one after another,
+// then an empty last block.
 struct ModelText {
     ThreeMfModel model;
+    std::size_t compressed = 0;
+    std::uint32_t crc = 0;
     std::size_t piece = 0, at = 0;  // where reading is
     zip_error_t error{};
+
+    explicit ModelText(ThreeMfModel m) : model(std::move(m))
+    {
+        crc = std::uint32_t(crc32(0L, Z_NULL, 0));
+        for (const ThreeMfModel::Piece& p : model.pieces) {
+            crc = std::uint32_t(crc32_combine(crc, p.crc, z_off_t(p.textSize)));
+            compressed += p.bytes.size();
+        }
+        // The last block: final, fixed codes, only its end (as pigz ends).
+        model.pieces.push_back({std::string("\x03\x00", 2), 0, 0});
+        compressed += 2;
+    }
 };
 
 // The model part as a libzip source of known size (so the archive needs no
@@ -45,7 +89,7 @@ zip_int64_t modelSource(void* user, void* data, zip_uint64_t len, zip_source_cmd
         char* out = static_cast<char*>(data);
         zip_uint64_t done = 0;
         while (done < len && t->piece < t->model.pieces.size()) {
-            const std::string& piece = t->model.pieces[t->piece];
+            const std::string& piece = t->model.pieces[t->piece].bytes;
             const std::size_t n = std::min<std::size_t>(std::size_t(len - done), piece.size() - t->at);
             std::memcpy(out + done, piece.data() + t->at, n);
             done += n;
@@ -59,7 +103,10 @@ zip_int64_t modelSource(void* user, void* data, zip_uint64_t len, zip_source_cmd
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
         st->size = t->model.size;
-        st->valid |= ZIP_STAT_SIZE;
+        st->comp_size = t->compressed;
+        st->crc = t->crc;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_CLOSE:
@@ -83,10 +130,6 @@ std::time_t fixedTime()
     t.tm_isdst = -1;
     return std::mktime(&t);
 }
-
-// Parts this large are stored, not deflated: a large mesh's model would take
-// several times as long to deflate as the rest of the writing.
-constexpr std::size_t storedFrom = std::size_t(64) << 20;
 
 // The output file as a libzip source it writes the archive into: empty to begin
 // with, written at the places libzip asks for.
@@ -166,8 +209,8 @@ zip_int64_t archiveFile(void* user, void* data, zip_uint64_t len, zip_source_cmd
 
 std::string zipFailure(zip_error_t* e) { return std::string("the ZIP library failed: ") + zip_error_strerror(e); }
 
-// A part from `part` (null: libzip's failure) of `size` bytes.
-bool addPart(zip_t* zip, const char* name, zip_source_t* part, std::size_t size, std::string& why)
+// A part from `part` (null: libzip's failure), deflated.
+bool addPart(zip_t* zip, const char* name, zip_source_t* part, std::string& why)
 {
     if (!part) {
         why = zipFailure(zip_get_error(zip));
@@ -180,7 +223,7 @@ bool addPart(zip_t* zip, const char* name, zip_source_t* part, std::size_t size,
         return false;
     }
     const zip_uint64_t i = zip_uint64_t(index);
-    if (zip_set_file_compression(zip, i, size >= storedFrom ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0 ||
+    if (zip_set_file_compression(zip, i, ZIP_CM_DEFLATE, 0) != 0 ||
         zip_file_set_mtime(zip, i, fixedTime(), 0) != 0) {
         why = zipFailure(zip_get_error(zip));
         return false;
@@ -194,7 +237,7 @@ bool writeThreeMf(OutputFile& out, const Scene& scene, LengthUnit unit, std::str
 {
     if (!closedForThreeMf(out, scene, error))
         return false;
-    ModelText model{threeMfModel(scene, unit)};
+    ModelText model(threeMfModel(scene, unit, &deflatePiece));
     zip_error_init(&model.error);
     ArchiveFile file{out, {}};
     zip_error_init(&file.error);
@@ -207,13 +250,11 @@ bool writeThreeMf(OutputFile& out, const Scene& scene, LengthUnit unit, std::str
             zip_source_free(target);
     }
     const auto fixedPart = [&](const char* name, const char* text) {
-        const std::size_t size = std::strlen(text);
-        return addPart(zip, name, zip_source_buffer(zip, text, size, 0), size, why);
+        return addPart(zip, name, zip_source_buffer(zip, text, std::strlen(text), 0), why);
     };
     bool made = zip && fixedPart("[Content_Types].xml", threeMfContentTypes) &&
                 fixedPart("_rels/.rels", threeMfRelationships) &&
-                addPart(zip, "3D/3dmodel.model", zip_source_function(zip, &modelSource, &model), model.model.size,
-                        why);
+                addPart(zip, "3D/3dmodel.model", zip_source_function(zip, &modelSource, &model), why);
     if (made && zip_close(zip) != 0) {
         why = zipFailure(zip_get_error(zip));
         made = false;

@@ -4,7 +4,7 @@
 VIEWERS_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
-  libtinygltf-dev nlohmann-json3-dev libpng-dev libzip-dev
+  libtinygltf-dev nlohmann-json3-dev libpng-dev libzip-dev zlib1g-dev
   python3-dev python3-numpy pybind11-dev
 )
 # The screenshot tool: running a program without a display (tools/run, tools/gallery).

@@ -41,11 +41,9 @@ CASES_PER_SHAPE = 12
 KNOWN = {
     "random_band_7": "a band whose cells are skewed far round the ring cuts through itself",
     "random_band_10": "a band whose cells are skewed far round the ring cuts through itself",
-    "random_sq-star_4": "a star of exponent 4 at these counts and scales has faces that cross",
-    "seen_0": "placed far from the origin, points of the shape round together; what the weld leaves has "
-              "non-manifold edges (info says not a solid and why)",
-    "seen_1": "placed far from the origin, points of the shape round together; what the weld leaves has "
-              "non-manifold edges (info says not a solid and why)",
+    "random_sq-pineapple-slice_6": "a pineapple slice of three steps round its ring has faces that cross",
+    "seen_17": "a supertoroid of tube exponent 4 at fine counts: its tube's cusps, where two sides meet at no "
+               "angle, have faces that cross",
     "scene:bandview": "bands 2 and 3 of bandview cut through themselves (their cells skewed round the ring)",
 }
 
@@ -55,9 +53,9 @@ KNOWN = {
 SEEN = [
     (["superellipsoid", "--radius", "4.3878,3.823,11.3017", "--ns-exponent", "9.727", "--ew-exponent", "8",
       "--v-range", "-4.07209,2.2110953", "--u-segments", "20", "--v-segments", "5",
-      "--translate", "88.45735,-72.41463,13.58411"], "solid"),
+      "--translate", "88.45735,-72.41463,13.58411"], "not a solid"),
     (["sq-star", "--width", "0.0028", "--u-segments", "9", "--v-segments", "37",
-      "--translate", "-14.38847,12.62156,-0.02893"], "solid"),
+      "--translate", "-14.38847,12.62156,-0.02893"], "not a solid"),
     (["supertoroid", "--u-segments", "2", "--v-segments", "8"], "not a solid"),
     (["superellipsoid", "--v-segments", "2"], "not a solid"),
     (["sq-cylinder", "--v-segments", "2"], "not a solid"),
@@ -67,10 +65,16 @@ SEEN = [
     (["torus", "--minor-radius", "1", "--major-radius", "1"], "not a solid"),
     (["supertoroid", "--outer-radius", "1", "--tube-radius", "0.5"], "not a solid"),
     (["sq-pinched-torus", "--outer-radius", "1", "--tube-radius", "0.5"], "not a solid"),
-    (["sphere", "--radius", "0.001", "--center", "100,100,100", "--density", "200"], "solid"),
+    (["sphere", "--radius", "0.001", "--center", "100,100,100", "--density", "200"], "not a solid"),
     (["sq-cylinder"], "solid"),
     (["torus", "--minor-radius", "0.9", "--major-radius", "0.5"], "self-intersecting"),
     (["supertoroid", "--outer-radius", "1", "--tube-radius", "0.6666667"], "self-intersecting"),
+    (["superellipsoid", "--ns-exponent", "0", "--ew-exponent", "8", "--u-segments", "7", "--v-segments", "10"],
+     "solid"),
+    (["superellipsoid", "--ns-exponent", "10", "--ew-exponent", "10", "--u-segments", "1024",
+      "--v-segments", "1024"], "not a solid"),
+    (["supertoroid", "--ns-exponent", "1", "--ew-exponent", "4", "--u-segments", "512", "--v-segments", "512"],
+     "solid"),
 ]
 
 
@@ -213,6 +217,8 @@ def openscad_union(path, fields):
     """Faults of OpenSCAD's union of the object with a cube over its largest corner."""
     low = [float(x) for x in fields["bounds"].split(" to ")[0].split()]
     high = [float(x) for x in fields["bounds"].split(" to ")[1].split()]
+    # info's bounds are y up, the STL z up (x, y, z -> x, -z, y).
+    low, high = [low[0], -high[2], low[1]], [high[0], -low[2], high[1]]
     # About the origin, its largest extent 10.
     centre = [(h + l) / 2 for h, l in zip(high, low)]
     factor = 10.0 / max(max(h - l for h, l in zip(high, low)), 1e-30)

@@ -62,6 +62,12 @@ struct Case {
     bool selfIntersecting;
 };
 
+// A star placed where points of it round together (of the strict judges'
+// random table).
+const std::vector<std::pair<const char*, const char*>> starPlaced = {
+    {"width", "0.088667"}, {"u-segments", "13"}, {"v-segments", "6"}, {"translate", "-19.9733,23.2885,-4.2888"},
+    {"scale", "0.0471591,0.268794,0.23973"}};
+
 // Shapes whose grids say closed while their meshes are not solids, placements
 // that round points together, and shapes that pass through themselves.
 TEST(SolidCheck, ASolidIsOneByItsMesh)
@@ -78,15 +84,26 @@ TEST(SolidCheck, ASolidIsOneByItsMesh)
         {"supertoroid", {{"outer-radius", "1"}, {"tube-radius", "0.6666667"}}, nullptr, true},
         {"sq-torus", {{"outer-radius", "1"}, {"tube-radius", "0.6666667"}}, nullptr, true},
         {"torus", {}, nullptr, false},
-        // Small and far: three points of a face round onto one line.
-        {"sphere", {{"radius", "0.001"}, {"center", "100,100,100"}, {"density", "200"}}, nullptr, false},
+        // Small and far: three points of a face round onto one line (that face
+        // split), and faces round the pole are thinner than the floats' step
+        // there.
+        {"sphere", {{"radius", "0.001"}, {"center", "100,100,100"}, {"density", "200"}}, thinFaces, false},
         {"sq-star", {{"width", "0.0028"}, {"u-segments", "9"}, {"v-segments", "37"}}, nullptr, false},
-        // Far from the origin the star's close points round together: welded,
-        // what is left is no solid, and says why (the placement that showed it,
-        // turned as the star now stands on y).
+        // Far from the origin the star's tips are finer than the floats there
+        // hold: no solid, and says why (the placement that showed it, turned
+        // as the star now stands on y). So is a sharp superellipsoid's whose
+        // close points round together there, once joined.
         {"sq-star",
          {{"width", "0.0028"}, {"u-segments", "9"}, {"v-segments", "37"}, {"translate", "-14.38847,-0.02893,-12.62156"}},
-         unmatchedEdges, false},
+         thinFaces, false},
+        {"superellipsoid",
+         {{"radius", "4.3878,3.823,11.3017"}, {"ns-exponent", "9.727"}, {"ew-exponent", "8"},
+          {"v-range", "-4.07209,2.2110953"}, {"u-segments", "20"}, {"v-segments", "5"},
+          {"translate", "88.45735,-72.41463,13.58411"}},
+         thinFaces, false},
+        // Close points of a placed shape that round together are joined by
+        // collapsing the edges between them: still a solid (below).
+        {"sq-star", starPlaced, nullptr, false},
     };
     for (const Case& c : cases) {
         const ShapeValues v = valuesOf(c.shape, c.options);
@@ -106,6 +123,23 @@ TEST(SolidCheck, ASolidIsOneByItsMesh)
             EXPECT_GT(r.volume, 0.0) << what;
         }
     }
+}
+
+// The placed star's points that round together are joined by collapsing the
+// edges between them, the two faces on each dropped: fewer positions and
+// faces than where it is made, the rest as they were, and every edge on two
+// faces that run it opposite ways.
+TEST(SolidCheck, PointsAPlacementRoundsTogetherAreJoinedByCollapsingTheirEdges)
+{
+    std::vector<std::pair<const char*, const char*>> made(starPlaced.begin(), starPlaced.end() - 2);
+    made.push_back(starPlaced.back());
+    const Mesh there = shapeSolid(valuesOf("sq-star", made));
+    const Mesh placed = shapeSolid(valuesOf("sq-star", starPlaced));
+    const MeshReport r = meshReport(placed);
+    EXPECT_LT(positionCount(placed), positionCount(there));
+    EXPECT_EQ(there.triangleCount() - placed.triangleCount(), 2 * (positionCount(there) - positionCount(placed)));
+    EXPECT_EQ(r.boundaryEdges + r.nonManifoldEdges + r.misorientedEdges, 0u);
+    EXPECT_TRUE(placed.closed);
 }
 
 // A superquadric's pole at exponent 0 is a ring as wide as the shape: the pole

@@ -48,31 +48,28 @@ bool writeThreeMf(OutputFile& out, const Scene& scene, LengthUnit unit, std::str
 {
     if (!closedForThreeMf(out, scene, error))
         return false;
-    const ThreeMfModel model = threeMfModel(scene, unit);
-    struct Part {
-        const char* name;
-        const std::vector<std::string>* pieces;
-        std::size_t size;
+    const auto fixedPart = [](const char* text) {
+        ThreeMfModel part;
+        part.pieces.push_back({text, std::strlen(text)});
+        part.size = part.pieces[0].textSize;
+        return part;
     };
-    const std::vector<std::string> contentTypes{threeMfContentTypes}, relationships{threeMfRelationships};
     // In the order the native writer adds them.
-    const Part parts[] = {
-        {"[Content_Types].xml", &contentTypes, contentTypes[0].size()},
-        {"_rels/.rels", &relationships, relationships[0].size()},
-        {"3D/3dmodel.model", &model.pieces, model.size},
-    };
+    const std::pair<const char*, ThreeMfModel> parts[] = {{"[Content_Types].xml", fixedPart(threeMfContentTypes)},
+                                                          {"_rels/.rels", fixedPart(threeMfRelationships)},
+                                                          {"3D/3dmodel.model", threeMfModel(scene, unit)}};
     std::string directory;
     std::uint32_t offset = 0;
-    for (const Part& part : parts) {
+    for (const auto& [name, part] : parts) {
         if (part.size >= 0xFFFFFFFFu - offset) {
             error = cannotWrite(out.path, "the model is too large for a 3MF file without ZIP64");
             return false;
         }
         std::uint32_t crc = 0;
-        for (const std::string& piece : *part.pieces)
-            crc = crc32(crc, piece);
+        for (const ThreeMfModel::Piece& piece : part.pieces)
+            crc = crc32(crc, piece.bytes);
         const std::uint32_t size = std::uint32_t(part.size);
-        const unsigned nameLength = unsigned(std::strlen(part.name));
+        const unsigned nameLength = unsigned(std::strlen(name));
         std::string header;
         put32(header, 0x04034b50);  // a local file header
         put16(header, 20);          // version 2.0 needed
@@ -85,10 +82,10 @@ bool writeThreeMf(OutputFile& out, const Scene& scene, LengthUnit unit, std::str
         put32(header, size);
         put16(header, nameLength);
         put16(header, 0);
-        header += part.name;
+        header += name;
         writeBytes(out, header.data(), header.size());
-        for (const std::string& piece : *part.pieces)
-            writeBytes(out, piece.data(), piece.size());
+        for (const ThreeMfModel::Piece& piece : part.pieces)
+            writeBytes(out, piece.bytes.data(), piece.bytes.size());
         put32(directory, 0x02014b50);  // its entry in the central directory
         put16(directory, 20);
         put16(directory, 20);
@@ -106,7 +103,7 @@ bool writeThreeMf(OutputFile& out, const Scene& scene, LengthUnit unit, std::str
         put16(directory, 0);  // internal attributes
         put32(directory, 0);  // external attributes
         put32(directory, offset);
-        directory += part.name;
+        directory += name;
         offset += std::uint32_t(header.size()) + size;
     }
     std::string end;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -402,7 +403,15 @@ bool thin(const Vec& a, const Vec& b, const Vec& c, const Vec& n)
                                  std::fabs(b.z), std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
     if (!(far > 0) || !std::isfinite(far))
         return false;
-    const double step = std::ldexp(1.0, std::max(std::ilogb(far), -126) - 23);
+    // The float step at `far`: its float's power of two (the exponent bits
+    // alone; 0 below the normal floats), times 2^-23.
+    const float f = float(far);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits &= 0x7F800000u;
+    float power;
+    std::memcpy(&power, &bits, sizeof power);
+    const double step = double(power) * 0x1p-23;
     const Vec e[3] = {minus(b, a), minus(c, b), minus(a, c)};
     const double longest = std::max({dot(e[0], e[0]), dot(e[1], e[1]), dot(e[2], e[2])});
     return dot(n, n) < step * step * longest;

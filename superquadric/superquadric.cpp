@@ -153,6 +153,30 @@ GridTopology sqEllipsoidTopology(const SuperQuadric& sq)
     return g;
 }
 
+// Whether a ring of few steps has two points one after another half a turn or
+// more apart round the axis (exponent 0 puts the points of three steps on
+// corners of a square, two of them across it): the tube between them passes
+// through the axis. Four steps or more turn less than that a step. The
+// column angles as the tessellator sums them.
+bool ringStepsThroughTheAxis(const SuperQuadric& sq)
+{
+    if (sq.vSegments < 1 || sq.vSegments > 3)
+        return false;
+    const float inner = sq.innerRadius;
+    const double turn = sign(double(sq.vFinal) - sq.vInit) * sign(sq.xScale + inner) * sign(sq.yScale + inner);
+    const float dv = (sq.vFinal - sq.vInit) / float(sq.vSegments);
+    float V = sq.vInit;
+    detail::AngleTerms a = detail::angleTerms(V, sq.nsFactor);
+    for (int j = 0; j < sq.vSegments; j++) {
+        const detail::AngleTerms b = detail::angleTerms(V + dv, sq.nsFactor);
+        if (turn * (double(a.c) * b.s - double(a.s) * b.c) <= 0.0)
+            return true;
+        V = dv + V;
+        a = b;
+    }
+    return false;
+}
+
 GridTopology sqToroidTopology(const SuperQuadric& sq)
 {
     GridTopology g = quadGrid(sq);
@@ -177,7 +201,7 @@ GridTopology sqToroidTopology(const SuperQuadric& sq)
                                               : fewTurnSteps(ring.period);
     // The tube's profile runs from inner - 1 to inner + 1 off the axis: below 1
     // it passes through the axis.
-    g.crossesItself = inner != 0.0f && std::fabs(inner) < 1.0f;
+    g.crossesItself = inner != 0.0f && (std::fabs(inner) < 1.0f || ringStepsThroughTheAxis(sq));
     return g;
 }
 

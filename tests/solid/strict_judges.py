@@ -41,7 +41,6 @@ CASES_PER_SHAPE = 12
 KNOWN = {
     "random_band_7": "a band whose cells are skewed far round the ring cuts through itself",
     "random_band_10": "a band whose cells are skewed far round the ring cuts through itself",
-    "random_sq-pineapple-slice_6": "a pineapple slice of three steps round its ring has faces that cross",
     "seen_17": "a supertoroid of tube exponent 4 at fine counts: its tube's cusps, where two sides meet at no "
                "angle, have faces that cross",
     "scene:bandview": "bands 2 and 3 of bandview cut through themselves (their cells skewed round the ring)",
@@ -75,6 +74,7 @@ SEEN = [
       "--v-segments", "1024"], "not a solid"),
     (["supertoroid", "--ns-exponent", "1", "--ew-exponent", "4", "--u-segments", "512", "--v-segments", "512"],
      "solid"),
+    (["sq-pineapple-slice", "--v-segments", "3"], "self-intersecting"),
 ]
 
 

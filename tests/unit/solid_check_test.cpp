@@ -83,6 +83,10 @@ TEST(SolidCheck, ASolidIsOneByItsMesh)
         {"torus", {{"minor-radius", "0.9"}, {"major-radius", "0.5"}}, nullptr, true},
         {"supertoroid", {{"outer-radius", "1"}, {"tube-radius", "0.6666667"}}, nullptr, true},
         {"sq-torus", {{"outer-radius", "1"}, {"tube-radius", "0.6666667"}}, nullptr, true},
+        // A ring of exponent 0 in three steps: two of its points across the
+        // square it lies on, the tube between them through the axis.
+        {"sq-pineapple-slice", {{"v-segments", "3"}}, nullptr, true},
+        {"sq-pineapple-slice", {{"v-segments", "4"}}, nullptr, false},
         {"torus", {}, nullptr, false},
         // Small and far: three points of a face round onto one line (that face
         // split), and faces round the pole are thinner than the floats' step

@@ -255,6 +255,21 @@ void GridSolidBuilder::finishGrid()
     // (r, c) - (r + 1, c + 1) diagonal, or where the strips send the upper
     // row first, along the other.
     const bool otherDiagonal = g.upperFirst;
+    // A band's cells are parallelograms skewed round the ring by its twist:
+    // each is split along its shorter diagonal (by more than rounding: a cell
+    // all but symmetric keeps the drawn one), so that its triangles keep to
+    // the tube.
+    const bool shortDiagonal = g.skewedCells;
+    const float* at = positions.data();
+    const auto shorter = [&](std::uint32_t p, std::uint32_t q, std::uint32_t r, std::uint32_t t) {
+        const auto length = [&](std::uint32_t x, std::uint32_t y) {
+            const float* u = at + 3 * std::size_t(positionOf(x));
+            const float* v = at + 3 * std::size_t(positionOf(y));
+            const double d[3] = {double(u[0]) - v[0], double(u[1]) - v[1], double(u[2]) - v[2]};
+            return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        };
+        return length(p, q) < (1.0 - 1e-3) * length(r, t);
+    };
     // The cells of row r from column c0 to c1, written from `out` on; false
     // where a corner was never sent.
     // A row of nodes none of which was sent (a cap not sent) has its column 1
@@ -282,7 +297,7 @@ void GridSolidBuilder::finishGrid()
                     continue;
                 }
             }
-            if (otherDiagonal) {
+            if (otherDiagonal || (shortDiagonal && shorter(b, d, a, e))) {
                 face(out, a, b, d, check);
                 face(out, b, e, d, check);
             } else {

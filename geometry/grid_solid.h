@@ -15,8 +15,9 @@
 //   grid's size, it is placed at their mean (each coordinate summed in double
 //   and rounded once).
 // - When the grid's vertices have all come, each cell of the cover gives its
-//   triangles by node, split the same way across the whole grid and wound
-//   outward as the grid states; a triangle with two corners on one position is
+//   triangles by node, split the same way across the whole grid (a band's
+//   cells, skewed round the ring by its twist, each along its shorter
+//   diagonal) and wound outward as the grid states; a triangle with two corners on one position is
 //   no face. The cover's open end rings of a closed surface are closed by fans.
 // The result (finishGridSolid) is a Mesh with positionIds (mesh_builder.h):
 // vertices 0 .. P - 1 the positions in the order they were first sent, then the

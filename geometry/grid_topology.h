@@ -78,6 +78,9 @@ struct GridTopology {
     // The surface passes through itself by its parameters (a spindle torus, a
     // toroid's profile crossing the axis): closed, with faces that cross.
     bool crossesItself = false;
+    // WrapStrip: the cells are skewed round the ring (a band's twist), so that
+    // the solid splits each along its shorter diagonal.
+    bool skewedCells = false;
 };
 
 // The vertices a grid's tessellator sends.

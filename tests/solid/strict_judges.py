@@ -39,11 +39,13 @@ CASES_PER_SHAPE = 12
 # Cases whose faults are not mended yet, each with what is wrong. A case listed
 # here that passes fails the test, so the list stays true.
 KNOWN = {
-    "random_band_7": "a band whose cells are skewed far round the ring cuts through itself",
-    "random_band_10": "a band whose cells are skewed far round the ring cuts through itself",
+    "random_band_10": "a band of three steps round its ring and a twist: the tube's cells, each across a third "
+                      "of the ring and shifted round it step by step, cut through each other",
     "seen_17": "a supertoroid of tube exponent 4 at fine counts: its tube's cusps, where two sides meet at no "
                "angle, have faces that cross",
-    "scene:bandview": "bands 2 and 3 of bandview cut through themselves (their cells skewed round the ring)",
+    "scene:bandview": "bands 2 and 3 of bandview (four and three steps round the ring, with a twist) cut through "
+                      "themselves: their cells, each across a quarter or a third of the ring and shifted round it "
+                      "step by step, cut through each other",
 }
 
 # Shapes whose solids were once wrong, with what info must say of each: a solid

@@ -3,6 +3,7 @@
 #include "field_text.h"
 #include "grid_solid.h"
 #include "portable.h"
+#include "solid_check.h"
 
 #include <algorithm>
 #include <charconv>
@@ -934,10 +935,13 @@ Mesh shapeSolid(const ShapeValues& values, SolidStats* stats)
         return general;
     }
     placeShape(solid.mesh, values);
+    const CVector3 t = values.placement.translate;
+    settleSolid(solid.mesh, t.x == 0.0f && t.y == 0.0f && t.z == 0.0f);
     if (stats) {
         *stats = SolidStats{};
         stats->verticesIn = std::size_t(shapeFacts(values).vertices);
         stats->positions = positionCount(solid.mesh);
+        stats->newVertices = solid.newVertices;
     }
     return std::move(solid.mesh);
 }

@@ -9,7 +9,7 @@ include(CMakePackageConfigHelpers)
 # The -dev package's Depends: what programs built against the library compile and
 # link with, one Debian package for each Requires and -l of primitive-geometry.pc
 # and each find_dependency of PrimitiveGeometryConfig.cmake (a test checks that).
-set(PRIMITIVE_DEV_DEPENDS "libgl-dev | libgl1-mesa-dev" libtinygltf-dev libpng-dev lib3mf-dev libmuparser-dev
+set(PRIMITIVE_DEV_DEPENDS "libgl-dev | libgl1-mesa-dev" libtinygltf-dev libpng-dev libzip-dev zlib1g-dev libmuparser-dev
     "libc6-dev | libc-dev")
 
 set(PRIMITIVE_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/primitive_geometry)

@@ -1,7 +1,7 @@
 #include "grid_solid.h"
 
 #include "parallel_blocks.h"
-#include "welded_solid.h"
+#include "solid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +74,7 @@ void GridSolidBuilder::grid(const GridTopology& g)
     gridFirstPosition = positionCount;
     gridFirstExtra = extraPosition.size();
     gridFirstTriangle = triangles.size();
+    poles.clear();
     if (g.layout == GridLayout::None) {
         coverFirstRow = 0, coverLastRow = -1, coverLastColumn = -1, coverFirstNode = 0;
         nodeRecord.clear();
@@ -141,11 +142,15 @@ std::uint32_t GridSolidBuilder::firstSent(long long node, float x, float y, floa
             std::copy_n(currentTex, 2, &texCoords[2 * id]);
         if (pointRecord)
             *pointRecord = std::uint32_t(id);  // the point's own node, never sent (a cap's centre at column 0)
+        if (onePoleNode())
+            addPoleNode(std::uint32_t(id), x, y, z);
         return std::uint32_t(id);
     }
     // Another node of a position already made: its record, where the values agree.
     const std::uint32_t first = *pointRecord;
     const std::uint32_t position = first & extraFlag ? extraPosition[first & ~extraFlag] : first;
+    if (onePoleNode())
+        addPoleNode(position, x, y, z);
     const auto same = [&](const float* n, const float* t) {
         return near(current, n, 3) && (!textured || near(currentTex, t, 2));
     };
@@ -164,6 +169,51 @@ std::uint32_t GridSolidBuilder::firstSent(long long node, float x, float y, floa
     return std::uint32_t(count) | extraFlag;
 }
 
+bool GridSolidBuilder::onePoleNode() const
+{
+    // A wrapped row's last column is its first again: counted once.
+    return isPoleRow(topology, cursor.nodeRow) &&
+           (topology.columnPeriod <= 0 || cursor.nodeColumn < topology.columnPeriod);
+}
+
+void GridSolidBuilder::addPoleNode(std::uint32_t position, float x, float y, float z)
+{
+    auto pole = std::find_if(poles.begin(), poles.end(), [&](const PoleNodes& p) { return p.position == position; });
+    if (pole == poles.end())
+        pole = poles.insert(poles.end(), PoleNodes{position, {0, 0, 0}, {x, y, z}, {x, y, z}, 0});
+    const float p[3] = {x, y, z};
+    for (int k = 0; k < 3; k++) {
+        pole->sum[k] += p[k];
+        pole->low[k] = std::min(pole->low[k], p[k]);
+        pole->high[k] = std::max(pole->high[k], p[k]);
+    }
+    pole->count++;
+}
+
+void GridSolidBuilder::placePoles()
+{
+    if (poles.empty() || positionCount == gridFirstPosition)
+        return;
+    float low[3], high[3];
+    std::copy_n(&positions[3 * gridFirstPosition], 3, low);
+    std::copy_n(low, 3, high);
+    for (std::size_t p = gridFirstPosition; p < positionCount; p++)
+        for (int k = 0; k < 3; k++) {
+            low[k] = std::min(low[k], positions[3 * p + std::size_t(k)]);
+            high[k] = std::max(high[k], positions[3 * p + std::size_t(k)]);
+        }
+    const double size = std::hypot(double(high[0]) - low[0], double(high[1]) - low[1], double(high[2]) - low[2]);
+    for (const PoleNodes& pole : poles) {
+        const double spread = std::hypot(double(pole.high[0]) - pole.low[0], double(pole.high[1]) - pole.low[1],
+                                         double(pole.high[2]) - pole.low[2]);
+        if (!(spread > solidWeldTolerance * size))
+            continue;
+        for (int k = 0; k < 3; k++)
+            positions[3 * std::size_t(pole.position) + std::size_t(k)] = float(pole.sum[k] / double(pole.count));
+        placedPoles++;
+    }
+}
+
 void GridSolidBuilder::finishGrid()
 {
     const GridTopology& g = topology;
@@ -171,6 +221,7 @@ void GridSolidBuilder::finishGrid()
         miscounted = true;
     if (g.layout == GridLayout::None || miscounted)
         return;
+    placePoles();
     const long long columns = cellColumns(g), lines = g.columnLines;
     const std::uint32_t* nodes = nodeRecord.data();
     // The record standing for a cell's corner: its node's, or the node one
@@ -224,6 +275,21 @@ void GridSolidBuilder::finishGrid()
     // (r, c) - (r + 1, c + 1) diagonal, or where the strips send the upper
     // row first, along the other.
     const bool otherDiagonal = g.upperFirst;
+    // A band's cells are parallelograms skewed round the ring by its twist:
+    // each is split along its shorter diagonal (by more than rounding: a cell
+    // all but symmetric keeps the drawn one), so that its triangles keep to
+    // the tube.
+    const bool shortDiagonal = g.skewedCells;
+    const float* at = positions.data();
+    const auto shorter = [&](std::uint32_t p, std::uint32_t q, std::uint32_t r, std::uint32_t t) {
+        const auto length = [&](std::uint32_t x, std::uint32_t y) {
+            const float* u = at + 3 * std::size_t(positionOf(x));
+            const float* v = at + 3 * std::size_t(positionOf(y));
+            const double d[3] = {double(u[0]) - v[0], double(u[1]) - v[1], double(u[2]) - v[2]};
+            return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        };
+        return length(p, q) < (1.0 - 1e-3) * length(r, t);
+    };
     // The cells of row r from column c0 to c1, written from `out` on; false
     // where a corner was never sent.
     // A row of nodes none of which was sent (a cap not sent) has its column 1
@@ -251,7 +317,7 @@ void GridSolidBuilder::finishGrid()
                     continue;
                 }
             }
-            if (otherDiagonal) {
+            if (otherDiagonal || (shortDiagonal && shorter(b, d, a, e))) {
                 face(out, a, b, d, check);
                 face(out, b, e, d, check);
             } else {
@@ -332,29 +398,8 @@ void GridSolidBuilder::finishGrid()
 void GridSolidBuilder::closeGrid(bool whole)
 {
     const GridTopology& g = topology;
-    const std::uint32_t* extraAt = extraPosition.data();
-    const auto positionOf = [extraAt](std::uint32_t rec) { return rec & extraFlag ? extraAt[rec & ~extraFlag] : rec; };
-    // Nodes apart in the grid may still round to one float (a superquadric's
-    // exponent of 0 folds whole rows onto a corner, a tiny sphere's neighbours
-    // meet): a face with two such corners has no area.
-    const float* at = positions.data();
-    const auto same = [at](std::uint32_t p, std::uint32_t q) {
-        const float* a = at + 3 * std::size_t(p);
-        const float* b = at + 3 * std::size_t(q);
-        return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-    };
-    std::vector<unsigned char> folded(detail::blocks(triangles.size() - gridFirstTriangle), 0);
-    detail::parallelFor(triangles.size() - gridFirstTriangle, [&](std::size_t block, std::size_t begin, std::size_t end) {
-        const std::uint32_t* t = triangles.data() + gridFirstTriangle;
-        bool any = false;
-        for (std::size_t k = begin - begin % 3; k < end && !any; k += 3) {
-            const std::uint32_t a = positionOf(t[k]), b = positionOf(t[k + 1]), c = positionOf(t[k + 2]);
-            any = same(a, b) || same(b, c) || same(a, c);
-        }
-        folded[block] = any;
-    }, detail::blockSize * 3);
-    foldedFaces = foldedFaces || std::any_of(folded.begin(), folded.end(), [](unsigned char f) { return f != 0; });
     allClosed = allClosed && g.closed && whole;
+    crossesItself = crossesItself || g.crossesItself;
     if (!g.closed && !notSolid)
         notSolid = g.notClosed;
     if (triangles.size() == gridFirstTriangle) {
@@ -376,6 +421,7 @@ GridSolid finishGridSolid(GridSolidBuilder&& b)
     GridSolid out;
     out.usable = !b.miscounted;
     out.unusedGrids = b.miscounted ? 1 : 0;
+    out.newVertices = b.placedPoles;
     if (!out.usable) {
         b = GridSolidBuilder{};
         return out;
@@ -416,16 +462,7 @@ GridSolid finishGridSolid(GridSolidBuilder&& b)
     m.notSolid = m.closed || m.triangles.empty() ? nullptr : b.notSolid;
     if (m.triangles.empty())
         m = Mesh{};
-    if (b.foldedFaces) {
-        // Faces without area: the general stage welds the points that meet
-        // and mends what that leaves, from the grid's own joins.
-        const bool closed = m.closed;
-        const char* notSolid = m.notSolid;
-        m = weldedSolid(std::move(m), nullptr, closed);
-        if (notSolid)
-            m.closed = false;  // what the grid says has no inside stays none
-        m.notSolid = m.closed ? nullptr : notSolid;
-    }
+    m.selfIntersecting = b.crossesItself && !m.triangles.empty();
     b = GridSolidBuilder{};
     return out;
 }

@@ -10,15 +10,21 @@
 //   floats are those of the node sent first, which is the point's own node in
 //   every layout. A node whose normal or texture coordinate differs from its
 //   position's by more than 1e-6 (a crease, a texture seam, a cone's apex) keeps
-//   a record of its own at that position.
+//   a record of its own at that position. A pole is the one exception: where
+//   the nodes of its row lie apart by more than solidWeldTolerance of the
+//   grid's size, it is placed at their mean (each coordinate summed in double
+//   and rounded once).
 // - When the grid's vertices have all come, each cell of the cover gives its
-//   triangles by node, split the same way across the whole grid and wound
-//   outward as the grid states; a triangle with two corners on one position is
+//   triangles by node, split the same way across the whole grid (a band's
+//   cells, skewed round the ring by its twist, each along its shorter
+//   diagonal) and wound outward as the grid states; a triangle with two corners on one position is
 //   no face. The cover's open end rings of a closed surface are closed by fans.
 // The result (finishGridSolid) is a Mesh with positionIds (mesh_builder.h):
 // vertices 0 .. P - 1 the positions in the order they were first sent, then the
 // other records. Its `closed` is the grids' own, every one of them closed and
-// every cell's corners sent.
+// every cell's corners sent. Nodes apart in the grid that round to one float
+// (a superquadric's exponent of 0 folds rows onto a corner) are left as they
+// are: settleSolid (solid_check.h) mends them once the solid is placed.
 //
 // A grid whose vertex count is not its layout's, or vertices sent under no grid,
 // make the result unusable (`usable` false): the caller then takes the general
@@ -109,8 +115,8 @@ struct GridSolidBuilder {
     bool miscounted = false;  // a grid sent other than its layout's count, or a vertex under none
     bool allClosed = true;
     bool anyGrid = false;
-    bool foldedFaces = false;  // a face with two corners on one float: the general stage mends it
     const char* notSolid = nullptr;  // the first grid's reason for not being closed
+    bool crossesItself = false;      // a grid whose surface passes through itself
 
     // Positions as they come (written at `positionCount`, the arrays sized to
     // every node of the covers so far), and the records after them apart.
@@ -119,6 +125,22 @@ struct GridSolidBuilder {
     std::vector<float> extraNormals, extraTexCoords;
     std::vector<std::uint32_t> extraPosition;
     std::vector<std::uint32_t> triangles;  // record ids, extras flagged
+
+    // The nodes sent of each pole of the grid: where they lie further apart
+    // than solidWeldTolerance of the grid's size (a superquadric's exponent
+    // near 0 makes its pole row a ring as wide as the shape), the pole is
+    // placed at their mean, so the faces round it do not fold over each other.
+    struct PoleNodes {
+        std::uint32_t position;
+        double sum[3];
+        float low[3], high[3];
+        std::size_t count;
+    };
+    std::vector<PoleNodes> poles;
+    std::size_t placedPoles = 0;  // poles placed at their nodes' mean
+    bool onePoleNode() const;  // the node being sent is a pole's, each column once
+    void addPoleNode(std::uint32_t position, float x, float y, float z);
+    void placePoles();
 
     std::uint32_t firstSent(long long node, float x, float y, float z);
     // The faces of the grid whose vertices have all come.
@@ -132,6 +154,7 @@ struct GridSolid {
     Mesh mesh;
     bool usable = false;
     std::size_t unusedGrids = 0;  // grids whose vertices did not match their layout
+    std::size_t newVertices = 0;  // poles placed at their nodes' mean
 };
 
 // The solid of everything sent to `builder`, which is left empty.

@@ -25,6 +25,12 @@ long long sign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 
 } // namespace
 
+const char* fewTurnSteps(long long period)
+{
+    return period > 0 && period < 3 ? "a full turn in fewer than 3 steps: its faces lie on each other, with no inside"
+                                    : nullptr;
+}
+
 const char* const noRing = "its ring has no radius: the tube passes through the axis all round, and "
                            "the surface has no inside";
 
@@ -217,7 +223,7 @@ GridTopology sphereWedgeTopology(CVector3, double r, int n, int, double theta1, 
     if (poles.rows > 0 || isPoleLatitude(phi2))
         g.poleRows[1] = g.lastRow;
     g.closed = turn.period >= 3 && poles.rows >= 2;
-    g.notClosed = turn.notClosed ? turn.notClosed : poles.notClosed;
+    g.notClosed = turn.notClosed ? turn.notClosed : poles.notClosed ? poles.notClosed : fewTurnSteps(turn.period);
     return g;
 }
 
@@ -237,11 +243,14 @@ GridTopology mobiusTopology(int wraps, int numPerWrap, float twistFrac, float mi
     // Round the tube the band's ring angle moves on by the twist: the seam
     // meets the pass as many rows on as the twist rounds to.
     g.columnShift = std::isfinite(twistFrac) && std::fabs(twistFrac) < 1e9f ? std::lround(twistFrac) : 0;
+    g.skewedCells = twistFrac != 0.0f;
     // A tube of no radius is a circle: no cells.
     g.lastRow = minorRadius != 0.0f ? wraps : 0;
     g.closed = wraps >= 3 && numPerWrap >= 3 && minorRadius != 0.0f && majorRadius != 0.0f;
     if (majorRadius == 0.0f)
         g.notClosed = noRing;
+    // A spindle torus: the tube wider than the ring passes through the axis.
+    g.crossesItself = majorRadius != 0.0f && std::fabs(minorRadius) > std::fabs(majorRadius);
     return g;
 }
 

@@ -92,6 +92,12 @@ struct GridTopology {
     const char* notClosed = nullptr;
     std::uint64_t sentVertices = 0;  // Faces: the vertices sent
     std::shared_ptr<const GridFaces> faces;  // Faces: the list (null in a grid made for the facts)
+    // The surface passes through itself by its parameters (a spindle torus, a
+    // toroid's profile crossing the axis): closed, with faces that cross.
+    bool crossesItself = false;
+    // WrapStrip: the cells are skewed round the ring (a band's twist), so that
+    // the solid splits each along its shorter diagonal.
+    bool skewedCells = false;
 };
 
 // The vertices a grid's tessellator sends.
@@ -204,6 +210,9 @@ PoleCover poleToPole(double from, double to, long long steps);
 
 // Why a toroidal surface whose ring has no radius is no solid.
 extern const char* const noRing;
+// Why a full turn in 1 or 2 steps is no solid (its faces lie on each other);
+// null for a period of 0 (no turn) or of 3 and more.
+const char* fewTurnSteps(long long period);
 
 // A mesh's run of vertices first .. first + count - 1 drawn on one grid.
 struct GridSpan {

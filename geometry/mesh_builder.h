@@ -125,6 +125,8 @@ struct Mesh {
     // Why a solid is not closed where its grid says (a range that covers the
     // surface more than once, a ring of no radius); null otherwise.
     const char* notSolid = nullptr;
+    // A solid whose grid passes through itself by its parameters (grid_topology.h).
+    bool selfIntersecting = false;
 
     std::size_t vertexCount() const { return positions.size() / 3; }
     std::size_t triangleCount() const { return triangles.size() / 3; }

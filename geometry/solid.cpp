@@ -1,6 +1,7 @@
 #include "solid.h"
 
 #include "grid_solid.h"
+#include "solid_check.h"
 #include "welded_solid.h"
 
 #include <utility>
@@ -14,17 +15,24 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* stats)
     if (!mesh.grids.empty()) {
         GridSolid solid = gridSolidOf(mesh);
         if (solid.usable) {
+            settleSolid(solid.mesh, true);
             if (stats) {
                 *stats = SolidStats{};
                 stats->verticesIn = mesh.vertexCount();
                 stats->positions = positionCount(solid.mesh);
+                stats->newVertices = solid.newVertices;
             }
             return std::move(solid.mesh);
         }
         unused = solid.unusedGrids;
     }
+    bool crosses = false;
+    for (const GridSpan& span : mesh.grids)
+        crosses = crosses || span.topology.crossesItself;
     mesh.grids.clear();
     Mesh welded = weldedSolid(std::move(mesh), stats);
+    welded.selfIntersecting = crosses;
+    settleSolid(welded);
     if (stats)
         stats->unusedGrids += unused;
     return welded;

@@ -20,10 +20,17 @@
 // - Records: the first vertex sent for a position gives its normal and texture
 //   coordinate; one whose normal or texture coordinate differs from it by more
 //   than 1e-6 (a crease, a texture seam, a cone's apex) keeps a record of its
-//   own at the same position. Normals are kept as sent, not recomputed.
-// - `closed` is true when every piece is closed and has an inside; where a grid
-//   says why a surface whose ranges meet is no solid, `notSolid` says it.
+//   own at the same position. Normals are kept as sent, except one that points
+//   against the faces at its record, which is their summed area vector made unit.
+// - Last, a solid is a solid by its mesh (solid_check.h): positions that are one
+//   float are welded, and `closed` holds only with every edge on two faces run
+//   opposite ways, one fan of faces round each vertex and a volume above zero;
+//   otherwise, and where a grid says why a surface whose ranges meet is no
+//   solid, `notSolid` says why.
 // - An object (of a scene) left with no faces is left out.
+// - Self-intersecting shapes (a spindle torus) stay as drawn: closed and
+//   manifold, wound consistently; `selfIntersecting` marks those that pass
+//   through themselves by their parameters (grid_topology.h).
 // - Large meshes are worked on several threads (solidThreads()), in blocks whose
 //   results are combined in a fixed order: the solid never depends on the number
 //   of threads.

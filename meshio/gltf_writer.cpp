@@ -263,7 +263,7 @@ void writePieces(BufferSink& sink, const Layout& layout)
             }
         } else {
             const Mesh& m = *piece.mesh;
-            NormalReader reader{m, layout.repairs[normalsPiece++], true};
+            NormalReader reader{m, layout.repairs[normalsPiece++]};
             const std::size_t count = piece.size / 12;
             block.resize(3 * std::min(perBlock, count));
             for (std::size_t first = 0; first < count; first += perBlock) {

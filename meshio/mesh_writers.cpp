@@ -11,7 +11,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
@@ -74,7 +73,7 @@ std::uint32_t heldPosition(const Mesh& m, std::uint32_t v) { return m.positionId
 void writeNormals(OutputFile& out, const Mesh& m)
 {
     const NormalRepairs repairs = repairNormals(m);
-    NormalReader reader{m, repairs, false};
+    NormalReader reader{m, repairs};
     Line line;
     for (std::size_t v = 0; v < m.vertexCount(); v++) {
         float n[3];
@@ -353,7 +352,7 @@ void writePly(OutputFile& out, const Scene& scene, bool zUp)
                                      colourByte(o.diffuse[2])};
         const bool has = !m.texCoords.empty();
         const NormalRepairs repairs = repairNormals(m);
-        NormalReader normals{m, repairs, false};
+        NormalReader normals{m, repairs};
         // A solid: one vertex a position, with its first record's normal.
         writeRecords(out, heldPositions(m), vertexSize, [&](char* p, std::size_t v) {
             float xyz[3], n[3];
@@ -531,13 +530,6 @@ bool closedForThreeMf(const OutputFile& out, const Scene& scene, std::string& er
     if (!open.empty())
         error = cannotWrite(out.path, open);
     return open.empty();
-}
-
-std::string threeMfUuid(int kind, std::size_t number)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "5052494d-4745-8e%02x-8000-%012zx", kind, number);
-    return text;
 }
 
 } // namespace prim

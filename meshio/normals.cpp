@@ -103,7 +103,7 @@ void readNormal(NormalReader& reader, std::size_t v, float out[3])
     }
     const float* n = &reader.mesh.normals[3 * v];
     const Vec normal = vec(n);
-    if (reader.unit && std::fabs(length(normal) - 1.0) > gltfUnitTolerance)
+    if (std::fabs(length(normal) - 1.0) > unitTolerance)
         store(out, normal);
     else
         std::memcpy(out, n, 12);
@@ -112,7 +112,7 @@ void readNormal(NormalReader& reader, std::size_t v, float out[3])
 std::vector<float> unitNormals(const Mesh& mesh)
 {
     const NormalRepairs repairs = repairNormals(mesh);
-    NormalReader reader{mesh, repairs, true};
+    NormalReader reader{mesh, repairs};
     std::vector<float> n(mesh.normals.size());
     for (std::size_t v = 0; v < mesh.vertexCount(); v++)
         readNormal(reader, v, &n[3 * v]);

@@ -1,12 +1,12 @@
 #pragma once
-// Normals as the files hold them. A normal that cannot be lit, zero or not
-// finite (the superquadric's star and other exponents above 2 give infinite and
-// NaN normals where a sine or cosine is 0), is written in no format: it becomes
-// the mean direction of the usable normals at the other corners of its
+// Normals as the files hold them, in every format unit length. A normal that
+// cannot be lit, zero or not finite (the superquadric's star and other
+// exponents above 2 give infinite and NaN normals where a sine or cosine is 0),
+// becomes the mean direction of the usable normals at the other corners of its
 // triangles or, failing those, the unit normal of its triangles' summed area
-// vectors, or (0, 0, 1). glTF also requires unit normals: there a normal further
-// from unit length than the Khronos validator allows is scaled to unit length.
-// Every other normal is written as sent, bit for bit.
+// vectors, or (0, 0, 1). A normal further than unitTolerance from unit length
+// (the star's run to 9e28) is scaled to unit length; the others, the drawn ones
+// of the round shapes, are written as sent, bit for bit.
 
 #include "mesh_builder.h"
 
@@ -16,10 +16,9 @@
 
 namespace prim {
 
-// How far from 1 a glTF normal's length may be: the bound the Khronos validator
-// checks unit vectors against (ACCESSOR_VECTOR3_NON_UNIT), the length taken in
-// double precision from the float components as here.
-constexpr double gltfUnitTolerance = 0.00674;
+// How far from 1 a normal's length (in double from its float components) may
+// be and still be written as sent: a float normalised is within this.
+constexpr double unitTolerance = 1e-6;
 
 // The replacements for a mesh's normals that cannot be lit, few as they are.
 struct NormalRepairs {
@@ -29,12 +28,11 @@ struct NormalRepairs {
 
 NormalRepairs repairNormals(const Mesh& mesh);
 
-// The normals of a mesh read in vertex order with the repairs in place; with
-// `unit`, as glTF takes them.
+// The normals of a mesh read in vertex order with the repairs in place, unit
+// length.
 struct NormalReader {
     const Mesh& mesh;
     const NormalRepairs& repairs;
-    bool unit;
     std::size_t nextRepair = 0;
 };
 
@@ -46,7 +44,7 @@ void readNormal(NormalReader& reader, std::size_t v, float out[3]);
 // whose normals cannot be lit count for nothing; with none left, false.
 bool facesAgainstNormals(const Mesh& mesh, std::size_t t);
 
-// Every normal as glTF takes it, for checking the above.
+// Every normal as the files hold it, for checking the above.
 std::vector<float> unitNormals(const Mesh& mesh);
 
 } // namespace prim

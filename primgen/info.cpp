@@ -40,6 +40,8 @@ std::string infoText(const Scene& scene)
         s += line("closed", r.closed ? "yes" : "no");
         if (o.mesh.notSolid)
             s += line("not a solid", o.mesh.notSolid);
+        if (o.mesh.selfIntersecting)
+            s += line("self-intersecting", "yes");
         s += line("boundary edges", std::to_string(r.boundaryEdges));
         s += line("non-manifold edges", std::to_string(r.nonManifoldEdges));
         s += line("misoriented edges", std::to_string(r.misorientedEdges));
@@ -71,7 +73,11 @@ std::string infoHelp()
            "                        opposite ways\n"
            "  not a solid           where the shape's grid says why it is none (a range that\n"
            "                        goes round more than once, a ring of no radius); 3MF\n"
-           "                        refuses it\n"
+           "                        refuses it; also where its mesh is not closed, has\n"
+           "                        no inside (volume 0) or two sheets meet at a point\n"
+           "  self-intersecting     yes where the shape passes through itself by its\n"
+           "                        parameters (a tube wider than its ring, a toroid's\n"
+           "                        inner radius below 1)\n"
            "  boundary edges        on one face\n"
            "  non-manifold edges    on three faces or more\n"
            "  misoriented edges     on two faces that run it the same way\n"

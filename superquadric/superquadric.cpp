@@ -149,8 +149,32 @@ GridTopology sqEllipsoidTopology(const SuperQuadric& sq)
     if (poles.rows > 0 || isPoleLatitude(sq.uFinal))
         g.poleRows[1] = g.lastRow;
     g.closed = turn.period >= 3 && poles.rows >= 2;
-    g.notClosed = turn.notClosed ? turn.notClosed : poles.notClosed;
+    g.notClosed = turn.notClosed ? turn.notClosed : poles.notClosed ? poles.notClosed : fewTurnSteps(turn.period);
     return g;
+}
+
+// Whether a ring of few steps has two points one after another half a turn or
+// more apart round the axis (exponent 0 puts the points of three steps on
+// corners of a square, two of them across it): the tube between them passes
+// through the axis. Four steps or more turn less than that a step. The
+// column angles as the tessellator sums them.
+bool ringStepsThroughTheAxis(const SuperQuadric& sq)
+{
+    if (sq.vSegments < 1 || sq.vSegments > 3)
+        return false;
+    const float inner = sq.innerRadius;
+    const double turn = sign(double(sq.vFinal) - sq.vInit) * sign(sq.xScale + inner) * sign(sq.yScale + inner);
+    const float dv = (sq.vFinal - sq.vInit) / float(sq.vSegments);
+    float V = sq.vInit;
+    detail::AngleTerms a = detail::angleTerms(V, sq.nsFactor);
+    for (int j = 0; j < sq.vSegments; j++) {
+        const detail::AngleTerms b = detail::angleTerms(V + dv, sq.nsFactor);
+        if (turn * (double(a.c) * b.s - double(a.s) * b.c) <= 0.0)
+            return true;
+        V = dv + V;
+        a = b;
+    }
+    return false;
 }
 
 GridTopology sqToroidTopology(const SuperQuadric& sq)
@@ -170,7 +194,14 @@ GridTopology sqToroidTopology(const SuperQuadric& sq)
     if (tube.period > 0)
         g.lastRow = tube.period;
     g.closed = tube.period >= 3 && ring.period >= 3 && inner != 0.0f;
-    g.notClosed = tube.notClosed ? tube.notClosed : ring.notClosed ? ring.notClosed : inner == 0.0f ? noRing : nullptr;
+    g.notClosed = tube.notClosed   ? tube.notClosed
+                  : ring.notClosed ? ring.notClosed
+                  : inner == 0.0f  ? noRing
+                  : fewTurnSteps(tube.period) ? fewTurnSteps(tube.period)
+                                              : fewTurnSteps(ring.period);
+    // The tube's profile runs from inner - 1 to inner + 1 off the axis: below 1
+    // it passes through the axis.
+    g.crossesItself = inner != 0.0f && (std::fabs(inner) < 1.0f || ringStepsThroughTheAxis(sq));
     return g;
 }
 

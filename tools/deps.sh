@@ -4,7 +4,7 @@
 VIEWERS_BUILD_PACKAGES=(
   cmake make g++ pkg-config
   libgl1-mesa-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
-  libtinygltf-dev nlohmann-json3-dev libpng-dev lib3mf-dev
+  libtinygltf-dev nlohmann-json3-dev libpng-dev libzip-dev zlib1g-dev
   python3-dev python3-numpy pybind11-dev
   libmuparser-dev
 )
@@ -14,10 +14,10 @@ VIEWERS_SCREENSHOT_PACKAGES=(
 )
 # The tests and the reliability checks, beyond the two lists above.
 VIEWERS_TEST_PACKAGES=(
-  libgtest-dev valgrind
+  libgtest-dev valgrind lib3mf-dev
   dpkg-dev groff-base
   libassimp-dev nodejs chromium emscripten
-  prusa-slicer admesh blender f3d python3-numpy
+  prusa-slicer admesh blender f3d python3-numpy libcgal-dev openscad
   python3-pytest
 )
 

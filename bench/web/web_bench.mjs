@@ -160,7 +160,7 @@ Measured on ${date}, ${cpu}, by \`bench/web/web_bench.mjs\` (not part of \`tools
 
 - the solid of a 1000 x 1000 torus (\`${torus.join(' ')}\`, 1000000 vertices): made in the page in ${pageMs.toFixed(0)} ms, native \`primgen info\` of the same words on one processor ${nativeMs.toFixed(0)} ms (the process's start included); ratio ${(pageMs / nativeMs).toFixed(2)} (goal <= 1.5); medians of ${rounds}; the reports' counts ${same ? 'the same' : 'DIFFERENT'}
 - the page ready to draw (its first frame, from the start of the load): ${median(ready).toFixed(0)} ms, median of ${rounds} fresh tabs (goal <= 1000 ms)
-- the module (\`primweb.wasm\`): ${wasm.length} bytes, ${gz} compressed (gzip -9; goal <= 500 kB); it is built without lib3mf and libpng (no WebAssembly build of them, libzip or zlib is to be had from Debian): its 3MF is made by code of its own (lib3mf's parts in a ZIP of stored entries) and the texture's PNG is the browser's encoder's, so this is the full build, with texture and 3MF
+- the module (\`primweb.wasm\`): ${wasm.length} bytes, ${gz} compressed (gzip -9; goal <= 500 kB); it is built without libzip and libpng (no WebAssembly build of them or zlib is to be had from Debian): its 3MF is primgen's parts, made by the same code, in a ZIP of stored entries of its own and the texture's PNG is the browser's encoder's, so this is the full build, with texture and 3MF
 - the floats of that torus's PLY against primgen's (the module's sinf and cosf are musl's, primgen's glibc's): solid ${pct(solidDiff)}; as drawn ${pct(drawnDiff)}
 ${ciStep ? `- CI's web step (\`ctest -L web\`: the web build from scratch and the page's browser test): ${ciStep.seconds.toFixed(0)} s${ciStep.ok ? '' : ' (FAILED)'} (goal < 180 s)\n` : ''}`;
 

@@ -201,6 +201,18 @@ function sameFloat(a, b, what) {
   assert.ok(d <= 4, `${what}: ${a} and primgen's ${b} are ${d} ulp apart`);
 }
 
+// A normal's component: within 4 ulp, or, where the solid's normal was made
+// again from its faces (one the drawn shading turned against them), made from
+// their corners' differences as STL's facet normals are: to 1e-4, as a unit vector.
+function sameNormal(a, b, what) {
+  if (Math.abs(a - b) < 1e-4) {
+    floats.compared++;
+    if (!Object.is(a, b)) floats.differ++;
+    return;
+  }
+  sameFloat(a, b, what);
+}
+
 function compareStl(a, b, what) {
   assert.equal(a.length, b.length, `${what}: size`);
   assert.ok(a.subarray(0, 84).equals(b.subarray(0, 84)), `${what}: header and count`);
@@ -223,12 +235,12 @@ function comparePly(a, b, what) {
   assert.equal(a.length, b.length, `${what}: size`);
   // The vertex element's float properties, the rest byte for byte.
   const vertices = Number(header.match(/element vertex (\d+)/)[1]);
-  const props = [...header.split('element face')[0].matchAll(/property (\w+) (\w+)/g)].map((m) => m[1]);
+  const props = [...header.split('element face')[0].matchAll(/property (\w+) (\w+)/g)].map((m) => [m[1], m[2]]);
   const size = { float: 4, uchar: 1, int: 4, uint: 4 };
   let p = end(a);
   for (let v = 0; v < vertices; v++)
-    for (const t of props) {
-      if (t === 'float') sameFloat(a.readFloatLE(p), b.readFloatLE(p), `${what} vertex ${v}`);
+    for (const [t, name] of props) {
+      if (t === 'float') (name.startsWith('n') ? sameNormal : sameFloat)(a.readFloatLE(p), b.readFloatLE(p), `${what} vertex ${v}`);
       else assert.ok(a.subarray(p, p + size[t]).equals(b.subarray(p, p + size[t])), `${what} vertex ${v}: ${t}`);
       p += size[t];
     }
@@ -241,7 +253,8 @@ function compareObj(a, b, what) {
   la.forEach((line, k) => {
     const ta = line.split(' '), tb = lb[k].split(' ');
     if (['v', 'vn', 'vt'].includes(ta[0]) && ta.length === tb.length && ta[0] === tb[0]) {
-      for (let c = 1; c < ta.length; c++) sameFloat(Math.fround(Number(ta[c])), Math.fround(Number(tb[c])), `${what} line ${k + 1}`);
+      const same = ta[0] === 'vn' ? sameNormal : sameFloat;
+      for (let c = 1; c < ta.length; c++) same(Math.fround(Number(ta[c])), Math.fround(Number(tb[c])), `${what} line ${k + 1}`);
     } else {
       assert.equal(line, lb[k], `${what} line ${k + 1}`);
     }
@@ -307,72 +320,58 @@ async function compareGltf(a, b, what, binary) {
       (acc[key] || []).forEach((v, c) => sameFloat(Math.fround(v), Math.fround(other[key][c]), `${what} accessor ${k} ${key}`));
     const va = bytesOf(x.json, x.data, acc.bufferView), vb = bytesOf(y.json, y.data, other.bufferView);
     assert.equal(va.length, vb.length, `${what} accessor ${k}: size`);
+    const normals = x.json.meshes.some((m) => m.primitives.some((q) => q.attributes.NORMAL === k));
     if (acc.componentType === 5126)
-      for (let p = 0; p < va.length; p += 4) sameFloat(va.readFloatLE(p), vb.readFloatLE(p), `${what} accessor ${k}`);
+      for (let p = 0; p < va.length; p += 4)
+        (normals ? sameNormal : sameFloat)(va.readFloatLE(p), vb.readFloatLE(p), `${what} accessor ${k}`);
     else
       assert.ok(va.equals(vb), `${what} accessor ${k}: indices`);
   });
 }
 
-// A ZIP's entries in order, each { name, data } (stored or deflated).
+// A ZIP's entries in order, each { name, data } (stored or deflated). Plain
+// ZIP, which every reader takes (assimp no ZIP64): no entry or offset marked
+// 0xFFFFFFFF for a ZIP64 field.
 function unzip(buf) {
   const end = buf.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
   assert.ok(end >= 0, 'a ZIP');
-  let count = buf.readUInt16LE(end + 10);
+  const count = buf.readUInt16LE(end + 10);
   let p = buf.readUInt32LE(end + 16);
-  if (p === 0xffffffff && buf.readUInt32LE(end - 20) === 0x07064b50) {
-    // ZIP64's end record, which the locator before the end names.
-    const z = Number(buf.readBigUInt64LE(end - 12));
-    count = Number(buf.readBigUInt64LE(z + 32));
-    p = Number(buf.readBigUInt64LE(z + 48));
-  }
+  assert.ok(p !== 0xffffffff && count !== 0xffff, 'a ZIP without ZIP64 records');
   const entries = [];
   for (let k = 0; k < count; k++) {
     const method = buf.readUInt16LE(p + 10);
-    let size = buf.readUInt32LE(p + 20), full = buf.readUInt32LE(p + 24), local = buf.readUInt32LE(p + 42);
+    const size = buf.readUInt32LE(p + 20), full = buf.readUInt32LE(p + 24), local = buf.readUInt32LE(p + 42);
     const nameLength = buf.readUInt16LE(p + 28), extra = buf.readUInt16LE(p + 30), comment = buf.readUInt16LE(p + 32);
     const name = buf.toString('utf8', p + 46, p + 46 + nameLength);
-    // ZIP64 (lib3mf's): what the entry marks 0xFFFFFFFF is in its extra field 1, in this order.
-    for (let q = p + 46 + nameLength; q < p + 46 + nameLength + extra; q += 4 + buf.readUInt16LE(q + 2)) {
-      if (buf.readUInt16LE(q) !== 1) continue;
-      let r = q + 4;
-      const wide = () => { const v = Number(buf.readBigUInt64LE(r)); r += 8; return v; };
-      if (full === 0xffffffff) full = wide();
-      if (size === 0xffffffff) size = wide();
-      if (local === 0xffffffff) local = wide();
-    }
+    assert.ok(size !== 0xffffffff && full !== 0xffffffff && local !== 0xffffffff, `${name}: no ZIP64 field`);
     const start = local + 30 + buf.readUInt16LE(local + 26) + buf.readUInt16LE(local + 28);
     const raw = buf.subarray(start, start + size);
-    entries.push({ name, data: method === 8 ? zlib.inflateRawSync(raw) : Buffer.from(raw) });
+    const data = method === 8 ? zlib.inflateRawSync(raw) : Buffer.from(raw);
+    assert.equal(data.length, full, `${name}: its size`);
+    entries.push({ name, data });
     p += 46 + nameLength + extra + comment;
   }
   return entries;
 }
 
-// 3MF: the same parts, their text the same but for coordinates, which lib3mf
-// writes as six decimals of the float times 10^6 in float arithmetic: those
-// within 4 ulp of that product of primgen's.
+// 3MF: the same parts (the model's text is primgen's own code's), the same but
+// for coordinates, each the shortest decimal of its float: those within 4 ulp.
 function compareThreeMf(a, b, what) {
   const x = unzip(a), y = unzip(b);
   assert.deepEqual(x.map((e) => e.name), y.map((e) => e.name), `${what}: its parts`);
+  const vertex = /^<vertex x="([^"]*)" y="([^"]*)" z="([^"]*)"\/>$/;
   x.forEach((e, k) => {
     const la = e.data.toString('utf8').split('\n'), lb = y[k].data.toString('utf8').split('\n');
     assert.equal(la.length, lb.length, `${what} ${e.name}: lines`);
     la.forEach((line, n) => {
-      const va = line.match(/^(\s*<vertex) x="([^"]*)" y="([^"]*)" z="([^"]*)" \/>$/);
-      const vb = lb[n].match(/^(\s*<vertex) x="([^"]*)" y="([^"]*)" z="([^"]*)" \/>$/);
+      const va = line.match(vertex), vb = lb[n].match(vertex);
       if (!va || !vb) {
         assert.equal(line, lb[n], `${what} ${e.name} line ${n + 1}`);
         return;
       }
-      for (let c = 2; c <= 4; c++) {
-        const p = Number(va[c]) * 1e6, q = Number(vb[c]) * 1e6;
-        floats.compared++;
-        if (va[c] === vb[c]) continue;
-        floats.differ++;
-        const ulp = Math.max(Math.abs(q), 1) * 2 ** -23;
-        assert.ok(Math.abs(p - q) <= 4 * ulp + 1, `${what} line ${n + 1}: ${va[c]}, primgen's ${vb[c]}`);
-      }
+      for (let c = 1; c <= 3; c++)
+        sameFloat(Math.fround(Number(va[c])), Math.fround(Number(vb[c])), `${what} line ${n + 1}`);
     });
   });
 }

@@ -2,6 +2,7 @@
 // PrusaSlicer (prusa-slicer --info), the superquadric's texture in glTF
 // (tinygltf's reader) and beside an OBJ (libpng), glTF's normals at the
 // validator's bound, and OBJ's colours as f3d shows them.
+#include "field_text.h"
 #include "mesh_writers.h"
 #include "normal_edge.h"
 #include "scene_catalog.h"
@@ -50,9 +51,16 @@ fs::path scratch(const std::string& name)
     return dir;
 }
 
-Scene solidOf(const char* shape)
+// The solid of a shape at its defaults, or with fields set as primgen's
+// command line writes them.
+Scene solidOf(const char* shape, const std::vector<std::pair<const char*, const char*>>& set = {})
 {
-    return sceneAs(shapeScene(*findShape(shape), findShape(shape)->defaults), MeshForm::Solid);
+    const ShapeInfo& info = *findShape(shape);
+    ShapeValues values = info.defaults;
+    for (const auto& [field, text] : set) {
+        EXPECT_EQ(parseField(info, values, std::size_t(findField(info, field)), text), "") << field;
+    }
+    return shapeSceneAs(info, values, MeshForm::Solid);
 }
 
 // A lib3mf instance, released when it goes.
@@ -173,7 +181,7 @@ bool haveSlicer()
 }
 
 // Every closed shape and scene as 3MF: lib3mf reads each object back, named,
-// with the solid's positions once each (to lib3mf's six decimals), its
+// with the solid's positions once each (every float as it is), its
 // triangles over them,
 // its GL colour as sRGB bytes, in the unit asked for; PrusaSlicer finds it
 // manifold, with the solid's volume in millimetres.
@@ -196,6 +204,9 @@ TEST(PrimgenFiles, ThreeMfHoldsEachClosedSolidInItsUnit)
         {"scene ringview", sceneAs(findScene("ringview")->build(), MeshForm::Solid), LengthUnit::Centimetre,
          NMR::MODELUNIT_CENTIMETER, 10.0},
         {"scene conicview", sceneAs(findScene("conicview")->build(), MeshForm::Solid), LengthUnit::Millimetre,
+         NMR::MODELUNIT_MILLIMETER, 1.0},
+        // 2e-6 across: six decimals would put its points at 0 and 1e-6.
+        {"torus 2e-6 across", solidOf("torus", {{"minor-radius", "0.00000025"}, {"major-radius", "0.00000075"}}), LengthUnit::Millimetre,
          NMR::MODELUNIT_MILLIMETER, 1.0},
     };
     const fs::path dir = scratch("3mf");
@@ -220,13 +231,12 @@ TEST(PrimgenFiles, ThreeMfHoldsEachClosedSolidInItsUnit)
             EXPECT_EQ(got.name, want.name) << c.what;
             const std::size_t positions = positionCount(m);
             ASSERT_EQ(got.positions.size(), 3 * positions) << c.what;
-            // lib3mf writes coordinates with six decimals, cut short: within a
-            // millionth, and the float read back from them. 3MF is z up: the
-            // scene's x, y, z are the file's x, z and -y.
+            // Each coordinate the shortest decimal of its float: read back, the
+            // float. 3MF is z up: the scene's x, y, z are the file's x, z and -y.
             for (std::size_t i = 0; i < 3 * positions; i++) {
                 const std::size_t v = i - i % 3, axis = i % 3;
                 const float want = axis == 0 ? m.positions[v] : axis == 1 ? -m.positions[v + 2] : m.positions[v + 1];
-                ASSERT_NEAR(got.positions[i], want, 1e-6 + 4e-7 * std::fabs(want)) << c.what << " " << i;
+                ASSERT_EQ(bits(got.positions[i]), bits(want + 0.0f)) << c.what << " " << i;  // -0 is written 0
             }
             ASSERT_EQ(got.triangles.size(), m.triangles.size()) << c.what;
             for (std::size_t i = 0; i < m.triangles.size(); i++)
@@ -412,17 +422,17 @@ TEST(PrimgenFiles, GltfScenesCarryTheProgramsMaterialsCameraAndLight)
 // glTF's normals at the Khronos validator's bound: one float either side of
 // it, above and below 1, kept bit for bit inside and scaled to unit length
 // outside (the validator test checks the same file).
-TEST(PrimgenFiles, GltfNormalsAreKeptUpToTheValidatorsBound)
+// Normals on either side of the validator's bound are all written unit length,
+// in every format: (0, 0, l) becomes (0, 0, 1).
+TEST(PrimgenFiles, NormalsNearTheValidatorsBoundAreWrittenUnitLength)
 {
     float l[4];
     normal_edge::lengths(l);
     ASSERT_GT(l[0], 1.006f);
     ASSERT_LT(l[3], 0.994f);
     const std::vector<float> n = unitNormals(normal_edge::scene().objects[0].mesh);
-    EXPECT_EQ(bits(n[2]), bits(l[0]));
-    EXPECT_EQ(n[5], 1.0f);
-    EXPECT_EQ(bits(n[8]), bits(l[2]));
-    EXPECT_EQ(n[11], 1.0f);
+    for (int v = 0; v < 4; v++)
+        EXPECT_EQ(n[3 * v + 2], 1.0f) << v;
 }
 
 // Hue in degrees and saturation, as HSV has them.

@@ -116,14 +116,13 @@ Expected fromScene(const Scene& scene)
 double length(const float* n) { return std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]); }
 
 // A normal as written: a zero or non-finite one in no format, but a unit normal
-// in its place; any other as sent, except that glTF scales one further from unit
-// length than the Khronos validator allows (0.00674) to unit length. OBJ's
-// normals as assimp reads them are only held close (see below).
+// in its place; one further than 1e-6 from unit length scaled to unit length, in
+// every format; any other as sent. OBJ's normals as assimp reads them are only
+// held close (see below).
 void expectNormal(const std::string& fmt, const float* sent, const float* got, const std::string& where)
 {
     const double l = length(sent);
-    const bool gltf = fmt == ".gltf" || fmt == ".glb";
-    if (std::isfinite(l) && l > 0 && !(gltf && std::fabs(l - 1.0) > 0.00674)) {
+    if (std::isfinite(l) && l > 0 && std::fabs(l - 1.0) <= unitTolerance) {
         for (int c = 0; c < 3; c++) {
             if (fmt == ".obj")
                 ASSERT_TRUE(std::fabs(double(got[c]) - sent[c]) <= 1e-6 * std::fabs(double(sent[c]))) << where;
@@ -411,6 +410,41 @@ TEST(PrimgenReadBack, EveryViewerSceneInEveryFormatHoldsItsObjects)
     }
 }
 
+// 3MF as assimp reads it: every closed solid's object with its faces, each
+// corner the solid's position z up (x, -z, y; assimp reads the decimals with
+// its own routine, so they are held as close as OBJ's).
+TEST(PrimgenReadBack, ThreeMfOpensInAssimp)
+{
+    const fs::path dir = scratch();
+    std::vector<std::pair<std::string, Scene>> cases;
+    for (const char* shape : {"torus", "sphere", "sq-round-cube"})
+        cases.push_back({shape, shapeSceneAs(*findShape(shape), findShape(shape)->defaults, MeshForm::Solid)});
+    cases.push_back({"ringview", sceneAs(findScene("ringview")->build(), MeshForm::Solid)});
+    for (const auto& [name, scene] : cases) {
+        const std::string path = (dir / (name + ".3mf")).string();
+        ASSERT_EQ(writeSceneFile(scene, path, MeshFormat::ThreeMf), "") << path;
+        Assimp::Importer importer;
+        const aiScene* read = importer.ReadFile(path, 0);
+        ASSERT_NE(read, nullptr) << path << ": " << importer.GetErrorString();
+        ASSERT_EQ(read->mNumMeshes, scene.objects.size()) << path;
+        for (unsigned k = 0; k < read->mNumMeshes; k++) {
+            const aiMesh* mesh = read->mMeshes[k];
+            const Mesh& m = scene.objects[k].mesh;
+            ASSERT_EQ(mesh->mNumFaces, m.triangleCount()) << path;
+            for (unsigned t = 0; t < mesh->mNumFaces; t++)
+                for (int c = 0; c < 3; c++) {
+                    const aiVector3D& p = mesh->mVertices[mesh->mFaces[t].mIndices[c]];
+                    const float* want = &m.positions[3 * std::size_t(m.triangles[3 * t + std::size_t(c)])];
+                    const std::string where = path + " face " + std::to_string(t);
+                    expectFloat(".obj", p.x, want[0], where);
+                    expectFloat(".obj", p.y, -want[2], where);
+                    expectFloat(".obj", p.z, want[1], where);
+                }
+        }
+    }
+    fs::remove_all(dir);
+}
+
 // OBJ cannot quote the .mtl's name: the readers take the rest of the mtllib
 // line, and skip the blanks before it, so a name that starts with one is
 // written as "./ NAME".
@@ -421,18 +455,22 @@ TEST(PrimgenReadBack, AnObjWithBlanksInItsNameFindsItsMaterials)
         checkEveryFormat(scene, fromScene(scene), name);
 }
 
-TEST(PrimgenReadBack, GltfNormalsAreKeptScaledOrReplaced)
+TEST(PrimgenReadBack, NormalsAreKeptScaledOrReplaced)
 {
     Mesh m;
     m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 5, 5, 5};
-    m.normals = {0, 0, 1.004f,   0, 3, 4,   0, 0, 0,   NAN, 1, 0};
+    const float nearUnit = std::nextafter(1.0f, 2.0f);
+    m.normals = {0, 0, nearUnit,   0, 3, 4,   0, 0, 0,   NAN, 1, 0};
     m.triangles = {0, 1, 2};
     const std::vector<float> n = unitNormals(m);
-    EXPECT_EQ(bits(n[2]), bits(1.004f));  // within tolerance: as it was
-    EXPECT_FLOAT_EQ(n[4], 0.6f);           // scaled
+    EXPECT_EQ(bits(n[2]), bits(nearUnit));  // within 1e-6 of unit length: as it was
+    EXPECT_FLOAT_EQ(n[4], 0.6f);             // scaled
     EXPECT_FLOAT_EQ(n[5], 0.8f);
+    m.normals[2] = 1.004f;  // the glTF validator's bound would keep it; the files do not
+    EXPECT_EQ(unitNormals(m)[2], 1.0f);
+    m.normals[2] = nearUnit;
     // Zero: the mean direction of its triangle's other corners' normals.
-    const double mean[3] = {0, 0.6, 1.0 + 0.8};
+    const double mean[3] = {0, 0.6, double(nearUnit) + 0.8};
     const double l = std::sqrt(mean[1] * mean[1] + mean[2] * mean[2]);
     EXPECT_FLOAT_EQ(n[6], 0.0f);
     EXPECT_FLOAT_EQ(n[7], float(mean[1] / l));

@@ -106,13 +106,18 @@ def assert_bits(a, b, what):
 
 
 def assert_normals(mesh_normals, file_normals, what):
-    """Normals as the files hold them: bit for bit, except that one which cannot
-    be lit (zero, NaN, infinite) is written as a unit normal in its place."""
+    """Normals as the files hold them: bit for bit where within 1e-6 of unit
+    length; one further from it scaled to unit length; one which cannot be lit
+    (zero, NaN, infinite) a unit normal in its place."""
     assert mesh_normals.shape == file_normals.shape, what
     length = np.linalg.norm(mesh_normals.astype(np.float64), axis=1)
     usable = np.isfinite(length) & (length > 0)
-    assert_bits(mesh_normals[usable], file_normals[usable], what)
-    np.testing.assert_allclose(np.linalg.norm(file_normals[~usable].astype(np.float64), axis=1), 1.0, atol=1e-6,
+    unit = usable & (np.abs(length - 1.0) <= 1e-6)
+    assert_bits(mesh_normals[unit], file_normals[unit], what)
+    scaled = usable & ~unit
+    np.testing.assert_allclose(file_normals[scaled], mesh_normals[scaled] / length[scaled, None], atol=1e-6,
+                               err_msg=what + ", scaled")
+    np.testing.assert_allclose(np.linalg.norm(file_normals[~unit].astype(np.float64), axis=1), 1.0, atol=1e-6,
                                err_msg=what + ", repaired")
 
 
@@ -324,9 +329,11 @@ def test_the_vertex_limit_names_the_counts():
 
 
 def test_equivalent_spellings_make_one_mesh():
-    same = pg.superellipsoid(radius=(2, 2, 2), as_drawn=True)
-    assert_drawn((same.positions, same.normals, same.tex_coords, same.triangles),
-                 pg.superellipsoid(radius=2, as_drawn=True))
+    same, other = pg.superellipsoid(radius=(2, 2, 2), as_drawn=True), pg.superellipsoid(radius=2, as_drawn=True)
+    for a, b, what in ((same.positions, other.positions, "positions"), (same.normals, other.normals, "normals"),
+                       (same.tex_coords, other.tex_coords, "texture coordinates")):
+        assert_bits(a, b, what)
+    np.testing.assert_array_equal(same.triangles, other.triangles)
     np.testing.assert_array_equal(pg.cone(top_cap=False).triangles, pg.cone(top_cap="no").triangles)
     np.testing.assert_array_equal(pg.sphere(density=np.int64(9)).positions, pg.sphere(density=9).positions)
     assert pg.sphere(solid=False).position_ids is None

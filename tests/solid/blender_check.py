@@ -3,10 +3,11 @@
   blender -b --factory-startup --python blender_check.py -- PRIMGEN WORKDIR
 
 Every shape (at its defaults and at the slicer test's table of other
-parameters) and every viewer's scene is written as OBJ, PLY,
+parameters and at the strict judges' random table) and every viewer's scene is written as OBJ, PLY,
 STL and glTF (.glb) and imported. For each object `primgen info` reports, the
 imported mesh must have its vertex and face counts and, where it is closed, no
-edge that is not on exactly two faces wound opposite ways; a scene's objects
+edge that is not on exactly two faces wound opposite ways, no wire edge and no
+vertex whose faces are not one fan (Blender's non-manifold selection); a scene's objects
 keep their names (OBJ, glTF) and diffuse colours (OBJ, glTF, PLY's vertex
 colours), and the objects lie where the add-on puts the same shape (Blender is z
 up: the add-on, the glTF and the OBJ importers turn the y-up shape, STL and PLY
@@ -60,6 +61,23 @@ def meshes():
     return sorted((o for o in bpy.context.scene.objects if o.type == "MESH"), key=lambda o: o.name)
 
 
+def import_noise(obj):
+    """How far Blender's glTF import moves a record's floats: about 1e-6 of the
+    larger of 1 and the object's farthest coordinate."""
+    far = max((abs(c) for v in obj.data.vertices for c in v.co), default=1.0)
+    return 1e-6 * max(1.0, far)
+
+
+def welded_within(obj, distance):
+    """The vertices left once those within `distance` are joined."""
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    bmesh.ops.remove_doubles(bm, verts=list(bm.verts), dist=distance)
+    count = len(bm.verts)
+    bm.free()
+    return count
+
+
 def edge_faults(obj, weld=False):
     """Edges not on exactly two faces, or on two that run them the same way; and
     the vertices. With `weld`, vertices at one place are joined first (glTF's
@@ -67,12 +85,12 @@ def edge_faults(obj, weld=False):
     bm = bmesh.new()
     bm.from_mesh(obj.data)
     if weld:
-        # The records of one position are the same floats, but Blender's weld
-        # misses equal points whose coordinates are large against its distance
-        # (a solid of radius 100 at 1e-6): the distance grows with the size.
-        size = max([1.0] + [abs(c) for v in bm.verts for c in v.co])
-        bmesh.ops.remove_doubles(bm, verts=list(bm.verts), dist=1e-6 * size)
+        bmesh.ops.remove_doubles(bm, verts=list(bm.verts), dist=import_noise(obj))
     bad = sum(1 for e in bm.edges if not e.is_manifold or not e.is_contiguous)
+    # Blender's "select non-manifold" also marks a vertex whose faces are not
+    # one fan (two sheets meeting at a point) and wire edges.
+    bad += sum(1 for v in bm.verts if not v.is_manifold)
+    bad += sum(1 for e in bm.edges if e.is_wire)
     count = len(bm.verts)
     bm.free()
     return bad, count
@@ -145,11 +163,18 @@ def bounds_fault(where, got, expected):
     lo = [min(p[a] for p in points) for a in range(3)]
     hi = [max(p[a] for p in points) for a in range(3)]
     size = max(b - a for a, b in zip(want_lo, want_hi))
-    if not all(abs(a - b) <= 1e-5 * size + 1e-6 for a, b in zip(lo + hi, want_lo + want_hi)):
+    # info prints 8 digits, and the OBJ importer turns y up to z up by a
+    # rotation whose float cosine of 90 degrees is -4.4e-8, not 0, which moves
+    # a coordinate by that share of the others: a small shape far from the
+    # origin is held to that.
+    far = max(abs(x) for x in want_lo + want_hi)
+    if not all(abs(a - b) <= 1e-5 * size + 1e-6 + 1e-7 * far for a, b in zip(lo + hi, want_lo + want_hi)):
         fault("%s: bounds %s to %s, not %s to %s (as the add-on adds it)" % (where, lo, hi, want_lo, want_hi))
 
 
 def check(label, target, expected):
+    if not expected:
+        return  # no faces: nothing is written
     for fmt in ("obj", "glb", "ply", "stl"):
         ext = fmt.split("-")[0]
         path = os.path.join(WORK, label.replace(":", "_") + "." + ext)
@@ -169,19 +194,25 @@ def check(label, target, expected):
             for e in expected:
                 o = by_name[e["name"]]
                 vertices = e["vertices"]
-                if fmt == "glb" and min((ed.calc_length() for ed in bmesh_edges(o)), default=1.0) < 1e-5:
+                if fmt == "glb" and (min((ed.calc_length() for ed in bmesh_edges(o)), default=1.0) <
+                                     10 * import_noise(o) or welded_within(o, import_noise(o)) !=
+                                     welded_within(o, 10 * import_noise(o))):
                     # Blender's glTF import moves a record's floats by up to about
                     # 1e-6, so records are joined within that distance; a shape
-                    # whose own points lie closer (exponents near 10) cannot be
+                    # whose own points lie closer (exponents near 10, a shape
+                    # flattened by its scale far from the origin) cannot be
                     # joined so: its edges are checked in OBJ, PLY and STL.
                     print("%s %s: points closer than the import's noise, edges checked in the other formats" %
                           (where, e["name"]), flush=True)
                     continue
                 bad, count = edge_faults(o, fmt == "glb")
-                if count != int(vertices) or len(o.data.polygons) != int(e["triangles"]):
+                # The importers drop a face over the corners of another, which
+                # what is no solid (faces lying on each other) has.
+                faces, want = len(o.data.polygons), int(e["triangles"])
+                if count != int(vertices) or not (faces == want or "not a solid" in e and faces < want):
                     fault("%s %s: %d vertices %d faces, primgen info %s and %s" %
                           (where, e["name"], count, len(o.data.polygons), vertices, e["triangles"]))
-                if e["closed"] == "yes" and bad != 0:
+                if e["closed"] == "yes" and "not a solid" not in e and bad != 0:
                     fault("%s %s: %d non-manifold or misoriented edges" % (where, e["name"], bad))
                 colour = [float(x) for x in e["colour"].split()]
                 if fmt == "glb":  # glTF's colour factors are linear, the GL colour taken as sRGB
@@ -196,10 +227,15 @@ def check(label, target, expected):
             faces = sum(int(e["triangles"]) for e in expected)
             vertices = sum(int(e["vertices"]) for e in expected)
             counts_vertices = fmt == "ply" or len(expected) == 1
-            if len(o.data.polygons) != faces or (counts_vertices and len(o.data.vertices) != vertices):
+            # Blender's PLY and STL importers drop a face over the corners of
+            # another, which what is no solid (faces lying on each other) has.
+            doubled = any("not a solid" in e for e in expected)
+            if ((len(o.data.polygons) != faces and not (doubled and len(o.data.polygons) < faces)) or
+                    (counts_vertices and len(o.data.vertices) != vertices)):
                 fault("%s: %d vertices %d faces, primgen info %d and %d" %
                       (where, len(o.data.vertices), len(o.data.polygons), vertices, faces))
-            if all(e["closed"] == "yes" for e in expected) and (fmt == "ply" or len(expected) == 1):
+            if (all(e["closed"] == "yes" and "not a solid" not in e for e in expected) and
+                    (fmt == "ply" or len(expected) == 1)):
                 bad = edge_faults(o)[0]
                 if bad != 0:
                     fault("%s: %d non-manifold or misoriented edges" % (where, bad))
@@ -230,12 +266,18 @@ for shape in shapes:
     check(shape, [shape], info([shape]))
 for viewer in viewers:
     check("scene:" + viewer, ["scene", viewer], info(["scene", viewer]))
-# The slicer test's shapes away from their defaults, too.
+# The slicer test's shapes away from their defaults, and the strict judges'
+# seeded table of random parameters (every other case), too (what info calls not a solid is
+# checked for its counts only).
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from solid_tools import PARAMETER_TABLE  # noqa: E402
+from strict_judges import random_cases  # noqa: E402
 for k, case in enumerate(PARAMETER_TABLE):
     check("table_%d" % k, list(case), info(list(case)))
+randoms = random_cases(PRIMGEN)[::2]  # every other case: four importers each take their time
+for label, target in randoms:
+    check(label, target, info(target))
 
-print("%d shapes, %d scenes and %d other parameters in four formats, %d faults" %
-      (len(shapes), len(viewers), len(PARAMETER_TABLE), len(faults)), flush=True)
+print("%d shapes, %d scenes, %d other parameters and %d random ones in four formats, %d faults" %
+      (len(shapes), len(viewers), len(PARAMETER_TABLE), len(randoms), len(faults)), flush=True)
 sys.exit(1 if faults else 0)

@@ -219,20 +219,32 @@ def is_flat(fields):
     return fields["closed"] != "yes" and any(b[k] == b[k + 3] for k in range(3))
 
 
-def slicer(primgen, work, name, target=None):
-    need("prusa-slicer", "admesh")
-    if target is None:
-        target = ["scene", name[6:]] if name.startswith("scene:") else [name]
+def target_of(name):
+    return ["scene", name[6:]] if name.startswith("scene:") else [name]
+
+
+def object_files(primgen, work, name, target):
+    """primgen info of the target and its STL, one file per object in a fresh
+    folder: (objects, left out, files)."""
     folder = os.path.join(work, name.replace(":", "_"))
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     objects, left_out = info(primgen, target)
+    if not objects:
+        return objects, left_out, []
     whole = os.path.join(folder, "whole.stl")
     r = run([primgen] + target + ["-o", whole])
     if r.returncode != 0:
         raise SystemExit("primgen failed: " + r.stderr)
     names = [o[0] for o in objects]
-    files = split_stl(whole, [int(o[1]["triangles"]) for o in objects], folder, names)
+    return objects, left_out, split_stl(whole, [int(o[1]["triangles"]) for o in objects], folder, names)
+
+
+def slicer(primgen, work, name, target=None):
+    need("prusa-slicer", "admesh")
+    if target is None:
+        target = target_of(name)
+    objects, left_out, files = object_files(primgen, work, name, target)
     # A flat open surface (a plane, a disk) is no model to PrusaSlicer, which
     # refuses to load it: admesh alone checks its faces.
     flat = {path for (oname, fields), path in zip(objects, files) if is_flat(fields)}

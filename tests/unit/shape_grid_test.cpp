@@ -6,6 +6,7 @@
 #include "mesh_report.h"
 #include "field_text.h"
 #include "shape_catalog.h"
+#include "shape_values.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,14 @@ TEST(ShapeGrid, FactsAreWhatIsSentAndWhatTheSolidIs)
         const Mesh solid = shapeSolid(v, &stats);
         EXPECT_EQ(stats.unusedGrids, 0u) << what;
         const MeshReport r = meshReport(solid);
-        EXPECT_EQ(facts.closed, solid.closed) << what;
+        // The solid is closed where the facts say, unless its mesh is not a
+        // solid once equal floats are one point (a tube of 12,208 steps whose
+        // neighbours round together): then it says why.
+        if (solid.closed) {
+            EXPECT_TRUE(facts.closed) << what;
+        } else if (facts.closed) {
+            EXPECT_NE(solid.notSolid, nullptr) << what;
+        }
         // A solid is closed edge by edge; a surface with no inside (a ring of
         // no radius) may be too, and is still no solid.
         if (solid.closed) {
@@ -118,7 +126,7 @@ TEST(ShapeGrid, FactsAreWhatIsSentAndWhatTheSolidIs)
         } else if (r.closed) {
             EXPECT_NE(solid.notSolid, nullptr) << what;
         }
-        if (!facts.closed)
+        if (!solid.closed)
             continue;
         EXPECT_GT(r.volume, 0.0) << what;
         const bool toroidal = std::visit([](const auto& s) {
@@ -136,17 +144,7 @@ TEST(ShapeGrid, FactsAreWhatIsSentAndWhatTheSolidIs)
 
 namespace {
 
-ShapeValues valuesOf(const char* name, const std::vector<std::pair<const char*, const char*>>& options)
-{
-    const ShapeInfo& shape = *findShape(name);
-    ShapeValues v = shape.defaults;
-    for (const auto& [field, text] : options) {
-        const int f = findField(shape, field);
-        EXPECT_GE(f, 0) << field;
-        EXPECT_EQ(parseField(shape, v, std::size_t(f), text), "") << field << " " << text;
-    }
-    return v;
-}
+using tests::valuesOf;
 
 } // namespace
 

@@ -163,12 +163,13 @@ def bounds_fault(where, got, expected):
     lo = [min(p[a] for p in points) for a in range(3)]
     hi = [max(p[a] for p in points) for a in range(3)]
     size = max(b - a for a, b in zip(want_lo, want_hi))
-    # info prints 8 digits, and the OBJ importer turns y up to z up by a
-    # rotation whose float cosine of 90 degrees is -4.4e-8, not 0, which moves
-    # a coordinate by that share of the others: a small shape far from the
-    # origin is held to that.
+    # info prints 8 digits (half a unit of the eighth: 5e-8 of the value), a
+    # float holds a coordinate to 6e-8 of it, and the OBJ importer turns y up to
+    # z up by a rotation whose float cosine of 90 degrees is -4.4e-8, not 0,
+    # which moves a coordinate by that share of the others: a small shape far
+    # from the origin is held to their sum.
     far = max(abs(x) for x in want_lo + want_hi)
-    if not all(abs(a - b) <= 1e-5 * size + 1e-6 + 1e-7 * far for a, b in zip(lo + hi, want_lo + want_hi)):
+    if not all(abs(a - b) <= 1e-5 * size + 1e-6 + 3e-7 * far for a, b in zip(lo + hi, want_lo + want_hi)):
         fault("%s: bounds %s to %s, not %s to %s (as the add-on adds it)" % (where, lo, hi, want_lo, want_hi))
 
 

@@ -31,7 +31,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from solid_tools import need, object_files, run, shape_names, skip_or_fail, target_of  # noqa: E402
+from solid_tools import info, need, object_files, run, shape_names, skip_or_fail, target_of  # noqa: E402
 
 SEED = 27
 CASES_PER_SHAPE = 12
@@ -39,8 +39,8 @@ CASES_PER_SHAPE = 12
 # Cases whose faults are not mended yet, each with what is wrong. A case listed
 # here that passes fails the test, so the list stays true.
 KNOWN = {
-    "random_band_10": "a band of three steps round its ring and a twist: the tube's cells, each across a third "
-                      "of the ring and shifted round it step by step, cut through each other",
+    "random_band_5": "a band of five steps round its ring and a twist: the tube's cells, each across a fifth "
+                     "of the ring and shifted round it step by step, cut through each other",
     "seen_17": "a supertoroid of tube exponent 4 at fine counts: its tube's cusps, where two sides meet at no "
                "angle, have faces that cross",
     "scene:bandview": "bands 2 and 3 of bandview (four and three steps round the ring, with a twist) cut through "
@@ -103,11 +103,21 @@ def random_value(rng, shape, name, argument, default, limits):
     # translate and scale.
     if name in ("s-range", "t-range", "textured", "top-cap", "bottom-cap", "rotate", "fit", "up", "unit"):
         return None
+    # A formula surface keeps its formulas and joins (a join of points that do
+    # not meet is refused), a lathe its profile, a torus knot its p and q (the
+    # tube is drawn below as a share of the knot's size).
+    if argument in ("EXPR", "R,Y") or name in ("u-join", "v-join", "poles", "p", "q"):
+        return None
     bounds = re.search(r"(-?[0-9.]+) to (-?[0-9.]+)", limits)
     low, high = (float(x) for x in bounds.groups()) if bounds else (0.0, 0.0)
     if argument == "N":
         low = int(re.search(r"from (\d+)", limits).group(1))
-        return str(int(round(log_uniform(rng, low, max(low + 1, 40)))))
+        most = int(re.search(r"to ([\d,]+)", limits).group(1).replace(",", ""))
+        if name == "subdivisions":
+            most = min(most, 4)  # an icosphere's vertices grow four times a step
+        if low == 0 and rng.random() < 0.2:
+            return "0"
+        return str(int(round(log_uniform(rng, max(low, 1), min(most, max(low + 1, 40))))))
     if argument.startswith("no|") or "|" in argument and "," not in argument:
         return rng.choice(re.search(r"one of (.*)$", limits).group(1).split(", "))
     if argument == "A,B":
@@ -132,9 +142,14 @@ def random_value(rng, shape, name, argument, default, limits):
 
 
 def random_cases(primgen):
-    rng = random.Random(SEED)
     cases = []
     for shape in shape_names(primgen):
+        # A generator a shape, so that a shape added to the catalog leaves the others' cases as they were.
+        rng = random.Random("%d %s" % (SEED, shape))
+        # The closed shapes: an open one (a plane, a disk, a Mobius strip) is no solid at any value.
+        objects, _ = info(primgen, [shape])
+        if not objects or objects[0][1].get("closed") != "yes":
+            continue
         options = help_options(primgen, shape)
         for k in range(CASES_PER_SHAPE):
             target = [shape]
@@ -146,6 +161,11 @@ def random_cases(primgen):
             # A toroid's tube fits inside its outer radius: drawn as a share of it.
             if "tube-radius" in values and "outer-radius" in values:
                 values["tube-radius"] = "%.6g" % max(0.001, float(values["outer-radius"]) * rng.uniform(0.05, 1.0))
+            # A torus knot's tube as a share of its size, thin enough that the
+            # (2, 3) knot's strands pass each other.
+            if shape == "torus-knot":
+                size = float(values.get("radius", "1"))
+                values["tube"] = "%.6g" % max(0.001, size * rng.uniform(0.05, 0.3))
             for name, value in values.items():
                 target += ["--" + name, value]
             cases.append(("random_%s_%d" % (shape, k), target))

@@ -6,6 +6,14 @@
 #include <iterator>
 #include <limits>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace fuzz {
 namespace {
 
@@ -88,6 +96,31 @@ int Values::anyInt()
     if (chance(0.5))
         return uniformInt(-2, 2);
     return std::uniform_int_distribution<int>(INT_MIN, INT_MAX)(gen_);
+}
+
+long long argument(int argc, char** argv, const char* name, long long fallback)
+{
+    for (int k = 1; k + 1 < argc; k++)
+        if (std::strcmp(argv[k], name) == 0)
+            return std::atoll(argv[k + 1]);
+    return fallback;
+}
+
+std::string currentCase;
+
+namespace {
+const char* stoppedProgram = "";
+#if defined(__SANITIZE_ADDRESS__)
+void nameCurrentCase() { std::fprintf(stderr, "%s: stopped in %s\n", stoppedProgram, currentCase.c_str()); }
+#endif
+} // namespace
+
+void nameCaseWhenStopped(const char* program)
+{
+    stoppedProgram = program;
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(nameCurrentCase);
+#endif
 }
 
 } // namespace fuzz

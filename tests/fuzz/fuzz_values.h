@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace fuzz {
 
@@ -38,5 +39,13 @@ private:
     std::mt19937_64 gen_;
     bool moderate_ = false;
 };
+
+// A whole-number option of a fuzz program's command line ("--seed 7"), or `fallback`.
+long long argument(int argc, char** argv, const char* name, long long fallback);
+
+// The case under way; when a sanitizer ends the run, it is named on standard
+// error after `program`'s name ("primitive_fuzz: stopped in case 12 ...").
+extern std::string currentCase;
+void nameCaseWhenStopped(const char* program);
 
 } // namespace fuzz

@@ -26,9 +26,6 @@
 #include <sstream>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
-#endif
 
 using namespace prim;
 
@@ -411,30 +408,16 @@ Case affordableCase(Values& v)
     }
 }
 
-// The call under way, named when a sanitizer ends the run.
-std::string current;
 
-#if defined(__SANITIZE_ADDRESS__)
-void nameCurrentCase() { std::fprintf(stderr, "primitive_fuzz: stopped in %s\n", current.c_str()); }
-#endif
 
-long long argument(int argc, char** argv, const char* name, long long fallback)
-{
-    for (int k = 1; k + 1 < argc; k++)
-        if (std::strcmp(argv[k], name) == 0)
-            return std::atoll(argv[k + 1]);
-    return fallback;
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::uint64_t seed = std::uint64_t(argument(argc, argv, "--seed", 20240521));
-    const long long cases = argument(argc, argv, "--cases", 3000);
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_set_death_callback(nameCurrentCase);
-#endif
+    const std::uint64_t seed = std::uint64_t(fuzz::argument(argc, argv, "--seed", 20240521));
+    const long long cases = fuzz::argument(argc, argv, "--cases", 3000);
+    fuzz::nameCaseWhenStopped("primitive_fuzz");
     Values values(seed);
     int failures = 0;
     long long vertices = 0;
@@ -442,7 +425,7 @@ int main(int argc, char** argv)
         // Every other call with moderate arguments, whose output must stay finite.
         values.setModerate(k % 2 == 1);
         const Case c = affordableCase(values);
-        current = "case " + std::to_string(k) + " of seed " + std::to_string(seed) + ": " + c.what;
+        fuzz::currentCase = "case " + std::to_string(k) + " of seed " + std::to_string(seed) + ": " + c.what;
         glrec::reset();
         c.call();
         std::string problem = c.check ? c.check(glrec::calls()) : fuzz::mismatch(glrec::calls(), c.shape);

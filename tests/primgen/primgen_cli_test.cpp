@@ -790,7 +790,8 @@ TEST(PrimgenCli, AnObjAndItsMtlAlwaysMatch)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "primgen: cannot write pair.obj: it is a folder\n");
     EXPECT_EQ(slurp(s.dir / "pair.mtl"), "the old mtl");
-    // The sphere has no texture; the solids' one stays as it was.
+    // The sphere has no texture, and its colour's new image goes as its .mtl
+    // comes back; the solids' texture stays as it was.
     EXPECT_EQ(listing(s.dir), (std::vector<std::string>{"pair.mtl", "pair.obj", "pair_texture.png"}));
     EXPECT_TRUE(fs::is_empty(s.dir / "pair.obj"));
 }

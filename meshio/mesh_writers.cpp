@@ -221,12 +221,13 @@ std::filesystem::path mtlPathFor(const std::filesystem::path& objPath)
     return std::filesystem::path(objPath).replace_extension(".mtl");
 }
 
-std::filesystem::path texturePathFor(const std::filesystem::path& objPath)
+namespace {
+
+// NAME + suffix in the .obj's folder, within the longest name a file may have
+// (an .obj's name may be that long): the stem cut short at a character's start.
+std::filesystem::path besideObj(const std::filesystem::path& objPath, const std::string& suffix)
 {
     std::filesystem::path p(objPath);
-    // Within the longest name a file may have (an .obj's name may be that long),
-    // the stem cut short at a character's start.
-    const std::string suffix = "_texture.png";
     std::string stem = p.stem().string();
     if (stem.size() + suffix.size() > NAME_MAX) {
         stem.resize(NAME_MAX - suffix.size());
@@ -236,6 +237,20 @@ std::filesystem::path texturePathFor(const std::filesystem::path& objPath)
             stem.pop_back();
     }
     return p.replace_filename(stem + suffix);
+}
+
+} // namespace
+
+std::filesystem::path texturePathFor(const std::filesystem::path& objPath)
+{
+    return besideObj(objPath, "_texture.png");
+}
+
+std::filesystem::path colourPathFor(const std::filesystem::path& objPath, const std::uint8_t rgb[3])
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+    return besideObj(objPath, std::string("_colour_") + hex + ".png");
 }
 
 namespace {
@@ -265,6 +280,55 @@ bool sameFolder(const OutputFile& a, const OutputFile& b)
     return ::fstat(a.folder, &x) == 0 && ::fstat(b.folder, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
+// The PNGs an OBJ's materials map, beside the .obj: the texture (first) for
+// its textured objects, and a 1x1 image of each distinct colour (as bytes) of
+// the others, which readers take as sRGB, as GL's colours are shown, where
+// they read Kd as sRGB (three.js, f3d) or as linear (Blender) alike.
+// Without PNGs (a library built without libpng) there are none, and Kd holds
+// the colours.
+struct ObjImages {
+    std::vector<std::string> paths;
+    std::vector<std::vector<unsigned char>> pngs;
+    std::vector<std::string> objectFiles;  // per object, its image's file name, or ""
+    bool texture = false;                  // whether the first image is the texture
+};
+
+ObjImages objImages(const Scene& scene, const std::string& objPath)
+{
+    ObjImages maps;
+    maps.objectFiles.resize(scene.objects.size());
+    const auto fileName = [](const std::string& p) { return p.substr(p.rfind('/') + 1); };
+    // The texture, stored bottom row first as OBJ's v runs, so that the
+    // texture coordinates stay as GL had them.
+    const SceneTexture* texture = objTexture(scene);
+    if (texture) {
+        std::vector<unsigned char> png = encodePng(*texture, true);
+        if (!png.empty()) {
+            maps.paths.push_back(texturePathFor(objPath).string());
+            maps.pngs.push_back(std::move(png));
+            maps.texture = true;
+        }
+    }
+    for (std::size_t k = 0; k < scene.objects.size(); k++) {
+        const SceneObject& o = scene.objects[k];
+        if (o.texture.get() == texture && !o.mesh.texCoords.empty()) {
+            maps.objectFiles[k] = maps.texture ? fileName(maps.paths[0]) : "";
+            continue;
+        }
+        const std::uint8_t rgb[3] = {colourByte(o.diffuse[0]), colourByte(o.diffuse[1]), colourByte(o.diffuse[2])};
+        const std::string p = colourPathFor(objPath, rgb).string();
+        if (std::find(maps.paths.begin(), maps.paths.end(), p) == maps.paths.end()) {
+            std::vector<unsigned char> png = encodePng(1, 1, {rgb[0], rgb[1], rgb[2]}, true);
+            if (png.empty())
+                continue;
+            maps.paths.push_back(p);
+            maps.pngs.push_back(std::move(png));
+        }
+        maps.objectFiles[k] = fileName(p);
+    }
+    return maps;
+}
+
 } // namespace
 
 void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileName)
@@ -274,6 +338,7 @@ void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileNam
         writeText(out, fileLine("mtllib", mtlFileName));
     std::uint64_t first = 1;  // OBJ counts from 1 across the whole file
     std::uint64_t firstPosition = 1;
+    std::uint64_t firstTexCoord = 1;
     for (const SceneObject& o : scene.objects) {
         const Mesh& m = o.mesh;
         writeText(out, "o " + o.name + "\n");
@@ -285,43 +350,55 @@ void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileNam
         writeNormals(out, m);
         writeFloats(out, "vt", m.texCoords, 2, m.vertexCount());
         const bool textured = !m.texCoords.empty();
+        // With materials, an object without texture coordinates has one for
+        // all its corners, in the middle of its colour's image (writeMtl):
+        // readers that leave a map out on faces without them (f3d) show it too.
+        const bool shared = !textured && !mtlFileName.empty();
+        if (shared)
+            writeText(out, "vt 0.5 0.5\n");
         Line line;
         for (std::size_t t = 0; t < m.triangles.size(); t += 3) {
             line.put("f");
             for (int c = 0; c < 3; c++) {
-                const std::uint64_t k = first + m.triangles[t + c];
+                const std::uint64_t k = m.triangles[t + c];
                 line.put(" ");
                 line.put(firstPosition + heldPosition(m, m.triangles[t + c]));
-                line.put(textured ? "/" : "//");
-                if (textured) {
-                    line.put(k);
+                line.put(textured || shared ? "/" : "//");
+                if (textured || shared) {
+                    line.put(firstTexCoord + (textured ? k : 0));
                     line.put("/");
                 }
-                line.put(k);
+                line.put(first + k);
             }
             line.send(out);
         }
         first += m.vertexCount();
         firstPosition += held;
+        firstTexCoord += textured ? m.vertexCount() : shared ? 1 : 0;
     }
 }
 
-void writeMtl(OutputFile& out, const Scene& scene, const std::string& textureFileName)
+void writeMtl(OutputFile& out, const Scene& scene, const std::vector<std::string>& mapFiles)
 {
     const SceneTexture* texture = objTexture(scene);
     writeText(out, "# primgen\n");
     Line line;
-    for (const SceneObject& o : scene.objects) {
+    for (std::size_t k = 0; k < scene.objects.size(); k++) {
+        const SceneObject& o = scene.objects[k];
+        const std::string map = k < mapFiles.size() ? mapFiles[k] : "";
+        // The texture is multiplied by the colour, as GL's texture environment
+        // has it; a colour's own image by white.
+        const bool ofTexture = o.texture.get() == texture && !o.mesh.texCoords.empty();
         writeText(out, "newmtl " + o.name + "\n");
         line.put("Kd");
         for (int c = 0; c < 3; c++)
-            line.put(o.diffuse[c]);
+            line.put(map.empty() || ofTexture ? o.diffuse[c] : 1.0f);
         line.send(out);
         line.put("d");
         line.put(o.diffuse[3]);
         line.send(out);
-        if (!textureFileName.empty() && o.texture.get() == texture && !o.mesh.texCoords.empty())
-            writeText(out, fileLine("map_Kd", textureFileName));
+        if (!map.empty())
+            writeText(out, fileLine("map_Kd", map));
         writeText(out, "illum 1\n");
     }
 }
@@ -418,7 +495,14 @@ void writeStl(OutputFile& out, const Scene& scene, bool zUp)
 std::string writeSceneFile(const Scene& scene, const std::string& path, MeshFormat format,
                            const WriteOptions& options)
 {
-    OutputFile out, mtl, png;
+    OutputFile out, mtl;
+    std::vector<OutputFile> images;  // an OBJ's PNGs
+    const auto discardAll = [&] {
+        discardOutput(out);
+        discardOutput(mtl);
+        for (OutputFile& i : images)
+            discardOutput(i);
+    };
     try {
         if (!openOutput(out, path))
             return out.error;
@@ -433,39 +517,37 @@ std::string writeSceneFile(const Scene& scene, const std::string& path, MeshForm
                 return mtl.error;
             }
             if (mtl.folder >= 0 && out.folder >= 0 && mtl.name == out.name && sameFolder(mtl, out)) {
-                discardOutput(out);
-                discardOutput(mtl);
+                discardAll();
                 return cannotWrite(path, "its materials' file " + printable(mtlPath) + " is a link to it");
             }
-            // The texture as a PNG beside them, stored bottom row first as OBJ's
-            // v runs, so that the texture coordinates stay as GL had them.
-            const SceneTexture* texture = objTexture(scene);
-            const std::vector<unsigned char> image = texture ? encodePng(*texture, true) : std::vector<unsigned char>{};
-            const std::string pngPath = texturePathFor(out.target).string();
-            if (!image.empty()) {
-                if (!openOutput(png, pngPath)) {
-                    discardOutput(out);
-                    discardOutput(mtl);
-                    return png.error;
+            const ObjImages maps = objImages(scene, out.target);
+            images.resize(maps.paths.size());
+            for (std::size_t k = 0; k < images.size(); k++) {
+                OutputFile& png = images[k];
+                if (!openOutput(png, maps.paths[k])) {
+                    const std::string why = png.error;
+                    discardAll();
+                    return why;
                 }
                 if (png.folder >= 0 && sameFolder(png, out) && (png.name == out.name || png.name == mtl.name)) {
-                    discardOutput(out);
-                    discardOutput(mtl);
-                    discardOutput(png);
-                    return cannotWrite(path, "its texture's file " + printable(pngPath) + " is a link to it");
+                    discardAll();
+                    return cannotWrite(path, std::string(k == 0 && maps.texture ? "its texture's" : "its colour's") +
+                                                 " file " + printable(maps.paths[k]) + " is a link to it");
                 }
-                writeBytes(png, image.data(), image.size());
+                writeBytes(png, maps.pngs[k].data(), maps.pngs[k].size());
             }
-            writeMtl(mtl, scene, image.empty() ? "" : pngPath.substr(pngPath.rfind('/') + 1));
+            writeMtl(mtl, scene, maps.objectFiles);
             writeObj(out, scene, mtlPath.substr(mtlPath.rfind('/') + 1));
             break;
         }
         default: formatInfo(format).write(out, scene, options, error); break;
         }
-        // Every file is whole on disk before any replaces anything; the texture
+        // Every file is whole on disk before any replaces anything; the images
         // and the .mtl go first and come back if the .obj cannot follow them.
         std::vector<OutputFile*> outs;
-        for (OutputFile* o : {&png, &mtl, &out})
+        for (OutputFile& i : images)
+            outs.push_back(&i);
+        for (OutputFile* o : {&mtl, &out})
             if (!o->path.empty())
                 outs.push_back(o);
         bool written = error.empty();
@@ -474,15 +556,19 @@ std::string writeSceneFile(const Scene& scene, const std::string& path, MeshForm
         if (written && options.mayReplace && !options.mayReplace())
             error = cannotWrite(path, "interrupted");
         if (!error.empty() || !written || !replaceTargets(outs)) {
-            for (OutputFile* o : outs)
-                discardOutput(*o);
-            return !error.empty() ? error : !out.error.empty() ? out.error : !mtl.error.empty() ? mtl.error : png.error;
+            // The .obj's own failure first, then its .mtl's, then an image's.
+            for (OutputFile* o : {&out, &mtl})
+                if (error.empty())
+                    error = o->error;
+            for (const OutputFile& i : images)
+                if (error.empty())
+                    error = i.error;
+            discardAll();
+            return error;
         }
         return "";
     } catch (const std::bad_alloc&) {
-        discardOutput(out);
-        discardOutput(mtl);
-        discardOutput(png);
+        discardAll();
         return cannotWrite(path, "out of memory");
     }
 }

@@ -83,13 +83,21 @@ std::filesystem::path mtlPathFor(const std::filesystem::path& objPath);
 // folder (not STEM.png, which primview's screenshot of the same shape is called),
 // the stem cut short where the name would pass the system's limit.
 std::filesystem::path texturePathFor(const std::filesystem::path& objPath);
+// The image of one colour beside an .obj: STEM_colour_RRGGBB.png (the colour's
+// bytes in hex), the stem cut short as texturePathFor's.
+std::filesystem::path colourPathFor(const std::filesystem::path& objPath, const std::uint8_t rgb[3]);
 
 // OBJ: per object "o NAME" and, with a material file, "usemtl NAME"; positions,
-// normals, texture coordinates where the object has them, and faces.
+// normals, texture coordinates where the object has them, and faces. With a
+// material file, an object without texture coordinates has one, "vt 0.5 0.5",
+// for all its corners, where its colour's image is read.
 void writeObj(OutputFile& out, const Scene& scene, const std::string& mtlFileName);
-// MTL: one material per object, named after it, with its diffuse colour and,
-// for a textured object when `textureFileName` is given, map_Kd of that file.
-void writeMtl(OutputFile& out, const Scene& scene, const std::string& textureFileName = "");
+// MTL: one material per object, named after it, with its diffuse colour (Kd,
+// sRGB: the GL colour as the screen shows it) and opacity, and map_Kd of
+// `mapFiles`' file for the object where it has one: for a textured object its
+// texture, which Kd multiplies; for another the image of its colour, with Kd
+// white (Blender's importer reads Kd as linear, but images as sRGB).
+void writeMtl(OutputFile& out, const Scene& scene, const std::vector<std::string>& mapFiles = {});
 // PLY, binary little-endian (z up unless `zUp` is false): every object in one vertex and one face list;
 // float x y z nx ny nz, s t where any object has texture coordinates (0 0 for the
 // others), the object's diffuse colour as uchar red green blue.
@@ -117,7 +125,9 @@ std::uint8_t colourByte(float c);
 float srgbToLinear(float c);
 
 // The scene written at `path` in `format`, replacing the file (and, for OBJ, its
-// .mtl) only whole. Returns "" or the error line.
+// .mtl and its PNGs: the texture and a 1x1 image of each distinct colour of the
+// untextured objects, which their materials map) only whole. Returns "" or the
+// error line.
 std::string writeSceneFile(const Scene& scene, const std::string& path, MeshFormat format,
                            const WriteOptions& options = {});
 // The scene as OBJ on standard output, without materials.

@@ -42,7 +42,7 @@ std::string generalHelp()
            "The format follows FILE's extension:\n" +
            formatLines() +
            "-o - writes OBJ to standard output, without materials. primgen writes nothing\n"
-           "but FILE (and, for OBJ, its .mtl), each replaced only whole.\n"
+           "but FILE (and, for OBJ, its .mtl and PNGs), each replaced only whole.\n"
            "\n"
            "Shapes (primgen SHAPE --help gives each one's options, defaults and ranges):\n" +
            shapeList() +

@@ -492,7 +492,7 @@ PYBIND11_MODULE(_core, m)
             },
             py::arg("path"), py::kw_only(), py::arg("unit") = "mm",
             "Writes the mesh as one object in the format of the path's extension, as primgen writes it, "
-            "replacing the file (and an OBJ's .mtl) only whole; unit: one unit's length in a .3mf file, "
+            "replacing the file (and an OBJ's .mtl and PNGs) only whole; unit: one unit's length in a .3mf file, "
             "mm, cm or in. ValueError for an unknown extension or unit or no faces, OSError with "
             "primgen's message when the file cannot be written.")
         .def("__repr__", [](const MeshView& v) {
@@ -549,7 +549,7 @@ PYBIND11_MODULE(_core, m)
             },
             py::arg("path"), py::kw_only(), py::arg("unit") = "mm",
             "Writes every object in the format of the path's extension, as primgen writes it, replacing the "
-            "file (and an OBJ's .mtl) only whole; unit as for Mesh.write. ValueError for an unknown extension "
+            "file (and an OBJ's .mtl and PNGs) only whole; unit as for Mesh.write. ValueError for an unknown extension "
             "or unit, OSError with primgen's message when the file cannot be written.")
         .def("__repr__", [](const Scene& s) {
             return "<primitive_geometry.Scene of " + std::to_string(s.objects.size()) + " objects>";

@@ -135,17 +135,34 @@ window.loadFile = async (url) => {
 };
 
 // An OBJ loaded with its .mtl by three.js's OBJLoader and MTLLoader: each
-// mesh's colour by name, as the screen shows it (sRGB).
+// mesh's colour by name, as the screen shows it (sRGB): the material's colour
+// times its map where that is a 1x1 image (a colour's own, with Kd white), as
+// the shader multiplies them; a texture is left to the glTF checks.
 window.loadObjColours = async (objUrl, mtlUrl) => {
   const materials = await new MTLLoader().loadAsync(mtlUrl);
   materials.preload();
   const object = await new OBJLoader().setMaterials(materials).loadAsync(objUrl);
+  const meshes = [];
+  object.traverse((o) => { if (o.isMesh) meshes.push(o); });
+  // The maps load after the materials: wait for their images (at most 10 s).
+  for (let t = 0; t < 1000 && meshes.some((o) => o.material.map && !o.material.map.image); t++)
+    await new Promise((r) => setTimeout(r, 10));
+  const canvas = document.createElement('canvas');
+  canvas.width = canvas.height = 1;
+  const context = canvas.getContext('2d', { colorSpace: 'srgb', willReadFrequently: true });
   const shown = {};
-  object.traverse((o) => {
-    if (!o.isMesh) return;
+  for (const o of meshes) {
     const c = o.material.color.getRGB({ r: 0, g: 0, b: 0 }, THREE.SRGBColorSpace);
-    shown[o.name] = [c.r, c.g, c.b];
-  });
+    let texel = [1, 1, 1];
+    const image = o.material.map && o.material.map.image;
+    if (o.material.map && (!image || o.material.map.colorSpace !== THREE.SRGBColorSpace)) {
+      texel = [NaN, NaN, NaN];  // not loaded, or not taken as sRGB
+    } else if (image && image.width === 1 && image.height === 1) {
+      context.drawImage(image, 0, 0);
+      texel = Array.from(context.getImageData(0, 0, 1, 1).data.slice(0, 3), (x) => x / 255);
+    }
+    shown[o.name] = [c.r * texel[0], c.g * texel[1], c.b * texel[2]];
+  }
   return shown;
 };
 

@@ -119,13 +119,14 @@ function expectedMeshes(json) {
 }
 
 // The colours of an .mtl by material name: the viewers' GL colours, as OBJ has them.
-function mtlColours(file) {
+// Each object's GL colour (sRGB, as the screen shows it), as primgen info reports it.
+function infoColours(args) {
   const colours = {};
   let name = null;
-  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+  for (const line of execFileSync(primgen, ['info', ...args], { encoding: 'utf8' }).split('\n')) {
+    if (line.startsWith('object ')) name = line.slice(7);
     const words = line.trim().split(/\s+/);
-    if (words[0] === 'newmtl') name = words.slice(1).join(' ');
-    if (words[0] === 'Kd' && name !== null) colours[name] = words.slice(1, 4).map(Number);
+    if (words[0] === 'colour:' && name !== null) colours[name] = words.slice(1, 4).map(Number);
   }
   return colours;
 }
@@ -246,17 +247,18 @@ for (const [name, args] of cases()) {
       execFileSync(primgen, [...args, '-o', path.join(filesDir, file)]);
       const expected = expectedMeshes(gltfJson(path.join(filesDir, file)));
       execFileSync(primgen, [...args, '-o', path.join(filesDir, `${name}.obj`)]);
-      const glColours = mtlColours(path.join(filesDir, `${name}.mtl`));
+      const glColours = infoColours(args);
 
-      // The .mtl's colours are sRGB, as three.js's MTLLoader takes them: the
-      // OBJ shows the viewer's GL colours.
+      // An OBJ's colours are sRGB, its Kd as three.js's MTLLoader takes it and
+      // the 1x1 image of an untextured object's colour (Kd white): the OBJ
+      // shows the viewer's GL colours, to a byte's rounding.
       if (ext === 'glb') {
         const objShown = await page.evaluate((o, m) => window.loadObjColours(o, m), `/files/${name}.obj`,
                                              `/files/${name}.mtl`);
         const wrongObj = [];
         for (const e of expected) {
           const shown = objShown[e.name], gl = glColours[e.name];
-          if (!shown || [0, 1, 2].some((c) => Math.abs(shown[c] - gl[c]) >= 0.5 / 255))
+          if (!shown || ![0, 1, 2].every((c) => Math.abs(shown[c] - gl[c]) <= 0.5 / 255 + 1e-6))
             wrongObj.push(`${e.name}: the OBJ shows ${shown ? shown.map((x) => Math.round(255 * x)) : 'nothing'}, ` +
                           `the viewer's colour is ${gl.map((x) => Math.round(255 * x))}`);
         }

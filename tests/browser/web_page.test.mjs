@@ -293,7 +293,7 @@ async function pixels(png) {
 // The page's texture image holds primgen's pixels (its bytes are the browser's encoder's).
 async function samePicture(a, b, what) {
   assert.equal(a.subarray(0, 8).toString('latin1'), '\x89PNG\r\n\x1a\n', `${what}: a PNG`);
-  assert.ok((await pixels(a)) === (await pixels(b)), `${what}: the texture's pixels`);
+  assert.ok((await pixels(a)) === (await pixels(b)), `${what}: the image's pixels`);
 }
 
 // Every accessor's values and image's pixels, the JSON but for where the bytes lie.
@@ -377,11 +377,12 @@ function compareThreeMf(a, b, what) {
 }
 
 // The page's download of one format: the files it saved, by name.
-async function pageDownload(page, format, textured) {
+// `objFiles`: how many files an OBJ is saved as (primgen's for the same words).
+async function pageDownload(page, format, objFiles) {
   const before = new Set(started.keys());
   const files = await page.evaluate(() => window.explorer.fileStem());
   await page.click(`#downloads button[data-format="${format}"]`);
-  const expected = format === 'obj' ? (textured ? 3 : 2) : 1;
+  const expected = format === 'obj' ? Math.max(objFiles, 1) : 1;
   const deadline = Date.now() + 30000;
   let ids = [];
   while (Date.now() < deadline) {
@@ -448,10 +449,11 @@ test('downloads are primgen\'s files, for a table of cases and seeded random one
   for (let k = 0; k < 6; k++) table.push(randomCase(random, shapes));
   let refused3mf = 0;
   for (const words of table) {
-    // A tab of its own, opened at the case's address: after a click that saves
-    // two files (OBJ's), the browser lets a tab's further downloads through
-    // only when the user allows it.
-    const tab = await open(addressOf(words));
+    // A tab of its own, opened at the case's address, and OBJ last in one of
+    // its own: the browser lets a tab's downloads through to ten only (an OBJ
+    // saves its .mtl and images too) and, after a click that saves several
+    // files, further ones only when the user allows it.
+    let tab = await open(addressOf(words));
     const made = await tab.evaluate(() => JSON.parse(JSON.stringify(window.explorer.report)));
     const what = words.join(' ');
     const n = nativeInfo(words);
@@ -464,8 +466,17 @@ test('downloads are primgen\'s files, for a table of cases and seeded random one
     const textured = !!await tab.evaluate(() => window.explorer.report.objects.length) &&
                      n.status === 0 && spawnSync(primgen, [...words, '-o', path.join(native, 't.gltf')]).status === 0 &&
                      JSON.parse(fs.readFileSync(path.join(native, 't.gltf'), 'utf8')).images !== undefined;
-    for (const format of ['stl', 'ply', 'obj', 'glb', 'gltf', '3mf']) {
-      const got = await pageDownload(tab, format, textured);
+    // The files of primgen's OBJ: the .obj, its .mtl and its images.
+    const objFolder = fs.mkdtempSync(path.join(native, 'obj-'));
+    spawnSync(primgen, [...words, '-o', path.join(objFolder, 'x.obj')]);
+    const objFiles = fs.readdirSync(objFolder).length;
+    fs.rmSync(objFolder, { recursive: true });
+    for (const format of ['stl', 'ply', 'glb', 'gltf', '3mf', 'obj']) {
+      if (format === 'obj') {
+        await tab.close();
+        tab = await open(addressOf(words));
+      }
+      const got = await pageDownload(tab, format, objFiles);
       const stem = got.stem || 'x';
       const file = path.join(native, `${stem}.${format}`);
       const r = spawnSync(primgen, [...words, '-o', file], { encoding: 'utf8' });
@@ -493,6 +504,14 @@ test('downloads are primgen\'s files, for a table of cases and seeded random one
         const png = `${stem}_texture.png`;
         assert.equal(!!got.files[png], textured, `${what}: the page saved ${png} where primgen writes it`);
         if (textured) await samePicture(got.files[png], fs.readFileSync(path.join(native, png)), `${what} ${png}`);
+        // Each colour's image, as primgen writes it.
+        const colours = [...new Set(fs.readFileSync(path.join(native, mtl), 'utf8').split('\n')
+          .filter((l) => l.startsWith(`map_Kd ${stem}_colour_`)).map((l) => l.slice(7)))];
+        assert.equal(Object.keys(got.files).length, 2 + (textured ? 1 : 0) + colours.length, `${what}: the OBJ's files`);
+        for (const c of colours) {
+          assert.ok(got.files[c], `${what}: the page saved ${c}`);
+          await samePicture(got.files[c], fs.readFileSync(path.join(native, c)), `${what} ${c}`);
+        }
       }
       if (format === 'glb' || format === 'gltf') await compareGltf(a, b, `${what}.${format}`, format === 'glb');
       if (format === '3mf') compareThreeMf(a, b, `${what}.3mf`);

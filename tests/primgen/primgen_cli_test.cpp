@@ -365,11 +365,14 @@ TEST(PrimgenCli, WritesTheNamedFileAndForObjItsMaterialsBeside)
     fs::create_directory(s.dir / "out");
     r = primgen({"scene", "luneview", "--output=out/Lune.OBJ"}, s.dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(listing(s.dir / "out"), (std::vector<std::string>{"Lune.OBJ", "Lune.mtl"}));
+    // Beside them, one image of each of luneview's three colours (its bytes in the name).
+    EXPECT_EQ(listing(s.dir / "out"), (std::vector<std::string>{"Lune.OBJ", "Lune.mtl", "Lune_colour_3300e6.png",
+                                                                 "Lune_colour_33cc33.png", "Lune_colour_99b300.png"}));
     const std::string obj = slurp(s.dir / "out/Lune.OBJ");
     EXPECT_NE(obj.find("\nmtllib Lune.mtl\n"), std::string::npos);
     EXPECT_NE(obj.find("\no luneview_1\nusemtl luneview_1\n"), std::string::npos);
-    EXPECT_NE(slurp(s.dir / "out/Lune.mtl").find("newmtl luneview_1\nKd 0.2 0 0.9\nd 1\n"), std::string::npos);
+    EXPECT_NE(slurp(s.dir / "out/Lune.mtl").find("newmtl luneview_1\nKd 1 1 1\nd 1\nmap_Kd Lune_colour_3300e6.png\n"),
+              std::string::npos);
     r = primgen({"wedge", "--center", "-1,2,-3.5", "--method=triangles", "-o", "w.glb"}, s.dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(s.dir / "w.glb").substr(0, 4), "glTF");
@@ -808,7 +811,8 @@ TEST(PrimgenCli, AnObjAndItsMtlAlwaysMatch)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "primgen: cannot write pair.obj: it is a folder\n");
     EXPECT_EQ(slurp(s.dir / "pair.mtl"), "the old mtl");
-    // The sphere has no texture; the solids' one stays as it was.
+    // The sphere has no texture, and its colour's new image goes as its .mtl
+    // comes back; the solids' texture stays as it was.
     EXPECT_EQ(listing(s.dir), (std::vector<std::string>{"pair.mtl", "pair.obj", "pair_texture.png"}));
     EXPECT_TRUE(fs::is_empty(s.dir / "pair.obj"));
 }

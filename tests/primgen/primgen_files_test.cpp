@@ -332,9 +332,21 @@ TEST(PrimgenFiles, TheSuperquadricsTextureIsTheProgramsInGltfAndBesideAnObj)
             ASSERT_EQ(std::memcmp(&rows[std::size_t(h - 1 - y) * 768], &texture->rgb[std::size_t(y) * 768], 768), 0)
                 << "the OBJ's PNG has texture row " << y << " at row " << h - 1 - y;
     }
-    // Untextured: no texture in glTF, no map_Kd and no PNG beside the OBJ.
-    ASSERT_EQ(writeSceneFile(solidOf("torus"), (dir / "plain.obj").string(), MeshFormat::Obj), "");
+    // Untextured: no texture beside the OBJ, but its colour's own image, 1x1,
+    // holding the GL colour's bytes (sRGB), which the material maps with Kd white.
+    const Scene plain = solidOf("torus");
+    ASSERT_EQ(writeSceneFile(plain, (dir / "plain.obj").string(), MeshFormat::Obj), "");
     EXPECT_FALSE(fs::exists(dir / "plain_texture.png"));
+    const std::vector<unsigned char> bytes = {colourByte(plain.objects[0].diffuse[0]),
+                                              colourByte(plain.objects[0].diffuse[1]),
+                                              colourByte(plain.objects[0].diffuse[2])};
+    const fs::path image = colourPathFor(dir / "plain.obj", bytes.data());
+    int w = 0, h = 0;
+    EXPECT_EQ(decodePng(slurp(image), w, h), bytes) << image;
+    EXPECT_EQ(w * h, 1);
+    std::ifstream mtl(dir / "plain.mtl");
+    const std::string text((std::istreambuf_iterator<char>(mtl)), {});
+    EXPECT_NE(text.find("\nKd 1 1 1\nd 1\nmap_Kd " + image.filename().string() + "\n"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 
@@ -446,11 +458,13 @@ std::pair<double, double> hueAndSaturation(double r, double g, double b)
     return {hue, d / most};
 }
 
-// The .mtl holds each object's GL colour as the screen shows it (sRGB), and
-// f3d shows it so: luneview's blue and yellow keep their hue and saturation
-// wherever they are lit (within 4 degrees and 0.08), over many pixels; read
-// as linear values, as Blender's importer reads them, the blue would show
-// violet (hue 270 for 253) and the green paler, and count no pixels here.
+// Each object's GL colour, as the screen shows it (sRGB), is the 1x1 image its
+// material maps (Kd white), and f3d shows it so: luneview's blue and yellow keep
+// their hue and saturation wherever they are lit (within 4 degrees and 0.08),
+// over many pixels. Read as linear values (as Blender's importer reads Kd) the
+// blue would show violet (hue 270 for 253) and the green paler, and without the
+// texture coordinate each object has for its image f3d would show them white;
+// either counts no pixels here. (Blender's reading: tests/solid/blender_check.py.)
 TEST(PrimgenFiles, ObjColoursShowInF3dAsTheViewersGLColours)
 {
     if (std::system("command -v f3d >/dev/null 2>&1 && command -v xvfb-run >/dev/null 2>&1") != 0) {

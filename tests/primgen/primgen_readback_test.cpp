@@ -212,18 +212,32 @@ void expectFacetNormal(const Expected& e, std::size_t f, const aiVector3D& got, 
         ASSERT_NEAR(g[c], l > 0 ? n[c] / l : 0.0, 1e-6) << where;
 }
 
-// OBJ's Kd is the GL colour as it is; glTF's base colour factor is linear, the
-// GL colour taken as sRGB.
-void expectColour(const std::string& fmt, const aiMaterial* material, const SceneObject& o, const std::string& where)
+// OBJ's colour: a textured object's Kd is the GL colour as it is, which
+// multiplies its texture; another's is white, with map_Kd of its colour's 1x1
+// image beside the .obj. glTF's base colour factor is linear, the GL colour
+// taken as sRGB.
+void expectColour(const std::string& fmt, const aiMaterial* material, const SceneObject& o, const std::string& path,
+                  const std::string& where)
 {
     aiColor4D colour;
     const bool found = material->Get(AI_MATKEY_BASE_COLOR, colour) == AI_SUCCESS ||
                        material->Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS;
     ASSERT_TRUE(found) << where;
     const float got[3] = {colour.r, colour.g, colour.b};
+    const bool textured = o.texture && !o.mesh.texCoords.empty();
+    if (fmt == ".obj" && !textured) {
+        aiString file;
+        ASSERT_EQ(material->GetTexture(aiTextureType_DIFFUSE, 0, &file), AI_SUCCESS) << where << ": no map_Kd";
+        const std::uint8_t rgb[3] = {colourByte(o.diffuse[0]), colourByte(o.diffuse[1]), colourByte(o.diffuse[2])};
+        const fs::path image = colourPathFor(path, rgb);
+        // The file the reader finds beside the .obj ("./ name" for a name that starts with a blank).
+        const fs::path found = fs::path(path).parent_path() / file.C_Str();
+        ASSERT_TRUE(fs::is_regular_file(image) && fs::is_regular_file(found)) << where << ": " << file.C_Str();
+        EXPECT_TRUE(fs::equivalent(found, image)) << where << ": " << file.C_Str();
+    }
     for (int c = 0; c < 3; c++) {
         if (fmt == ".obj") {
-            EXPECT_EQ(bits(got[c]), bits(o.diffuse[c])) << where;
+            EXPECT_EQ(bits(got[c]), bits(textured ? o.diffuse[c] : 1.0f)) << where;
         } else {
             const double x = o.diffuse[c];
             const double linear = x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
@@ -290,7 +304,7 @@ void checkEveryFormat(const Scene& scene, const Expected& yUp, const std::string
             const aiMesh* mesh = read->mMeshes[k];
             ASSERT_TRUE(mesh->HasNormals()) << path;
             if (mesh->mNumFaces > 0 && f < e.objectOfFace.size() && (fmt == ".obj" || fmt == ".gltf" || fmt == ".glb"))
-                expectColour(fmt, read->mMaterials[mesh->mMaterialIndex], *e.objects[e.objectOfFace[f]],
+                expectColour(fmt, read->mMaterials[mesh->mMaterialIndex], *e.objects[e.objectOfFace[f]], path,
                              path + " mesh " + std::to_string(k));
             for (unsigned t = 0; t < mesh->mNumFaces; t++, f++) {
                 const aiFace& face = mesh->mFaces[t];

@@ -147,7 +147,8 @@ def assert_solid(ply, obj, mesh):
     np.testing.assert_array_equal(ids[mesh.triangles], triangles)
     assert_normals(mesh.normals, obj["vn"], "every record's normal")
     if tex is None:
-        assert mesh.tex_coords is None and len(obj["vt"]) == 0
+        # One texture coordinate for every corner, where its colour's image is read.
+        assert mesh.tex_coords is None and obj["vt"].tolist() == [[0.5, 0.5]]
     else:
         assert_bits(mesh.tex_coords[:held], tex, "first records' texture coordinates")
         assert_bits(mesh.tex_coords, obj["vt"], "every record's texture coordinate")
@@ -391,8 +392,8 @@ def test_write_gives_primgens_file(tmp_path, extension, solid):
         a, b = mine.read_bytes(), theirs.read_bytes()
         if extension == "obj":  # the mtllib and map_Kd lines name the files
             a, b = a.replace(b"mine.mtl", b"X"), b.replace(b"reference.mtl", b"X")
-            mtl_a = (tmp_path / "mine.mtl").read_bytes().replace(b"mine_texture.png", b"X")
-            mtl_b = (tmp_path / "reference.mtl").read_bytes().replace(b"reference_texture.png", b"X")
+            mtl_a = (tmp_path / "mine.mtl").read_bytes().replace(b"map_Kd mine_", b"map_Kd X_")
+            mtl_b = (tmp_path / "reference.mtl").read_bytes().replace(b"map_Kd reference_", b"map_Kd X_")
             assert mtl_a == mtl_b
         assert a == b, words
 

@@ -8,7 +8,8 @@ STL and glTF (.glb) and imported. For each object `primgen info` reports, the
 imported mesh must have its vertex and face counts and, where it is closed, no
 edge that is not on exactly two faces wound opposite ways, no wire edge and no
 vertex whose faces are not one fan (Blender's non-manifold selection); a scene's objects
-keep their names (OBJ, glTF) and diffuse colours (OBJ, glTF, PLY's vertex
+keep their names (OBJ, glTF) and diffuse colours (OBJ's as Blender shows
+them: the Base Color from the sRGB image of each colour; glTF, PLY's vertex
 colours), and the objects lie where the add-on puts the same shape (Blender is z
 up: the add-on, the glTF and the OBJ importers turn the y-up shape, STL and PLY
 are written z up). Counts: every format but glTF holds one vertex a position (STL by
@@ -125,6 +126,31 @@ def material_colour(obj):
     return None
 
 
+def obj_colour(obj):
+    """An OBJ object's colour as Blender shows it, in sRGB: the material's Base
+    Color from its 1x1 image (the .mtl's map_Kd of the colour, with Kd white),
+    which must be taken as sRGB; "texture" for the textured superquadrics, whose
+    Base Color is their texture, taken as sRGB too; None for anything else (a
+    Base Color of its own is Kd read as linear)."""
+    for slot in obj.material_slots:
+        m = slot.material
+        if m is None or not m.use_nodes:
+            return None
+        for node in m.node_tree.nodes:
+            if node.type == "BSDF_PRINCIPLED":
+                base = node.inputs["Base Color"]
+                source = base.links[0].from_node if base.is_linked else None
+                if source is None or source.type != "TEX_IMAGE" or source.image is None:
+                    return None
+                image = source.image
+                if image.colorspace_settings.name != "sRGB":
+                    return None
+                if tuple(image.size) != (1, 1):
+                    return "texture"
+                return list(image.pixels[:3])  # a byte image's pixels are its bytes / 255
+    return None
+
+
 def srgb_to_linear(c):
     c = min(max(c, 0.0), 1.0)
     return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
@@ -216,9 +242,17 @@ def check(label, target, expected):
                 if e["closed"] == "yes" and "not a solid" not in e and bad != 0:
                     fault("%s %s: %d non-manifold or misoriented edges" % (where, e["name"], bad))
                 colour = [float(x) for x in e["colour"].split()]
-                if fmt == "glb":  # glTF's colour factors are linear, the GL colour taken as sRGB
-                    colour = [srgb_to_linear(c) for c in colour[:3]]
-                if not near(material_colour(o), colour[:3], 1e-6):
+                if fmt == "obj":
+                    # The GL colour (sRGB) in its image, as a byte; a textured
+                    # object has its texture (its colour multiplies it in GL,
+                    # three.js and f3d, not in Blender's importer, which leaves Kd out).
+                    shown = obj_colour(o)
+                    if shown != "texture" and not near(shown, colour[:3], 0.5 / 255 + 1e-6):
+                        fault("%s %s: Blender shows %s, primgen info %s" % (where, e["name"], shown, colour))
+                    continue
+                # glTF's colour factors are linear, the GL colour taken as sRGB.
+                colour = [srgb_to_linear(c) for c in colour[:3]]
+                if not near(material_colour(o), colour, 1e-6):
                     fault("%s %s: colour %s, primgen info %s" % (where, e["name"], material_colour(o), colour))
         else:
             if len(got) != 1:

@@ -1,5 +1,7 @@
 #include "faced_grid.h"
 
+#include "parallel_blocks.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -143,21 +145,62 @@ std::vector<std::uint32_t> rowGridPoints(const RowGrid& g)
     return root;
 }
 
+void rowGridNodes(FaceListBuilder& b, std::vector<std::uint32_t>&& points)
+{
+    b.s.positions = detail::largeArray<float>(3 * points.size());
+    b.s.normals = detail::largeArray<float>(3 * points.size());
+    b.faces->points = std::move(points);
+}
+
 void rowGridCells(const RowGrid& g, FaceListBuilder& b)
 {
-    b.faces->corners.reserve(std::size_t(rowGridVertices(g)));
-    const auto id = [&](long long r, long long c) { return std::uint32_t(r * g.columns + c); };
-    for (long long r = 0; r + 1 < g.rows; r++)
-        for (long long c = 0; c + 1 < g.columns; c++) {
-            const std::uint32_t a = id(r, c), bb = id(r + 1, c), e = id(r + 1, c + 1), d = id(r, c + 1);
+    const std::uint32_t* pt = b.faces->points.data();
+    const long long columns = g.columns;
+    // A cell's two triangles, each where its corners are three points, written
+    // at out (or only counted, where out is null).
+    const auto rowCells = [&](long long r, std::uint32_t* out) {
+        std::size_t n = 0;
+        const auto tri = [&](std::uint32_t a, std::uint32_t bb, std::uint32_t c) {
+            if (pt[a] == pt[bb] || pt[bb] == pt[c] || pt[a] == pt[c])
+                return;
+            if (out) {
+                out[n] = a, out[n + 1] = bb, out[n + 2] = c;
+            }
+            n += 3;
+        };
+        for (long long c = 0; c + 1 < columns; c++) {
+            const std::uint32_t a = std::uint32_t(r * columns + c), bb = std::uint32_t((r + 1) * columns + c),
+                                e = bb + 1, d = a + 1;
             if (g.outward) {
-                b.triangle(a, bb, e);
-                b.triangle(a, e, d);
+                tri(a, bb, e);
+                tri(a, e, d);
             } else {
-                b.triangle(a, e, bb);
-                b.triangle(a, d, e);
+                tri(a, e, bb);
+                tri(a, d, e);
             }
         }
+        return n;
+    };
+    // Blocks of rows on the threads: each block's corners counted, then
+    // written to their places, row by row as listed.
+    const std::size_t rows = std::size_t(g.rows - 1);
+    const std::size_t rowsABlock = std::max<std::size_t>(1, (std::size_t(1) << 16) / std::size_t(columns));
+    std::vector<std::size_t> start(detail::blocks(rows, rowsABlock) + 1, 0);
+    detail::parallelFor(rows, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::size_t n = 0;
+        for (std::size_t r = begin; r < end; r++)
+            n += rowCells((long long)r, nullptr);
+        start[block + 1] = n;
+    }, rowsABlock);
+    for (std::size_t k = 1; k < start.size(); k++)
+        start[k] += start[k - 1];
+    b.faces->corners = detail::largeArray<std::uint32_t>(start.back());
+    std::uint32_t* corners = b.faces->corners.data();
+    detail::parallelFor(rows, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::uint32_t* out = corners + start[block];
+        for (std::size_t r = begin; r < end; r++)
+            out += rowCells((long long)r, out);
+    }, rowsABlock);
 }
 
 } // namespace prim::faced

@@ -33,6 +33,23 @@ inline Vec unit(Vec a)
     return l > 0.0 && std::isfinite(l) ? (1.0 / l) * a : a;
 }
 
+// The cosine and sine of from + length * k / steps for k = 0 .. steps: a row
+// grid's angle a column (or a row), worked out once for all its nodes.
+struct AngleTable {
+    std::vector<double> cos, sin;
+    AngleTable(double from, double length, long long steps)
+    {
+        const std::size_t n = steps >= 0 ? std::size_t(steps) + 1 : 0;
+        cos.resize(n);
+        sin.resize(n);
+        for (std::size_t k = 0; k < n; k++) {
+            const double angle = from + length * double(k) / double(steps);
+            cos[k] = std::cos(angle);
+            sin[k] = std::sin(angle);
+        }
+    }
+};
+
 // a * b * c..., held at the largest count where it would pass it.
 std::uint64_t product(std::initializer_list<std::uint64_t> factors);
 std::uint64_t sum(std::uint64_t a, std::uint64_t b);
@@ -79,29 +96,36 @@ GridTopology rowGridTopology(const RowGrid& g);
 std::vector<std::uint32_t> rowGridPoints(const RowGrid& g);
 // The triangles of the cells, listed into b (its nodes made).
 void rowGridCells(const RowGrid& g, FaceListBuilder& b);
+// b's node arrays for `points` (each node's point), sized for as many nodes,
+// their floats 0 (the memory made resident at once where it is large).
+void rowGridNodes(FaceListBuilder& b, std::vector<std::uint32_t>&& points);
 
 // The surface of a row grid; at(r, c, position, normal) gives each node's
-// floats, the position taken only from a point's first node.
+// floats, row by row, the position taken only from a point's first node.
 template <class At>
 FacedSurface rowGridSurface(const RowGrid& g, At&& at)
 {
     if (!drawn(g))
         return {};
     FaceListBuilder b;
-    const std::vector<std::uint32_t> points = rowGridPoints(g);
-    b.faces->points.reserve(points.size());
-    b.s.positions.reserve(3 * points.size());
-    b.s.normals.reserve(3 * points.size());
+    rowGridNodes(b, rowGridPoints(g));
+    const std::uint32_t* points = b.faces->points.data();
+    float* positions = b.s.positions.data();
+    float* normals = b.s.normals.data();
     for (long long r = 0; r < g.rows; r++)
         for (long long c = 0; c < g.columns; c++) {
-            const std::uint32_t node = std::uint32_t(r * g.columns + c), point = points[node];
+            const std::size_t node = std::size_t(r * g.columns + c), point = points[node];
             Vec p{}, n{};
             at(r, c, p, n);
+            float* q = positions + 3 * node;
             if (point != node) {
-                const float* q = &b.s.positions[3 * std::size_t(point)];
-                p = {q[0], q[1], q[2]};  // one float for the point
+                const float* first = positions + 3 * point;  // one float for the point
+                q[0] = first[0], q[1] = first[1], q[2] = first[2];
+            } else {
+                q[0] = float(p[0]), q[1] = float(p[1]), q[2] = float(p[2]);
             }
-            b.node(p, n, point);
+            float* m = normals + 3 * node;
+            m[0] = float(n[0]), m[1] = float(n[1]), m[2] = float(n[2]);
         }
     rowGridCells(g, b);
     return b.finish(g.closed, g.notClosed);

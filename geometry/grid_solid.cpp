@@ -127,7 +127,47 @@ bool GridSolidBuilder::skipBatch(std::uint64_t vertices)
 
 std::uint32_t GridSolidBuilder::firstSent(long long node, float x, float y, float z)
 {
-    const long long point = pointNode(topology, cursor.nodeRow, cursor.nodeColumn);
+    return firstSentOf(node, pointNode(topology, cursor.nodeRow, cursor.nodeColumn), x, y, z);
+}
+
+void GridSolidBuilder::facedGrid(const GridTopology& g, const float* nodePositions, const float* nodeNormals)
+{
+    grid(g);
+    const GridFaces* faces = g.layout == GridLayout::Faces ? g.faces.get() : nullptr;
+    const bool whole = faces && coverFirstNode == 0 && nodeRecord.size() == faces->points.size() &&
+                       expected == faces->corners.size();
+    if (!whole) {
+        // Not a list this builder can take at once: vertex by vertex.
+        begin(GL_TRIANGLES);
+        if (faces)
+            for (const std::uint32_t node : faces->corners) {
+                const float* n = nodeNormals + 3 * std::size_t(node);
+                const float* p = nodePositions + 3 * std::size_t(faces->points[node]);
+                normal(n[0], n[1], n[2]);
+                vertex(p[0], p[1], p[2]);
+            }
+        end();
+        return;
+    }
+    // Each node's record where it is first a corner, in the order sent; a
+    // corner's normal is the current one when its record is made.
+    const std::uint32_t* points = faces->points.data();
+    std::uint32_t* record = nodeRecord.data();
+    for (const std::uint32_t node : faces->corners) {
+        if (record[node] != unset)
+            continue;
+        std::copy_n(nodeNormals + 3 * std::size_t(node), 3, current);
+        const std::uint32_t point = points[node];
+        const float* p = nodePositions + 3 * std::size_t(point);
+        record[node] = firstSentOf(node, point, p[0], p[1], p[2]);
+    }
+    if (!faces->corners.empty())
+        std::copy_n(nodeNormals + 3 * std::size_t(faces->corners.back()), 3, current);
+    sent = expected;
+}
+
+std::uint32_t GridSolidBuilder::firstSentOf(long long node, long long point, float x, float y, float z)
+{
     const bool ownPoint = point == node || point < coverFirstNode ||
                           std::size_t(point - coverFirstNode) >= nodeRecord.size();
     std::uint32_t* pointRecord = ownPoint ? nullptr : &nodeRecord[std::size_t(point - coverFirstNode)];
@@ -204,18 +244,37 @@ void GridSolidBuilder::finishGrid()
         // The cells are the triangles listed.
         bool whole = g.faces != nullptr;
         if (whole) {
-            const std::vector<std::uint32_t>& corners = g.faces->corners;
+            // Block by block on the threads: each block's faces counted, then
+            // written to their places, in the order listed.
+            const std::uint32_t* corners = g.faces->corners.data();
+            const std::size_t count = g.faces->corners.size() / 3;
+            const auto cornersSent = [&](std::size_t t) {
+                return nodes[corners[3 * t]] != unset && nodes[corners[3 * t + 1]] != unset &&
+                       nodes[corners[3 * t + 2]] != unset;
+            };
+            const auto isFace = [&](std::size_t t) {
+                const std::uint32_t pa = positionOf(nodes[corners[3 * t]]), pb = positionOf(nodes[corners[3 * t + 1]]),
+                                    pc = positionOf(nodes[corners[3 * t + 2]]);
+                return pa != pb && pb != pc && pa != pc;
+            };
+            std::vector<unsigned char> blockWhole(detail::blocks(count), 1);
+            const std::vector<std::size_t> start = detail::keptStarts(count, [&](std::size_t t) {
+                if (!cornersSent(t)) {
+                    blockWhole[t / detail::blockSize] = 0;
+                    return false;
+                }
+                return isFace(t);
+            });
+            whole = std::all_of(blockWhole.begin(), blockWhole.end(), [](unsigned char w) { return w != 0; });
             const std::size_t first = triangles.size();
-            grow(triangles, first + corners.size());
-            std::uint32_t* out = triangles.data() + first;
-            for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
-                const std::uint32_t a = nodes[corners[k]], b = nodes[corners[k + 1]], c = nodes[corners[k + 2]];
-                if (a == unset || b == unset || c == unset)
-                    whole = false;
-                else
-                    face(out, a, b, c, true);
-            }
-            triangles.resize(std::size_t(out - triangles.data()));
+            grow(triangles, first + 3 * start.back());
+            detail::parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
+                std::uint32_t* out = triangles.data() + first + 3 * start[block];
+                for (std::size_t t = begin; t < end; t++)
+                    if (cornersSent(t))
+                        face(out, nodes[corners[3 * t]], nodes[corners[3 * t + 1]], nodes[corners[3 * t + 2]], true);
+            });
+            triangles.resize(first + 3 * start.back());
         }
         closeGrid(whole);
         return;

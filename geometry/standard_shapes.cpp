@@ -338,9 +338,9 @@ FacedSurface surfaceOf(const CylinderShape& s)
     const long long sideLast = c.sideFirst + s.heightSegments;
     const double slope = s.height != 0.0 ? (s.radiusBottom - s.radiusTop) / s.height : 0.0;
     const double up = s.height < 0.0 ? -1.0 : 1.0;
+    const AngleTable theta(s.thetaStart, s.thetaLength, s.radialSegments);
     return rowGridSurface(c.grid, [&](long long r, long long col, Vec& p, Vec& n) {
-        const double theta = s.thetaStart + s.thetaLength * double(col) / double(s.radialSegments);
-        const double sn = std::sin(theta), cs = std::cos(theta);
+        const double sn = theta.sin[std::size_t(col)], cs = theta.cos[std::size_t(col)];
         if (r < c.sideFirst || r > sideLast) {
             const bool bottom = r < c.sideFirst;
             const bool centre = r == 0 || r == c.grid.rows - 1;
@@ -390,11 +390,11 @@ RowGrid annulusRows(double inner, double outer, int thetaSegments, int phiSegmen
 FacedSurface annulusSurface(double inner, double outer, int thetaSegments, int phiSegments, double thetaStart,
                             double thetaLength)
 {
+    const AngleTable theta(thetaStart, thetaLength, thetaSegments);
     return rowGridSurface(annulusRows(inner, outer, thetaSegments, phiSegments, thetaLength),
                           [&](long long r, long long c, Vec& p, Vec& n) {
                               const double radius = inner + (outer - inner) * double(r) / double(phiSegments);
-                              const double theta = thetaStart + thetaLength * double(c) / double(thetaSegments);
-                              p = {radius * std::cos(theta), radius * std::sin(theta), 0.0};
+                              p = {radius * theta.cos[std::size_t(c)], radius * theta.sin[std::size_t(c)], 0.0};
                               n = {0.0, 0.0, 1.0};
                           });
 }
@@ -454,6 +454,7 @@ FacedSurface surfaceOf(const CapsuleShape& s)
 {
     const long long cap = s.capSegments, middle = s.heightSegments;
     const double r = std::fabs(s.radius);
+    const AngleTable theta(0.0, 2.0 * pi, s.radialSegments);
     return rowGridSurface(capsuleRows(s), [&](long long row, long long c, Vec& p, Vec& n) {
         double latitude = 0.0, y = 0.0;
         if (row <= cap) {
@@ -465,11 +466,10 @@ FacedSurface surfaceOf(const CapsuleShape& s)
             latitude = 0.5 * pi * double(row - cap - middle) / double(cap);
             y = 0.5 * s.length;
         }
-        const double theta = 2.0 * pi * double(c) / double(s.radialSegments);
         const bool pole = row == 0 || row == 2 * cap + middle;
         const double ring = pole ? 0.0 : std::cos(latitude);
         const double height = row == 0 ? -1.0 : pole ? 1.0 : std::sin(latitude);
-        n = {ring * std::sin(theta), height, ring * std::cos(theta)};
+        n = {ring * theta.sin[std::size_t(c)], height, ring * theta.cos[std::size_t(c)]};
         p = {r * n[0], y + r * n[1], r * n[2]};
     });
 }
@@ -770,13 +770,13 @@ FacedSurface surfaceOf(const LatheShape& s)
     const RowGrid g = latheRows(s);
     const double turn = g.outward ? -1.0 : 1.0;  // the normals' side: the cells' front
     const std::size_t n = s.points.size();
+    const AngleTable phi(s.phiStart, s.phiLength, s.segments);
     return rowGridSurface(g, [&](long long r, long long c, Vec& p, Vec& normal) {
         const auto& q = s.points[std::size_t(r)];
         const auto& before = s.points[std::size_t(r > 0 ? r - 1 : r)];
         const auto& after = s.points[std::min(std::size_t(r) + 1, n - 1)];
         const double dx = after[0] - before[0], dy = after[1] - before[1];
-        const double phi = s.phiStart + s.phiLength * double(c) / double(s.segments);
-        const double sn = std::sin(phi), cs = std::cos(phi);
+        const double sn = phi.sin[std::size_t(c)], cs = phi.cos[std::size_t(c)];
         p = {q[0] * sn, q[1], q[0] * cs};
         normal = unit({turn * dy * sn, -turn * dx, turn * dy * cs});
     });

@@ -113,8 +113,10 @@ GridTopology rowGridTopology(const RowGrid& g) { return factsGrid(rowGridVertice
 std::vector<std::uint32_t> rowGridPoints(const RowGrid& g)
 {
     const long long rows = g.rows, columns = g.columns;
-    std::vector<std::uint32_t> root(std::size_t(rows * columns));
-    std::iota(root.begin(), root.end(), 0u);
+    std::vector<std::uint32_t> root = detail::largeArray<std::uint32_t>(std::size_t(rows * columns));
+    detail::parallelFor(root.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::iota(root.begin() + long(begin), root.begin() + long(end), std::uint32_t(begin));
+    });
     const auto find = [&](std::uint32_t x) {
         while (root[x] != x)
             x = root[x] = root[root[x]];
@@ -140,9 +142,23 @@ std::vector<std::uint32_t> rowGridPoints(const RowGrid& g)
         if (p >= 0 && p < rows)
             for (long long c = 1; c < columns; c++)
                 join(p, c, p, 0);
-    for (std::uint32_t x = 0; x < root.size(); x++)
-        root[x] = find(x);
-    return root;
+    if (root.size() <= detail::blockSize) {
+        for (std::uint32_t x = 0; x < root.size(); x++)
+            root[x] = find(x);
+        return root;
+    }
+    // Each node's root, on the threads (from the links as they stand, which
+    // no thread changes).
+    std::vector<std::uint32_t> point = detail::largeArray<std::uint32_t>(root.size());
+    detail::parallelFor(root.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t x = begin; x < end; x++) {
+            std::uint32_t y = std::uint32_t(x);
+            while (root[y] != y)
+                y = root[y];
+            point[x] = y;
+        }
+    });
+    return point;
 }
 
 void rowGridNodes(FaceListBuilder& b, std::vector<std::uint32_t>&& points)
@@ -152,13 +168,52 @@ void rowGridNodes(FaceListBuilder& b, std::vector<std::uint32_t>&& points)
     b.faces->points = std::move(points);
 }
 
+void forNodeBlocks(std::size_t nodes, const std::function<void(std::size_t, std::size_t)>& each)
+{
+    detail::parallelFor(nodes, [&](std::size_t, std::size_t begin, std::size_t end) { each(begin, end); },
+                        std::size_t(1) << 14);
+}
+
+void copyPointPositions(FaceListBuilder& b)
+{
+    const std::uint32_t* points = b.faces->points.data();
+    const std::size_t nodes = b.faces->points.size();
+    float* p = b.s.positions.data();
+    detail::parallelFor(nodes, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t node = begin; node < end; node++)
+            if (points[node] != node)
+                std::copy_n(p + 3 * std::size_t(points[node]), 3, p + 3 * node);
+    });
+}
+
+void turnOver(FacedSurface& s)
+{
+    if (!s.grid.faces)
+        return;
+    if (s.grid.faces.use_count() != 1)
+        s.grid.faces = std::make_shared<GridFaces>(*s.grid.faces);
+    // Made by this surface's builder, not const, and held here alone.
+    GridFaces& faces = const_cast<GridFaces&>(*s.grid.faces);
+    std::uint32_t* corners = faces.corners.data();
+    detail::parallelFor(faces.corners.size() / 3, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; t++)
+            std::swap(corners[3 * t + 1], corners[3 * t + 2]);
+    });
+    float* n = s.normals.data();
+    detail::parallelFor(s.normals.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; k++)
+            n[k] = -n[k];
+    });
+}
+
 void rowGridCells(const RowGrid& g, FaceListBuilder& b)
 {
     const std::uint32_t* pt = b.faces->points.data();
-    const long long columns = g.columns;
-    // A cell's two triangles, each where its corners are three points, written
-    // at out (or only counted, where out is null).
-    const auto rowCells = [&](long long r, std::uint32_t* out) {
+    const long long columns = g.columns, cellsARow = g.columns - 1;
+    // Cells first .. last - 1, row by row: each cell's two triangles, each
+    // where its corners are three points, written at out (or only counted,
+    // where out is null).
+    const auto cells = [&](std::size_t first, std::size_t last, std::uint32_t* out) {
         std::size_t n = 0;
         const auto tri = [&](std::uint32_t a, std::uint32_t bb, std::uint32_t c) {
             if (pt[a] == pt[bb] || pt[bb] == pt[c] || pt[a] == pt[c])
@@ -168,7 +223,8 @@ void rowGridCells(const RowGrid& g, FaceListBuilder& b)
             }
             n += 3;
         };
-        for (long long c = 0; c + 1 < columns; c++) {
+        long long r = (long long)first / cellsARow, c = (long long)first % cellsARow;
+        for (std::size_t cell = first; cell < last; cell++) {
             const std::uint32_t a = std::uint32_t(r * columns + c), bb = std::uint32_t((r + 1) * columns + c),
                                 e = bb + 1, d = a + 1;
             if (g.outward) {
@@ -178,29 +234,25 @@ void rowGridCells(const RowGrid& g, FaceListBuilder& b)
                 tri(a, e, bb);
                 tri(a, d, e);
             }
+            if (++c == cellsARow)
+                c = 0, r++;
         }
         return n;
     };
-    // Blocks of rows on the threads: each block's corners counted, then
-    // written to their places, row by row as listed.
-    const std::size_t rows = std::size_t(g.rows - 1);
-    const std::size_t rowsABlock = std::max<std::size_t>(1, (std::size_t(1) << 16) / std::size_t(columns));
-    std::vector<std::size_t> start(detail::blocks(rows, rowsABlock) + 1, 0);
-    detail::parallelFor(rows, [&](std::size_t block, std::size_t begin, std::size_t end) {
-        std::size_t n = 0;
-        for (std::size_t r = begin; r < end; r++)
-            n += rowCells((long long)r, nullptr);
-        start[block + 1] = n;
-    }, rowsABlock);
+    // Blocks of cells on the threads: each block's corners counted, then
+    // written to their places, in the order listed.
+    const std::size_t count = std::size_t((g.rows - 1) * cellsARow), size = std::size_t(1) << 15;
+    std::vector<std::size_t> start(detail::blocks(count, size) + 1, 0);
+    detail::parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        start[block + 1] = cells(begin, end, nullptr);
+    }, size);
     for (std::size_t k = 1; k < start.size(); k++)
         start[k] += start[k - 1];
     b.faces->corners = detail::largeArray<std::uint32_t>(start.back());
     std::uint32_t* corners = b.faces->corners.data();
-    detail::parallelFor(rows, [&](std::size_t block, std::size_t begin, std::size_t end) {
-        std::uint32_t* out = corners + start[block];
-        for (std::size_t r = begin; r < end; r++)
-            out += rowCells((long long)r, out);
-    }, rowsABlock);
+    detail::parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        cells(begin, end, corners + start[block]);
+    }, size);
 }
 
 } // namespace prim::faced

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -99,9 +100,17 @@ void rowGridCells(const RowGrid& g, FaceListBuilder& b);
 // b's node arrays for `points` (each node's point), sized for as many nodes,
 // their floats 0 (the memory made resident at once where it is large).
 void rowGridNodes(FaceListBuilder& b, std::vector<std::uint32_t>&& points);
+// each(first, last) over blocks of nodes 0 .. nodes - 1, on the library's threads.
+void forNodeBlocks(std::size_t nodes, const std::function<void(std::size_t, std::size_t)>& each);
+// Every node that is not its point's own takes its point's position.
+void copyPointPositions(FaceListBuilder& b);
+// The surface turned over: every face wound the other way round, every normal
+// reversed (its list changed in place where this surface alone holds it).
+void turnOver(FacedSurface& s);
 
 // The surface of a row grid; at(r, c, position, normal) gives each node's
-// floats, row by row, the position taken only from a point's first node.
+// floats, the position taken only from a point's first node. It is called
+// for rows on several threads at once: it must not change what it shares.
 template <class At>
 FacedSurface rowGridSurface(const RowGrid& g, At&& at)
 {
@@ -112,21 +121,22 @@ FacedSurface rowGridSurface(const RowGrid& g, At&& at)
     const std::uint32_t* points = b.faces->points.data();
     float* positions = b.s.positions.data();
     float* normals = b.s.normals.data();
-    for (long long r = 0; r < g.rows; r++)
-        for (long long c = 0; c < g.columns; c++) {
-            const std::size_t node = std::size_t(r * g.columns + c), point = points[node];
+    forNodeBlocks(b.faces->points.size(), [&](std::size_t first, std::size_t last) {
+        long long r = (long long)first / g.columns, c = (long long)first % g.columns;
+        for (std::size_t node = first; node < last; node++) {
             Vec p{}, n{};
             at(r, c, p, n);
-            float* q = positions + 3 * node;
-            if (point != node) {
-                const float* first = positions + 3 * point;  // one float for the point
-                q[0] = first[0], q[1] = first[1], q[2] = first[2];
-            } else {
+            if (points[node] == node) {
+                float* q = positions + 3 * node;
                 q[0] = float(p[0]), q[1] = float(p[1]), q[2] = float(p[2]);
             }
             float* m = normals + 3 * node;
             m[0] = float(n[0]), m[1] = float(n[1]), m[2] = float(n[2]);
+            if (++c == g.columns)
+                c = 0, r++;
         }
+    });
+    copyPointPositions(b);  // one float for each point
     rowGridCells(g, b);
     return b.finish(g.closed, g.notClosed);
 }

@@ -150,8 +150,14 @@ void GridSolidBuilder::facedGrid(const GridTopology& g, const float* nodePositio
         return;
     }
     // Each node's record where it is first a corner, in the order sent; a
-    // corner's normal is the current one when its record is made.
+    // corner's normal is the current one when its record is made. The nodes
+    // that are not their points' own may each be a record apart.
     const std::uint32_t* points = faces->points.data();
+    const std::vector<std::size_t> aliased = detail::keptStarts(faces->points.size(), [&](std::size_t n) {
+        return points[n] != n;
+    });
+    extraPosition.reserve(extraPosition.size() + aliased.back());
+    extraNormals.reserve(extraNormals.size() + 3 * aliased.back());
     std::uint32_t* record = nodeRecord.data();
     for (const std::uint32_t node : faces->corners) {
         if (record[node] != unset)
@@ -257,6 +263,21 @@ void GridSolidBuilder::finishGrid()
                                     pc = positionOf(nodes[corners[3 * t + 2]]);
                 return pa != pb && pb != pc && pa != pc;
             };
+            if (count <= detail::blockSize) {
+                // One block: in one pass.
+                const std::size_t first = triangles.size();
+                grow(triangles, first + 3 * count);
+                std::uint32_t* out = triangles.data() + first;
+                for (std::size_t t = 0; t < count; t++) {
+                    if (cornersSent(t))
+                        face(out, nodes[corners[3 * t]], nodes[corners[3 * t + 1]], nodes[corners[3 * t + 2]], true);
+                    else
+                        whole = false;
+                }
+                triangles.resize(std::size_t(out - triangles.data()));
+                closeGrid(whole);
+                return;
+            }
             std::vector<unsigned char> blockWhole(detail::blocks(count), 1);
             const std::vector<std::size_t> start = detail::keptStarts(count, [&](std::size_t t) {
                 if (!cornersSent(t)) {

@@ -613,20 +613,25 @@ GridTopology shapeGrid(const TorusKnotShape& s) { return rowGridTopology(torusKn
 FacedSurface surfaceOf(const TorusKnotShape& s)
 {
     const double p = s.p, q = s.q, tube = std::fabs(s.tube);
-    Vec centre{}, normal{}, binormal{};
-    long long frameRow = -1;
-    return rowGridSurface(torusKnotRows(s), [&](long long r, long long c, Vec& pos, Vec& n) {
-        if (r != frameRow) {
-            // The knot's frame at this row, as three.js makes it.
-            const double u = double(r) / double(s.tubularSegments) * p * 2.0 * pi;
-            centre = knotPoint(u, p, q, s.radius);
-            const Vec next = knotPoint(u + 0.01, p, q, s.radius);
-            const Vec tangent = next - centre;
-            normal = next + centre;
-            binormal = unit(cross(tangent, normal));
-            normal = unit(cross(binormal, tangent));
-            frameRow = r;
-        }
+    const RowGrid g = torusKnotRows(s);
+    // The knot's frame at each row, as three.js makes it.
+    struct Frame {
+        Vec centre, normal, binormal;
+    };
+    std::vector<Frame> frames(std::size_t(std::max(0LL, g.rows)));
+    for (std::size_t r = 0; r < frames.size(); r++) {
+        const double u = double(r) / double(s.tubularSegments) * p * 2.0 * pi;
+        Frame& f = frames[r];
+        f.centre = knotPoint(u, p, q, s.radius);
+        const Vec next = knotPoint(u + 0.01, p, q, s.radius);
+        const Vec tangent = next - f.centre;
+        f.binormal = unit(cross(tangent, next + f.centre));
+        f.normal = unit(cross(f.binormal, tangent));
+    }
+    return rowGridSurface(g, [&](long long r, long long c, Vec& pos, Vec& n) {
+        const Vec& centre = frames[std::size_t(r)].centre;
+        const Vec& normal = frames[std::size_t(r)].normal;
+        const Vec& binormal = frames[std::size_t(r)].binormal;
         const double v = double(c) / double(s.radialSegments) * 2.0 * pi;
         n = unit(-std::cos(v) * normal + std::sin(v) * binormal);
         pos = centre + tube * (-std::cos(v) * normal + std::sin(v) * binormal);
@@ -657,15 +662,23 @@ GridTopology shapeGrid(const MobiusStripShape& s) { return rowGridTopology(mobiu
 FacedSurface surfaceOf(const MobiusStripShape& s)
 {
     const double k = 0.5 * s.halfTwists;
+    // Each row's angle round the circle, t, and the strip's turn there, a = k t.
+    const AngleTable t(0.0, 2.0 * pi, s.segments);
+    std::vector<double> cosA(t.cos.size()), sinA(t.cos.size());
+    for (std::size_t r = 0; r < cosA.size(); r++) {
+        const double a = k * (2.0 * pi * double(r) / double(s.segments));
+        cosA[r] = std::cos(a);
+        sinA[r] = std::sin(a);
+    }
     return rowGridSurface(mobiusStripRows(s), [&](long long r, long long c, Vec& p, Vec& n) {
-        const double t = 2.0 * pi * double(r) / double(s.segments);
+        const double cosT = t.cos[std::size_t(r)], sinT = t.sin[std::size_t(r)];
+        const double ca = cosA[std::size_t(r)], sa = sinA[std::size_t(r)];
         const double w = s.width * (double(c) / double(s.widthSegments) - 0.5);
-        const double a = k * t, ring = s.radius + w * std::cos(a);
-        p = {ring * std::cos(t), w * std::sin(a), ring * std::sin(t)};
+        const double ring = s.radius + w * ca;
+        p = {ring * cosT, w * sa, ring * sinT};
         // The normal: d/dt x d/dw, the cells' own winding.
-        const Vec dw{std::cos(a) * std::cos(t), std::sin(a), std::cos(a) * std::sin(t)};
-        const Vec dt{-ring * std::sin(t) - w * k * std::sin(a) * std::cos(t), w * k * std::cos(a),
-                     ring * std::cos(t) - w * k * std::sin(a) * std::sin(t)};
+        const Vec dw{ca * cosT, sa, ca * sinT};
+        const Vec dt{-ring * sinT - w * k * sa * cosT, w * k * ca, ring * cosT - w * k * sa * sinT};
         n = unit(cross(dt, dw));
     });
 }

@@ -38,25 +38,6 @@ GridTopology factsGrid(std::uint64_t vertices, bool closed, const char* notClose
     return g;
 }
 
-std::uint32_t FaceListBuilder::node(const Vec& p, const Vec& n, std::uint32_t point)
-{
-    const std::uint32_t id = std::uint32_t(faces->points.size());
-    faces->points.push_back(point == unset ? id : point);
-    for (std::size_t c = 0; c < 3; c++) {
-        s.positions.push_back(float(p[c]));
-        s.normals.push_back(float(n[c]));
-    }
-    return id;
-}
-
-void FaceListBuilder::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
-{
-    const std::vector<std::uint32_t>& pt = faces->points;
-    if (pt[a] == pt[b] || pt[b] == pt[c] || pt[a] == pt[c])
-        return;
-    faces->corners.insert(faces->corners.end(), {a, b, c});
-}
-
 FacedSurface FaceListBuilder::finish(bool closed, const char* notClosed)
 {
     if (faces->corners.empty())
@@ -168,10 +149,42 @@ void rowGridNodes(FaceListBuilder& b, std::vector<std::uint32_t>&& points)
     b.faces->points = std::move(points);
 }
 
-void forNodeBlocks(std::size_t nodes, const std::function<void(std::size_t, std::size_t)>& each)
+void forBlocks(std::size_t n, std::size_t size, const std::function<void(std::size_t, std::size_t)>& each)
 {
-    detail::parallelFor(nodes, [&](std::size_t, std::size_t begin, std::size_t end) { each(begin, end); },
-                        std::size_t(1) << 14);
+    detail::parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) { each(begin, end); },
+                        std::max<std::size_t>(1, size));
+}
+
+void listCorners(FaceListBuilder& b, std::size_t units, std::size_t size,
+                 const std::function<std::size_t(std::size_t, std::uint32_t*)>& cells)
+{
+    // Each block's corners counted, then written to their places.
+    size = std::max<std::size_t>(1, size);
+    std::vector<std::size_t> start(detail::blocks(units, size) + 1, 0);
+    detail::parallelFor(units, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::size_t n = 0;
+        for (std::size_t u = begin; u < end; u++)
+            n += cells(u, nullptr);
+        start[block + 1] = n;
+    }, size);
+    for (std::size_t k = 1; k < start.size(); k++)
+        start[k] += start[k - 1];
+    b.faces->corners = detail::largeArray<std::uint32_t>(start.back());
+    std::uint32_t* corners = b.faces->corners.data();
+    detail::parallelFor(units, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::uint32_t* out = corners + start[block];
+        for (std::size_t u = begin; u < end; u++)
+            out += cells(u, out);
+    }, size);
+}
+
+void ownNodes(FaceListBuilder& b, std::size_t n)
+{
+    std::vector<std::uint32_t> points = detail::largeArray<std::uint32_t>(n);
+    detail::parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::iota(points.begin() + long(begin), points.begin() + long(end), std::uint32_t(begin));
+    });
+    rowGridNodes(b, std::move(points));
 }
 
 void copyPointPositions(FaceListBuilder& b)
@@ -214,15 +227,8 @@ void rowGridCells(const RowGrid& g, FaceListBuilder& b)
     // where its corners are three points, written at out (or only counted,
     // where out is null).
     const auto cells = [&](std::size_t first, std::size_t last, std::uint32_t* out) {
-        std::size_t n = 0;
-        const auto tri = [&](std::uint32_t a, std::uint32_t bb, std::uint32_t c) {
-            if (pt[a] == pt[bb] || pt[bb] == pt[c] || pt[a] == pt[c])
-                return;
-            if (out) {
-                out[n] = a, out[n + 1] = bb, out[n + 2] = c;
-            }
-            n += 3;
-        };
+        CornerList list{pt, out};
+        const auto tri = [&](std::uint32_t a, std::uint32_t bb, std::uint32_t c) { list.triangle(a, bb, c); };
         long long r = (long long)first / cellsARow, c = (long long)first % cellsARow;
         for (std::size_t cell = first; cell < last; cell++) {
             const std::uint32_t a = std::uint32_t(r * columns + c), bb = std::uint32_t((r + 1) * columns + c),
@@ -237,22 +243,13 @@ void rowGridCells(const RowGrid& g, FaceListBuilder& b)
             if (++c == cellsARow)
                 c = 0, r++;
         }
-        return n;
+        return list.n;
     };
-    // Blocks of cells on the threads: each block's corners counted, then
-    // written to their places, in the order listed.
+    // Blocks of cells on the threads, in the order listed.
     const std::size_t count = std::size_t((g.rows - 1) * cellsARow), size = std::size_t(1) << 15;
-    std::vector<std::size_t> start(detail::blocks(count, size) + 1, 0);
-    detail::parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
-        start[block + 1] = cells(begin, end, nullptr);
-    }, size);
-    for (std::size_t k = 1; k < start.size(); k++)
-        start[k] += start[k - 1];
-    b.faces->corners = detail::largeArray<std::uint32_t>(start.back());
-    std::uint32_t* corners = b.faces->corners.data();
-    detail::parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
-        cells(begin, end, corners + start[block]);
-    }, size);
+    listCorners(b, detail::blocks(count, size), 1, [&](std::size_t u, std::uint32_t* out) {
+        return cells(u * size, std::min(count, (u + 1) * size), out);
+    });
 }
 
 } // namespace prim::faced

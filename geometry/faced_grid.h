@@ -59,15 +59,9 @@ std::uint64_t sum(std::uint64_t a, std::uint64_t b);
 GridTopology factsGrid(std::uint64_t vertices, bool closed, const char* notClosed = nullptr);
 
 struct FaceListBuilder {
-    static constexpr std::uint32_t unset = 0xffffffffu;
-
     FacedSurface s;
     std::shared_ptr<GridFaces> faces = std::make_shared<GridFaces>();
 
-    // A node at p with normal n, the node of `point` (unset: its own point).
-    std::uint32_t node(const Vec& p, const Vec& n, std::uint32_t point);
-    // A triangle wound counter-clockwise from outside, unless two corners are one point.
-    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     FacedSurface finish(bool closed, const char* notClosed);
 };
 
@@ -100,8 +94,34 @@ void rowGridCells(const RowGrid& g, FaceListBuilder& b);
 // b's node arrays for `points` (each node's point), sized for as many nodes,
 // their floats 0 (the memory made resident at once where it is large).
 void rowGridNodes(FaceListBuilder& b, std::vector<std::uint32_t>&& points);
-// each(first, last) over blocks of nodes 0 .. nodes - 1, on the library's threads.
-void forNodeBlocks(std::size_t nodes, const std::function<void(std::size_t, std::size_t)>& each);
+// each(first, last) over blocks of `size` items of 0 .. n - 1, on the
+// library's threads (each block's items its own to write).
+void forBlocks(std::size_t n, std::size_t size, const std::function<void(std::size_t, std::size_t)>& each);
+// Triangles listed at out (or only counted, where out is null), each where
+// its corners are three points.
+struct CornerList {
+    const std::uint32_t* points;
+    std::uint32_t* out;
+    std::size_t n = 0;
+
+    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+    {
+        if (points[a] == points[b] || points[b] == points[c] || points[a] == points[c])
+            return;
+        if (out) {
+            out[n] = a, out[n + 1] = b, out[n + 2] = c;
+        }
+        n += 3;
+    }
+};
+
+// b's corners listed unit by unit, units 0 .. units - 1 in blocks of `size`
+// on the threads: cells(u, out) lists unit u's corners at out and says how
+// many (out null: only counts them).
+void listCorners(FaceListBuilder& b, std::size_t units, std::size_t size,
+                 const std::function<std::size_t(std::size_t, std::uint32_t*)>& cells);
+// Each node its own point (b's nodes for n nodes, their floats 0).
+void ownNodes(FaceListBuilder& b, std::size_t n);
 // Every node that is not its point's own takes its point's position.
 void copyPointPositions(FaceListBuilder& b);
 // The surface turned over: every face wound the other way round, every normal
@@ -121,7 +141,7 @@ FacedSurface rowGridSurface(const RowGrid& g, At&& at)
     const std::uint32_t* points = b.faces->points.data();
     float* positions = b.s.positions.data();
     float* normals = b.s.normals.data();
-    forNodeBlocks(b.faces->points.size(), [&](std::size_t first, std::size_t last) {
+    forBlocks(b.faces->points.size(), std::size_t(1) << 14, [&](std::size_t first, std::size_t last) {
         long long r = (long long)first / g.columns, c = (long long)first % g.columns;
         for (std::size_t node = first; node < last; node++) {
             Vec p{}, n{};

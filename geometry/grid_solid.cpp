@@ -4,6 +4,7 @@
 #include "welded_solid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -159,6 +160,12 @@ void GridSolidBuilder::facedGrid(const GridTopology& g, const float* nodePositio
     extraPosition.reserve(extraPosition.size() + aliased.back());
     extraNormals.reserve(extraNormals.size() + 3 * aliased.back());
     std::uint32_t* record = nodeRecord.data();
+    if (faces->corners.size() > detail::blockSize && !textured && faces->corners.size() < unset) {
+        parallelFirstSent(*faces, nodePositions, nodeNormals);
+        std::copy_n(nodeNormals + 3 * std::size_t(faces->corners.back()), 3, current);
+        sent = expected;
+        return;
+    }
     for (const std::uint32_t node : faces->corners) {
         if (record[node] != unset)
             continue;
@@ -170,6 +177,72 @@ void GridSolidBuilder::facedGrid(const GridTopology& g, const float* nodePositio
     if (!faces->corners.empty())
         std::copy_n(nodeNormals + 3 * std::size_t(faces->corners.back()), 3, current);
     sent = expected;
+}
+
+void GridSolidBuilder::parallelFirstSent(const GridFaces& faces, const float* nodePositions, const float* nodeNormals)
+{
+    // What the corners sent one by one make, worked out on the threads: each
+    // node's first corner; each point's first (the least of its nodes'); the
+    // node sent first of each point makes its position, numbered in the order
+    // sent; the other nodes sent, few (a seam's, a pole's, a crease's), then
+    // take their records one by one in the order sent, as firstSentOf does.
+    const std::uint32_t* corners = faces.corners.data();
+    const std::uint32_t* points = faces.points.data();
+    const std::size_t count = faces.corners.size(), nodes = faces.points.size();
+    std::vector<std::uint32_t> firstCorner = detail::largeArray<std::uint32_t>(nodes, unset);
+    std::vector<std::uint32_t> pointFirst = detail::largeArray<std::uint32_t>(nodes, unset);
+    const auto lower = [](std::uint32_t& to, std::uint32_t value) {
+        std::atomic_ref<std::uint32_t> at(to);
+        std::uint32_t was = at.load(std::memory_order_relaxed);
+        while (value < was && !at.compare_exchange_weak(was, value, std::memory_order_relaxed)) {
+        }
+    };
+    detail::parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; k++)
+            lower(firstCorner[corners[k]], std::uint32_t(k));
+    });
+    detail::parallelFor(nodes, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t n = begin; n < end; n++)
+            if (firstCorner[n] != unset)
+                lower(pointFirst[points[n]], firstCorner[n]);
+    });
+    // Corner k is its node's first; it makes a position where it is its point's first.
+    const auto first = [&](std::size_t k) { return firstCorner[corners[k]] == k; };
+    const auto makes = [&](std::size_t k) { return first(k) && pointFirst[points[corners[k]]] == k; };
+    const std::vector<std::size_t> start = detail::keptStarts(count, makes);
+    const std::size_t base = positionCount;
+    std::vector<std::vector<std::uint32_t>> others(start.size() - 1);
+    std::uint32_t* record = nodeRecord.data();
+    float* p = positions.data();
+    float* m = normals.data();
+    detail::parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::size_t id = base + start[block];
+        for (std::size_t k = begin; k < end; k++) {
+            if (!first(k))
+                continue;
+            const std::uint32_t node = corners[k], point = points[node];
+            if (pointFirst[point] != k) {
+                others[block].push_back(node);
+                continue;
+            }
+            std::copy_n(nodePositions + 3 * std::size_t(point), 3, p + 3 * id);
+            std::copy_n(nodeNormals + 3 * std::size_t(node), 3, m + 3 * id);
+            record[node] = std::uint32_t(id);
+            if (point != node)
+                record[point] = std::uint32_t(id);  // the point's own node, sent later or never
+            id++;
+        }
+    });
+    positionCount = base + start.back();
+    for (const std::vector<std::uint32_t>& block : others)
+        for (const std::uint32_t node : block) {
+            if (record[node] != unset)
+                continue;  // its point's own node, its record made with its point's position
+            std::copy_n(nodeNormals + 3 * std::size_t(node), 3, current);
+            const std::uint32_t point = points[node];
+            const float* q = nodePositions + 3 * std::size_t(point);
+            record[node] = firstSentOf(node, point, q[0], q[1], q[2]);
+        }
 }
 
 std::uint32_t GridSolidBuilder::firstSentOf(long long node, long long point, float x, float y, float z)

@@ -128,6 +128,8 @@ struct GridSolidBuilder {
     std::uint32_t firstSent(long long node, float x, float y, float z);
     // The same, given the node of the node's point.
     std::uint32_t firstSentOf(long long node, long long point, float x, float y, float z);
+    // The records of a Faces grid's nodes sent (facedGrid), on the threads.
+    void parallelFirstSent(const GridFaces& faces, const float* nodePositions, const float* nodeNormals);
     // The faces of the grid whose vertices have all come.
     void finishGrid();
     // What follows its cells: faces folded onto one float found, whether it is

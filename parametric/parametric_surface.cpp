@@ -148,7 +148,7 @@ std::string parametricProblem(const ParametricShape& s, std::string (*optionName
 
 FacedSurface surfaceOf(const ParametricShape& s)
 {
-    const auto f = std::make_unique<Formula>(s);
+    auto f = std::make_unique<Formula>(s);
     if (!f->parsed())
         return {};
     const ParametricRows p = parametricRows(s);
@@ -156,24 +156,23 @@ FacedSurface surfaceOf(const ParametricShape& s)
     const double hu = 1e-4 * p.uStep, hv = 1e-4 * p.vStep;
     // du x dv by central differences; where that vanishes (a pole), a little
     // way into the grid.
-    std::mutex formulaHeld;  // normalAt's parsers, for the nodes of all threads
-    const auto normalAt = [&](double u, double v, long long r) {
-        const std::lock_guard<std::mutex> hold(formulaHeld);
+    const auto normalAt = [&](Formula& g, double u, double v, long long r) {
         for (const double into : {0.0, 0.01, 0.1}) {
             const double uu = u + into * p.uStep * (r == lastRow ? -1.0 : 1.0);
-            const Vec du = f->at(uu + hu, v) - f->at(uu - hu, v), dv = f->at(uu, v + hv) - f->at(uu, v - hv);
+            const Vec du = g.at(uu + hu, v) - g.at(uu - hu, v), dv = g.at(uu, v + hv) - g.at(uu, v - hv);
             const Vec n = cross(du, dv);
             if (dot(n, n) > 0.0 && std::isfinite(dot(n, n)))
                 return unit(n);
         }
         return Vec{0.0, 0.0, 1.0};
     };
-    // Every node's point, and the points a little way on in u and in v; du x dv
-    // from those, or where that vanishes (a pole) as normalAt finds it. Blocks
-    // of nodes on the threads, each thread with parsers of its own (one
-    // parser's variables are one point's).
+    // Every node's point, and the points a little way on in u and in v; its
+    // normal du x dv from those, or where that vanishes (a pole) as normalAt
+    // finds it; kept as the floats the node's are. Blocks of nodes on the
+    // threads, each thread with parsers of its own (one parser's variables are
+    // one point's).
     const std::size_t nodes = drawn(p.grid) ? std::size_t(p.grid.rows * p.grid.columns) : 0;
-    std::vector<double> at(3 * nodes), atU(3 * nodes), atV(3 * nodes);
+    std::vector<float> nodeFloats = detail::largeArray<float>(6 * nodes);  // position, normal
     const auto uAt = [&](long long r, double du) {
         return s.uFrom + p.uStep * double(r) + du * (r == lastRow ? -1.0 : 1.0);
     };
@@ -182,6 +181,7 @@ FacedSurface surfaceOf(const ParametricShape& s)
     };
     std::mutex sparesHeld;
     std::vector<std::unique_ptr<Formula>> spares;
+    spares.push_back(std::move(f));
     try {
         detail::parallelFor(nodes, [&](std::size_t, std::size_t begin, std::size_t end) {
             std::unique_ptr<Formula> mine;
@@ -199,26 +199,29 @@ FacedSurface surfaceOf(const ParametricShape& s)
                 const Vec q = mine->at(uAt(r, 0.0), vAt(c, 0.0));
                 const Vec qu = mine->at(uAt(r, hu), vAt(c, 0.0));
                 const Vec qv = mine->at(uAt(r, 0.0), vAt(c, hv));
-                std::copy(q.begin(), q.end(), at.begin() + long(3 * i));
-                std::copy(qu.begin(), qu.end(), atU.begin() + long(3 * i));
-                std::copy(qv.begin(), qv.end(), atV.begin() + long(3 * i));
+                // The differences point on into the grid: back at the last row or column.
+                const double su = r == lastRow ? -1.0 : 1.0, sv = c == p.grid.columns - 1 ? -1.0 : 1.0;
+                const Vec cr = cross(su * (qu - q), sv * (qv - q));
+                const double l = dot(cr, cr);
+                const Vec n = l > 0.0 && std::isfinite(l)
+                                  ? unit(cr)
+                                  : normalAt(*mine, s.uFrom + p.uStep * double(r), s.vFrom + p.vStep * double(c), r);
+                float* out = &nodeFloats[6 * i];
+                for (int k = 0; k < 3; k++) {
+                    out[k] = float(q[std::size_t(k)]);
+                    out[3 + k] = float(n[std::size_t(k)]);
+                }
             }
             const std::lock_guard<std::mutex> hold(sparesHeld);
             spares.push_back(std::move(mine));
-        }, std::size_t(1) << 11);
+        }, std::size_t(1) << 9);
     } catch (const mu::Parser::exception_type&) {
         return {};
     }
     FacedSurface surface = rowGridSurface(p.grid, [&](long long r, long long c, Vec& pos, Vec& n) {
-        const std::size_t i = 3 * std::size_t(r * p.grid.columns + c);
-        pos = {at[i], at[i + 1], at[i + 2]};
-        // The differences point on into the grid: back at the last row or column.
-        const double su = r == lastRow ? -1.0 : 1.0, sv = c == p.grid.columns - 1 ? -1.0 : 1.0;
-        const Vec du = su * (Vec{atU[i], atU[i + 1], atU[i + 2]} - pos);
-        const Vec dv = sv * (Vec{atV[i], atV[i + 1], atV[i + 2]} - pos);
-        const Vec cr = cross(du, dv);
-        const double l = dot(cr, cr);
-        n = l > 0.0 && std::isfinite(l) ? unit(cr) : normalAt(s.uFrom + p.uStep * double(r), s.vFrom + p.vStep * double(c), r);
+        const float* q = &nodeFloats[6 * std::size_t(r * p.grid.columns + c)];
+        pos = {q[0], q[1], q[2]};
+        n = {q[3], q[4], q[5]};
     });
     if (!surface.grid.closed || !surface.grid.faces)
         return surface;
@@ -228,9 +231,21 @@ FacedSurface surfaceOf(const ParametricShape& s)
         const float* q = &surface.positions[3 * std::size_t(faces.points[node])];
         return Vec{q[0], q[1], q[2]};
     };
+    // Summed block by block on the threads, the blocks' sums in order: the
+    // same on any number of threads.
+    const std::size_t triangles = faces.corners.size() / 3;
+    std::vector<double> blockVolume(detail::blocks(triangles), 0.0);
+    detail::parallelFor(triangles, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        double v = 0.0;
+        for (std::size_t t = begin; t < end; t++) {
+            const std::uint32_t* c = &faces.corners[3 * t];
+            v += dot(point(c[0]), cross(point(c[1]), point(c[2])));
+        }
+        blockVolume[block] = v;
+    });
     double volume = 0.0;
-    for (std::size_t k = 0; k + 2 < faces.corners.size(); k += 3)
-        volume += dot(point(faces.corners[k]), cross(point(faces.corners[k + 1]), point(faces.corners[k + 2])));
+    for (const double v : blockVolume)
+        volume += v;
     if (volume < 0.0)
         turnOver(surface);
     return surface;

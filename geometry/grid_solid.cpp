@@ -4,7 +4,6 @@
 #include "welded_solid.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -191,10 +190,11 @@ void GridSolidBuilder::parallelFirstSent(const GridFaces& faces, const float* no
     const std::size_t count = faces.corners.size(), nodes = faces.points.size();
     std::vector<std::uint32_t> firstCorner = detail::largeArray<std::uint32_t>(nodes, unset);
     std::vector<std::uint32_t> pointFirst = detail::largeArray<std::uint32_t>(nodes, unset);
+    // to = min(to, value), to shared by the threads (the compilers' atomic
+    // builtins: the web build's C++ library has no std::atomic_ref).
     const auto lower = [](std::uint32_t& to, std::uint32_t value) {
-        std::atomic_ref<std::uint32_t> at(to);
-        std::uint32_t was = at.load(std::memory_order_relaxed);
-        while (value < was && !at.compare_exchange_weak(was, value, std::memory_order_relaxed)) {
+        std::uint32_t was = __atomic_load_n(&to, __ATOMIC_RELAXED);
+        while (value < was && !__atomic_compare_exchange_n(&to, &was, value, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
         }
     };
     detail::parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {

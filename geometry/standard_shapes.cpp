@@ -309,9 +309,11 @@ FacedSurface surfaceOf(const BoxShape& s)
             k++;
         i = (long long)(row - rowFirst[k]);
     };
+    // Blocks of rows of about 2^14 nodes.
+    const std::size_t rowsABlock = 1 + (std::size_t(1) << 14) * rowFirst[6] / first[6];
     float* position = b.s.positions.data();
     float* normal = b.s.normals.data();
-    forBlocks(rowFirst[6], 16, [&](std::size_t begin, std::size_t end) {
+    forBlocks(rowFirst[6], rowsABlock, [&](std::size_t begin, std::size_t end) {
         for (std::size_t row = begin; row < end; row++) {
             int k = 0;
             long long i = 0;
@@ -330,7 +332,7 @@ FacedSurface surfaceOf(const BoxShape& s)
             }
         }
     });
-    listCorners(b, rowFirst[6], 16, [&](std::size_t row, std::uint32_t* out) {
+    listCorners(b, rowFirst[6], rowsABlock, [&](std::size_t row, std::uint32_t* out) {
         int k = 0;
         long long i = 0;
         rowOf(row, k, i);

@@ -1,5 +1,7 @@
 #include "faced_grid.h"
 
+#include "parallel_blocks.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -34,25 +36,6 @@ GridTopology factsGrid(std::uint64_t vertices, bool closed, const char* notClose
     g.closed = closed;
     g.notClosed = closed ? nullptr : notClosed;
     return g;
-}
-
-std::uint32_t FaceListBuilder::node(const Vec& p, const Vec& n, std::uint32_t point)
-{
-    const std::uint32_t id = std::uint32_t(faces->points.size());
-    faces->points.push_back(point == unset ? id : point);
-    for (std::size_t c = 0; c < 3; c++) {
-        s.positions.push_back(float(p[c]));
-        s.normals.push_back(float(n[c]));
-    }
-    return id;
-}
-
-void FaceListBuilder::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
-{
-    const std::vector<std::uint32_t>& pt = faces->points;
-    if (pt[a] == pt[b] || pt[b] == pt[c] || pt[a] == pt[c])
-        return;
-    faces->corners.insert(faces->corners.end(), {a, b, c});
 }
 
 FacedSurface FaceListBuilder::finish(bool closed, const char* notClosed)
@@ -111,8 +94,10 @@ GridTopology rowGridTopology(const RowGrid& g) { return factsGrid(rowGridVertice
 std::vector<std::uint32_t> rowGridPoints(const RowGrid& g)
 {
     const long long rows = g.rows, columns = g.columns;
-    std::vector<std::uint32_t> root(std::size_t(rows * columns));
-    std::iota(root.begin(), root.end(), 0u);
+    std::vector<std::uint32_t> root = detail::largeArray<std::uint32_t>(std::size_t(rows * columns));
+    detail::parallelFor(root.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::iota(root.begin() + long(begin), root.begin() + long(end), std::uint32_t(begin));
+    });
     const auto find = [&](std::uint32_t x) {
         while (root[x] != x)
             x = root[x] = root[root[x]];
@@ -138,26 +123,133 @@ std::vector<std::uint32_t> rowGridPoints(const RowGrid& g)
         if (p >= 0 && p < rows)
             for (long long c = 1; c < columns; c++)
                 join(p, c, p, 0);
-    for (std::uint32_t x = 0; x < root.size(); x++)
-        root[x] = find(x);
-    return root;
+    if (root.size() <= detail::blockSize) {
+        for (std::uint32_t x = 0; x < root.size(); x++)
+            root[x] = find(x);
+        return root;
+    }
+    // Each node's root, on the threads (from the links as they stand, which
+    // no thread changes).
+    std::vector<std::uint32_t> point = detail::largeArray<std::uint32_t>(root.size());
+    detail::parallelFor(root.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t x = begin; x < end; x++) {
+            std::uint32_t y = std::uint32_t(x);
+            while (root[y] != y)
+                y = root[y];
+            point[x] = y;
+        }
+    });
+    return point;
+}
+
+void rowGridNodes(FaceListBuilder& b, std::vector<std::uint32_t>&& points)
+{
+    b.s.positions = detail::largeArray<float>(3 * points.size());
+    b.s.normals = detail::largeArray<float>(3 * points.size());
+    b.faces->points = std::move(points);
+}
+
+void forBlocks(std::size_t n, std::size_t size, const std::function<void(std::size_t, std::size_t)>& each)
+{
+    detail::parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) { each(begin, end); },
+                        std::max<std::size_t>(1, size));
+}
+
+void listCorners(FaceListBuilder& b, std::size_t units, std::size_t size,
+                 const std::function<std::size_t(std::size_t, std::uint32_t*)>& cells)
+{
+    // Each block's corners counted, then written to their places.
+    size = std::max<std::size_t>(1, size);
+    std::vector<std::size_t> start(detail::blocks(units, size) + 1, 0);
+    detail::parallelFor(units, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::size_t n = 0;
+        for (std::size_t u = begin; u < end; u++)
+            n += cells(u, nullptr);
+        start[block + 1] = n;
+    }, size);
+    for (std::size_t k = 1; k < start.size(); k++)
+        start[k] += start[k - 1];
+    b.faces->corners = detail::largeArray<std::uint32_t>(start.back());
+    std::uint32_t* corners = b.faces->corners.data();
+    detail::parallelFor(units, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::uint32_t* out = corners + start[block];
+        for (std::size_t u = begin; u < end; u++)
+            out += cells(u, out);
+    }, size);
+}
+
+void ownNodes(FaceListBuilder& b, std::size_t n)
+{
+    std::vector<std::uint32_t> points = detail::largeArray<std::uint32_t>(n);
+    detail::parallelFor(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::iota(points.begin() + long(begin), points.begin() + long(end), std::uint32_t(begin));
+    });
+    rowGridNodes(b, std::move(points));
+}
+
+void copyPointPositions(FaceListBuilder& b)
+{
+    const std::uint32_t* points = b.faces->points.data();
+    const std::size_t nodes = b.faces->points.size();
+    float* p = b.s.positions.data();
+    detail::parallelFor(nodes, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t node = begin; node < end; node++)
+            if (points[node] != node)
+                std::copy_n(p + 3 * std::size_t(points[node]), 3, p + 3 * node);
+    });
+}
+
+void turnOver(FacedSurface& s)
+{
+    if (!s.grid.faces)
+        return;
+    if (s.grid.faces.use_count() != 1)
+        s.grid.faces = std::make_shared<GridFaces>(*s.grid.faces);
+    // Made by this surface's builder, not const, and held here alone.
+    GridFaces& faces = const_cast<GridFaces&>(*s.grid.faces);
+    std::uint32_t* corners = faces.corners.data();
+    detail::parallelFor(faces.corners.size() / 3, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; t++)
+            std::swap(corners[3 * t + 1], corners[3 * t + 2]);
+    });
+    float* n = s.normals.data();
+    detail::parallelFor(s.normals.size(), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; k++)
+            n[k] = -n[k];
+    });
 }
 
 void rowGridCells(const RowGrid& g, FaceListBuilder& b)
 {
-    b.faces->corners.reserve(std::size_t(rowGridVertices(g)));
-    const auto id = [&](long long r, long long c) { return std::uint32_t(r * g.columns + c); };
-    for (long long r = 0; r + 1 < g.rows; r++)
-        for (long long c = 0; c + 1 < g.columns; c++) {
-            const std::uint32_t a = id(r, c), bb = id(r + 1, c), e = id(r + 1, c + 1), d = id(r, c + 1);
+    const std::uint32_t* pt = b.faces->points.data();
+    const long long columns = g.columns, cellsARow = g.columns - 1;
+    // Cells first .. last - 1, row by row: each cell's two triangles, each
+    // where its corners are three points, written at out (or only counted,
+    // where out is null).
+    const auto cells = [&](std::size_t first, std::size_t last, std::uint32_t* out) {
+        CornerList list{pt, out};
+        const auto tri = [&](std::uint32_t a, std::uint32_t bb, std::uint32_t c) { list.triangle(a, bb, c); };
+        long long r = (long long)first / cellsARow, c = (long long)first % cellsARow;
+        for (std::size_t cell = first; cell < last; cell++) {
+            const std::uint32_t a = std::uint32_t(r * columns + c), bb = std::uint32_t((r + 1) * columns + c),
+                                e = bb + 1, d = a + 1;
             if (g.outward) {
-                b.triangle(a, bb, e);
-                b.triangle(a, e, d);
+                tri(a, bb, e);
+                tri(a, e, d);
             } else {
-                b.triangle(a, e, bb);
-                b.triangle(a, d, e);
+                tri(a, e, bb);
+                tri(a, d, e);
             }
+            if (++c == cellsARow)
+                c = 0, r++;
         }
+        return list.n;
+    };
+    // Blocks of cells on the threads, in the order listed.
+    const std::size_t count = std::size_t((g.rows - 1) * cellsARow), size = std::size_t(1) << 15;
+    listCorners(b, detail::blocks(count, size), 1, [&](std::size_t u, std::uint32_t* out) {
+        return cells(u * size, std::min(count, (u + 1) * size), out);
+    });
 }
 
 } // namespace prim::faced

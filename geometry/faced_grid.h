@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -33,6 +34,23 @@ inline Vec unit(Vec a)
     return l > 0.0 && std::isfinite(l) ? (1.0 / l) * a : a;
 }
 
+// The cosine and sine of from + length * k / steps for k = 0 .. steps: a row
+// grid's angle a column (or a row), worked out once for all its nodes.
+struct AngleTable {
+    std::vector<double> cos, sin;
+    AngleTable(double from, double length, long long steps)
+    {
+        const std::size_t n = steps >= 0 ? std::size_t(steps) + 1 : 0;
+        cos.resize(n);
+        sin.resize(n);
+        for (std::size_t k = 0; k < n; k++) {
+            const double angle = from + length * double(k) / double(steps);
+            cos[k] = std::cos(angle);
+            sin[k] = std::sin(angle);
+        }
+    }
+};
+
 // a * b * c..., held at the largest count where it would pass it.
 std::uint64_t product(std::initializer_list<std::uint64_t> factors);
 std::uint64_t sum(std::uint64_t a, std::uint64_t b);
@@ -41,15 +59,9 @@ std::uint64_t sum(std::uint64_t a, std::uint64_t b);
 GridTopology factsGrid(std::uint64_t vertices, bool closed, const char* notClosed = nullptr);
 
 struct FaceListBuilder {
-    static constexpr std::uint32_t unset = 0xffffffffu;
-
     FacedSurface s;
     std::shared_ptr<GridFaces> faces = std::make_shared<GridFaces>();
 
-    // A node at p with normal n, the node of `point` (unset: its own point).
-    std::uint32_t node(const Vec& p, const Vec& n, std::uint32_t point);
-    // A triangle wound counter-clockwise from outside, unless two corners are one point.
-    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     FacedSurface finish(bool closed, const char* notClosed);
 };
 
@@ -79,30 +91,72 @@ GridTopology rowGridTopology(const RowGrid& g);
 std::vector<std::uint32_t> rowGridPoints(const RowGrid& g);
 // The triangles of the cells, listed into b (its nodes made).
 void rowGridCells(const RowGrid& g, FaceListBuilder& b);
+// b's node arrays for `points` (each node's point), sized for as many nodes,
+// their floats 0 (the memory made resident at once where it is large).
+void rowGridNodes(FaceListBuilder& b, std::vector<std::uint32_t>&& points);
+// each(first, last) over blocks of `size` items of 0 .. n - 1, on the
+// library's threads (each block's items its own to write).
+void forBlocks(std::size_t n, std::size_t size, const std::function<void(std::size_t, std::size_t)>& each);
+// Triangles listed at out (or only counted, where out is null), each where
+// its corners are three points.
+struct CornerList {
+    const std::uint32_t* points;
+    std::uint32_t* out;
+    std::size_t n = 0;
+
+    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+    {
+        if (points[a] == points[b] || points[b] == points[c] || points[a] == points[c])
+            return;
+        if (out) {
+            out[n] = a, out[n + 1] = b, out[n + 2] = c;
+        }
+        n += 3;
+    }
+};
+
+// b's corners listed unit by unit, units 0 .. units - 1 in blocks of `size`
+// on the threads: cells(u, out) lists unit u's corners at out and says how
+// many (out null: only counts them).
+void listCorners(FaceListBuilder& b, std::size_t units, std::size_t size,
+                 const std::function<std::size_t(std::size_t, std::uint32_t*)>& cells);
+// Each node its own point (b's nodes for n nodes, their floats 0).
+void ownNodes(FaceListBuilder& b, std::size_t n);
+// Every node that is not its point's own takes its point's position.
+void copyPointPositions(FaceListBuilder& b);
+// The surface turned over: every face wound the other way round, every normal
+// reversed (its list changed in place where this surface alone holds it).
+void turnOver(FacedSurface& s);
 
 // The surface of a row grid; at(r, c, position, normal) gives each node's
-// floats, the position taken only from a point's first node.
+// floats, the position taken only from a point's first node. It is called
+// for rows on several threads at once: it must not change what it shares.
 template <class At>
 FacedSurface rowGridSurface(const RowGrid& g, At&& at)
 {
     if (!drawn(g))
         return {};
     FaceListBuilder b;
-    const std::vector<std::uint32_t> points = rowGridPoints(g);
-    b.faces->points.reserve(points.size());
-    b.s.positions.reserve(3 * points.size());
-    b.s.normals.reserve(3 * points.size());
-    for (long long r = 0; r < g.rows; r++)
-        for (long long c = 0; c < g.columns; c++) {
-            const std::uint32_t node = std::uint32_t(r * g.columns + c), point = points[node];
+    rowGridNodes(b, rowGridPoints(g));
+    const std::uint32_t* points = b.faces->points.data();
+    float* positions = b.s.positions.data();
+    float* normals = b.s.normals.data();
+    forBlocks(b.faces->points.size(), std::size_t(1) << 14, [&](std::size_t first, std::size_t last) {
+        long long r = (long long)first / g.columns, c = (long long)first % g.columns;
+        for (std::size_t node = first; node < last; node++) {
             Vec p{}, n{};
             at(r, c, p, n);
-            if (point != node) {
-                const float* q = &b.s.positions[3 * std::size_t(point)];
-                p = {q[0], q[1], q[2]};  // one float for the point
+            if (points[node] == node) {
+                float* q = positions + 3 * node;
+                q[0] = float(p[0]), q[1] = float(p[1]), q[2] = float(p[2]);
             }
-            b.node(p, n, point);
+            float* m = normals + 3 * node;
+            m[0] = float(n[0]), m[1] = float(n[1]), m[2] = float(n[2]);
+            if (++c == g.columns)
+                c = 0, r++;
         }
+    });
+    copyPointPositions(b);  // one float for each point
     rowGridCells(g, b);
     return b.finish(g.closed, g.notClosed);
 }

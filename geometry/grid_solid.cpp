@@ -128,7 +128,126 @@ bool GridSolidBuilder::skipBatch(std::uint64_t vertices)
 
 std::uint32_t GridSolidBuilder::firstSent(long long node, float x, float y, float z)
 {
-    const long long point = pointNode(topology, cursor.nodeRow, cursor.nodeColumn);
+    return firstSentOf(node, pointNode(topology, cursor.nodeRow, cursor.nodeColumn), x, y, z);
+}
+
+void GridSolidBuilder::facedGrid(const GridTopology& g, const float* nodePositions, const float* nodeNormals)
+{
+    grid(g);
+    const GridFaces* faces = g.layout == GridLayout::Faces ? g.faces.get() : nullptr;
+    const bool whole = faces && coverFirstNode == 0 && nodeRecord.size() == faces->points.size() &&
+                       expected == faces->corners.size();
+    if (!whole) {
+        // Not a list this builder can take at once: vertex by vertex.
+        begin(GL_TRIANGLES);
+        if (faces)
+            for (const std::uint32_t node : faces->corners) {
+                const float* n = nodeNormals + 3 * std::size_t(node);
+                const float* p = nodePositions + 3 * std::size_t(faces->points[node]);
+                normal(n[0], n[1], n[2]);
+                vertex(p[0], p[1], p[2]);
+            }
+        end();
+        return;
+    }
+    // Each node's record where it is first a corner, in the order sent; a
+    // corner's normal is the current one when its record is made. The nodes
+    // that are not their points' own may each be a record apart.
+    const std::uint32_t* points = faces->points.data();
+    const std::vector<std::size_t> aliased = detail::keptStarts(faces->points.size(), [&](std::size_t n) {
+        return points[n] != n;
+    });
+    extraPosition.reserve(extraPosition.size() + aliased.back());
+    extraNormals.reserve(extraNormals.size() + 3 * aliased.back());
+    std::uint32_t* record = nodeRecord.data();
+    if (faces->corners.size() > detail::blockSize && !textured && faces->corners.size() < unset) {
+        parallelFirstSent(*faces, nodePositions, nodeNormals);
+        std::copy_n(nodeNormals + 3 * std::size_t(faces->corners.back()), 3, current);
+        sent = expected;
+        return;
+    }
+    for (const std::uint32_t node : faces->corners) {
+        if (record[node] != unset)
+            continue;
+        std::copy_n(nodeNormals + 3 * std::size_t(node), 3, current);
+        const std::uint32_t point = points[node];
+        const float* p = nodePositions + 3 * std::size_t(point);
+        record[node] = firstSentOf(node, point, p[0], p[1], p[2]);
+    }
+    if (!faces->corners.empty())
+        std::copy_n(nodeNormals + 3 * std::size_t(faces->corners.back()), 3, current);
+    sent = expected;
+}
+
+void GridSolidBuilder::parallelFirstSent(const GridFaces& faces, const float* nodePositions, const float* nodeNormals)
+{
+    // What the corners sent one by one make, worked out on the threads: each
+    // node's first corner; each point's first (the least of its nodes'); the
+    // node sent first of each point makes its position, numbered in the order
+    // sent; the other nodes sent, few (a seam's, a pole's, a crease's), then
+    // take their records one by one in the order sent, as firstSentOf does.
+    const std::uint32_t* corners = faces.corners.data();
+    const std::uint32_t* points = faces.points.data();
+    const std::size_t count = faces.corners.size(), nodes = faces.points.size();
+    std::vector<std::uint32_t> firstCorner = detail::largeArray<std::uint32_t>(nodes, unset);
+    std::vector<std::uint32_t> pointFirst = detail::largeArray<std::uint32_t>(nodes, unset);
+    // to = min(to, value), to shared by the threads (the compilers' atomic
+    // builtins: the web build's C++ library has no std::atomic_ref).
+    const auto lower = [](std::uint32_t& to, std::uint32_t value) {
+        std::uint32_t was = __atomic_load_n(&to, __ATOMIC_RELAXED);
+        while (value < was && !__atomic_compare_exchange_n(&to, &was, value, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+        }
+    };
+    detail::parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; k++)
+            lower(firstCorner[corners[k]], std::uint32_t(k));
+    });
+    detail::parallelFor(nodes, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t n = begin; n < end; n++)
+            if (firstCorner[n] != unset)
+                lower(pointFirst[points[n]], firstCorner[n]);
+    });
+    // Corner k is its node's first; it makes a position where it is its point's first.
+    const auto first = [&](std::size_t k) { return firstCorner[corners[k]] == k; };
+    const auto makes = [&](std::size_t k) { return first(k) && pointFirst[points[corners[k]]] == k; };
+    const std::vector<std::size_t> start = detail::keptStarts(count, makes);
+    const std::size_t base = positionCount;
+    std::vector<std::vector<std::uint32_t>> others(start.size() - 1);
+    std::uint32_t* record = nodeRecord.data();
+    float* p = positions.data();
+    float* m = normals.data();
+    detail::parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        std::size_t id = base + start[block];
+        for (std::size_t k = begin; k < end; k++) {
+            if (!first(k))
+                continue;
+            const std::uint32_t node = corners[k], point = points[node];
+            if (pointFirst[point] != k) {
+                others[block].push_back(node);
+                continue;
+            }
+            std::copy_n(nodePositions + 3 * std::size_t(point), 3, p + 3 * id);
+            std::copy_n(nodeNormals + 3 * std::size_t(node), 3, m + 3 * id);
+            record[node] = std::uint32_t(id);
+            if (point != node)
+                record[point] = std::uint32_t(id);  // the point's own node, sent later or never
+            id++;
+        }
+    });
+    positionCount = base + start.back();
+    for (const std::vector<std::uint32_t>& block : others)
+        for (const std::uint32_t node : block) {
+            if (record[node] != unset)
+                continue;  // its point's own node, its record made with its point's position
+            std::copy_n(nodeNormals + 3 * std::size_t(node), 3, current);
+            const std::uint32_t point = points[node];
+            const float* q = nodePositions + 3 * std::size_t(point);
+            record[node] = firstSentOf(node, point, q[0], q[1], q[2]);
+        }
+}
+
+std::uint32_t GridSolidBuilder::firstSentOf(long long node, long long point, float x, float y, float z)
+{
     const bool ownPoint = point == node || point < coverFirstNode ||
                           std::size_t(point - coverFirstNode) >= nodeRecord.size();
     std::uint32_t* pointRecord = ownPoint ? nullptr : &nodeRecord[std::size_t(point - coverFirstNode)];
@@ -255,18 +374,52 @@ void GridSolidBuilder::finishGrid()
         // The cells are the triangles listed.
         bool whole = g.faces != nullptr;
         if (whole) {
-            const std::vector<std::uint32_t>& corners = g.faces->corners;
-            const std::size_t first = triangles.size();
-            grow(triangles, first + corners.size());
-            std::uint32_t* out = triangles.data() + first;
-            for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
-                const std::uint32_t a = nodes[corners[k]], b = nodes[corners[k + 1]], c = nodes[corners[k + 2]];
-                if (a == unset || b == unset || c == unset)
-                    whole = false;
-                else
-                    face(out, a, b, c, true);
+            // Block by block on the threads: each block's faces counted, then
+            // written to their places, in the order listed.
+            const std::uint32_t* corners = g.faces->corners.data();
+            const std::size_t count = g.faces->corners.size() / 3;
+            const auto cornersSent = [&](std::size_t t) {
+                return nodes[corners[3 * t]] != unset && nodes[corners[3 * t + 1]] != unset &&
+                       nodes[corners[3 * t + 2]] != unset;
+            };
+            const auto isFace = [&](std::size_t t) {
+                const std::uint32_t pa = positionOf(nodes[corners[3 * t]]), pb = positionOf(nodes[corners[3 * t + 1]]),
+                                    pc = positionOf(nodes[corners[3 * t + 2]]);
+                return pa != pb && pb != pc && pa != pc;
+            };
+            if (count <= detail::blockSize) {
+                // One block: in one pass.
+                const std::size_t first = triangles.size();
+                grow(triangles, first + 3 * count);
+                std::uint32_t* out = triangles.data() + first;
+                for (std::size_t t = 0; t < count; t++) {
+                    if (cornersSent(t))
+                        face(out, nodes[corners[3 * t]], nodes[corners[3 * t + 1]], nodes[corners[3 * t + 2]], true);
+                    else
+                        whole = false;
+                }
+                triangles.resize(std::size_t(out - triangles.data()));
+                closeGrid(whole);
+                return;
             }
-            triangles.resize(std::size_t(out - triangles.data()));
+            std::vector<unsigned char> blockWhole(detail::blocks(count), 1);
+            const std::vector<std::size_t> start = detail::keptStarts(count, [&](std::size_t t) {
+                if (!cornersSent(t)) {
+                    blockWhole[t / detail::blockSize] = 0;
+                    return false;
+                }
+                return isFace(t);
+            });
+            whole = std::all_of(blockWhole.begin(), blockWhole.end(), [](unsigned char w) { return w != 0; });
+            const std::size_t first = triangles.size();
+            grow(triangles, first + 3 * start.back());
+            detail::parallelFor(count, [&](std::size_t block, std::size_t begin, std::size_t end) {
+                std::uint32_t* out = triangles.data() + first + 3 * start[block];
+                for (std::size_t t = begin; t < end; t++)
+                    if (cornersSent(t))
+                        face(out, nodes[corners[3 * t]], nodes[corners[3 * t + 1]], nodes[corners[3 * t + 2]], true);
+            });
+            triangles.resize(first + 3 * start.back());
         }
         closeGrid(whole);
         return;

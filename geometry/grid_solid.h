@@ -89,6 +89,11 @@ struct GridSolidBuilder {
     }
     void end() { open = false; }
     void grid(const GridTopology& topology);
+    // A Faces grid (standard_shapes.h) and the floats of its nodes at once, as
+    // drawSurface sends it: the same records and faces as its corners sent one
+    // by one (a normal, then a vertex at its point's position), made without
+    // stepping through them vertex by vertex.
+    void facedGrid(const GridTopology& topology, const float* nodePositions, const float* nodeNormals);
     // Asked by a tessellator before a batch of `vertices`: true where the whole
     // batch lies outside the cover (the sphere's other cover), which it then
     // need not send; it counts as sent.
@@ -143,6 +148,10 @@ struct GridSolidBuilder {
     void placePoles();
 
     std::uint32_t firstSent(long long node, float x, float y, float z);
+    // The same, given the node of the node's point.
+    std::uint32_t firstSentOf(long long node, long long point, float x, float y, float z);
+    // The records of a Faces grid's nodes sent (facedGrid), on the threads.
+    void parallelFirstSent(const GridFaces& faces, const float* nodePositions, const float* nodeNormals);
     // The faces of the grid whose vertices have all come.
     void finishGrid();
     // What follows its cells: faces folded onto one float found, whether it is

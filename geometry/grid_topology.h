@@ -237,6 +237,14 @@ void announceGrid(Sink& sink, Topology topology)
         sink.grid(topology());
 }
 
+// Whether a sink takes a Faces grid with its nodes' floats at once (C++17).
+template <class Sink, class = void>
+struct TakesFacedGrid : std::false_type {};
+template <class Sink>
+struct TakesFacedGrid<Sink, std::void_t<decltype(std::declval<Sink&>().facedGrid(
+                                std::declval<const GridTopology&>(), (const float*)nullptr, (const float*)nullptr))>>
+    : std::true_type {};
+
 // Whether a sink may pass over whole batches (C++17).
 template <class Sink, class = void>
 struct SkipsBatches : std::false_type {};

@@ -73,59 +73,86 @@ FacedSurface splitTriangles(const std::vector<Vec>& corners, const std::vector<s
         Vec& n = faceNormal[std::size_t(faceOf[t])];
         n = n + cross(bb - a, c - a);
     }
+    // Triangle t's node (i, j), at a + e1 i / f + e2 j / f (i + j <= f), is node
+    // t M + i (f + 1) - i (i - 1) / 2 + j, made row i by row i.
+    const std::size_t perTriangle = std::size_t((f + 1) * (f + 2) / 2), count = triangles.size();
+    const auto at = [&](std::size_t t, long long i, long long j) {
+        return std::uint32_t(t * perTriangle + std::size_t(i * (f + 1) - i * (i - 1) / 2 + j));
+    };
+    struct Frame {
+        int corner[3];
+        Vec a, e1, e2, flat;
+        bool turned;
+    };
+    std::vector<Frame> frames(count);
+    for (std::size_t t = 0; t < count; t++) {
+        Frame& fr = frames[t];
+        for (int k = 0; k < 3; k++)
+            fr.corner[k] = triangles[t][std::size_t(k)];
+        fr.a = corners[std::size_t(fr.corner[0])];
+        fr.e1 = corners[std::size_t(fr.corner[1])] - fr.a;
+        fr.e2 = corners[std::size_t(fr.corner[2])] - fr.a;
+        fr.flat = unit(faceNormal[std::size_t(faceOf[t])]);
+        const Vec centre = (1.0 / 3.0) * (3.0 * fr.a + fr.e1 + fr.e2);
+        if (dot(fr.flat, centre) < 0.0)
+            fr.flat = -1.0 * fr.flat;
+        fr.turned = dot(cross(fr.e1, fr.e2), fr.flat) < 0.0;
+    }
+    ownNodes(b, count * perTriangle);
+    // Only a triangle's edges are shared with other triangles: an edge's node
+    // is the point of the first node made at its place.
+    std::uint32_t* point = b.faces->points.data();
     std::unordered_map<SplitKey, std::uint32_t, KeyHash> points;
     points.reserve(std::size_t(triangles.size()) * std::size_t(3 * f));
-    for (std::size_t t = 0; t < triangles.size(); t++) {
-        int corner[3] = {triangles[t][0], triangles[t][1], triangles[t][2]};
-        const Vec a = corners[std::size_t(corner[0])], e1 = corners[std::size_t(corner[1])] - a,
-                  e2 = corners[std::size_t(corner[2])] - a;
-        Vec flat = unit(faceNormal[std::size_t(faceOf[t])]);
-        const Vec centre = (1.0 / 3.0) * (3.0 * a + e1 + e2);
-        if (dot(flat, centre) < 0.0)
-            flat = -1.0 * flat;
-        const bool turned = dot(cross(e1, e2), flat) < 0.0;
-        // Node (i, j): a + e1 i / f + e2 j / f, i + j <= f.
-        std::vector<std::uint32_t> node(std::size_t((f + 1) * (f + 2) / 2));
-        const auto at = [&](long long i, long long j) -> std::uint32_t& {
-            return node[std::size_t(i * (f + 1) - i * (i - 1) / 2 + j)];
-        };
+    for (std::size_t t = 0; t < count; t++)
         for (long long i = 0; i <= f; i++)
+            for (long long j = 0; i + j <= f; j = i == 0 || j == f - i ? j + 1 : f - i) {
+                const auto found = points.emplace(splitKey(frames[t].corner, f - i - j, i, j), at(t, i, j));
+                point[at(t, i, j)] = found.first->second;
+            }
+    // The nodes' floats and the cells, a triangle's row i at a time.
+    const std::size_t rows = count * std::size_t(f + 1), rowsABlock = std::size_t(1 + (1 << 14) / (f + 1));
+    float* position = b.s.positions.data();
+    float* normal = b.s.normals.data();
+    forBlocks(rows, rowsABlock, [&](std::size_t first, std::size_t last) {
+        for (std::size_t row = first; row < last; row++) {
+            const std::size_t t = row / std::size_t(f + 1);
+            const long long i = (long long)(row % std::size_t(f + 1));
+            const Frame& fr = frames[t];
             for (long long j = 0; i + j <= f; j++) {
-                Vec p = a + (double(i) / double(f)) * e1 + (double(j) / double(f)) * e2;
-                Vec n = flat;
+                Vec p = fr.a + (double(i) / double(f)) * fr.e1 + (double(j) / double(f)) * fr.e2;
+                Vec n = fr.flat;
                 if (round) {
                     n = unit(p);
                     p = radius * n;
                 } else {
                     p = radius * p;
                 }
-                // Only a triangle's edges are shared with other triangles.
-                if (i > 0 && j > 0 && i + j < f) {
-                    at(i, j) = b.node(p, n, FaceListBuilder::unset);
-                    continue;
-                }
-                const SplitKey key = splitKey(corner, f - i - j, i, j);
-                const auto found = points.find(key);
-                if (found == points.end()) {
-                    at(i, j) = b.node(p, n, FaceListBuilder::unset);
-                    points.emplace(key, at(i, j));
-                } else {
-                    at(i, j) = b.node(p, n, found->second);
+                const std::size_t node = at(t, i, j);
+                for (int k = 0; k < 3; k++) {
+                    position[3 * node + std::size_t(k)] = float(p[std::size_t(k)]);
+                    normal[3 * node + std::size_t(k)] = float(n[std::size_t(k)]);
                 }
             }
+        }
+    });
+    listCorners(b, rows, rowsABlock, [&](std::size_t row, std::uint32_t* out) {
+        const std::size_t t = row / std::size_t(f + 1);
+        const long long i = (long long)(row % std::size_t(f + 1));
+        CornerList list{point, out};
         const auto tri = [&](std::uint32_t p, std::uint32_t q, std::uint32_t r) {
-            if (turned)
-                b.triangle(p, r, q);
+            if (frames[t].turned)
+                list.triangle(p, r, q);
             else
-                b.triangle(p, q, r);
+                list.triangle(p, q, r);
         };
-        for (long long i = 0; i < f; i++)
-            for (long long j = 0; i + j < f; j++) {
-                tri(at(i, j), at(i + 1, j), at(i, j + 1));
-                if (i + j + 1 < f)
-                    tri(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
-            }
-    }
+        for (long long j = 0; i + j < f; j++) {
+            tri(at(t, i, j), at(t, i + 1, j), at(t, i, j + 1));
+            if (i + j + 1 < f)
+                tri(at(t, i + 1, j), at(t, i + 1, j + 1), at(t, i, j + 1));
+        }
+        return list.n;
+    });
     return b.finish(radius > 0.0, "it has no radius");
 }
 
@@ -245,41 +272,79 @@ FacedSurface surfaceOf(const BoxShape& s)
         return {};
     const long long segments[3] = {s.widthSegments, s.heightSegments, s.depthSegments};
     const double size[3] = {std::fabs(s.width), std::fabs(s.height), std::fabs(s.depth)};
+    // Face k's node (i, j) is node first[k] + i (nv + 1) + j, made row i by row i.
     FaceListBuilder b;
+    std::size_t first[7] = {};
+    for (int k = 0; k < 6; k++)
+        first[k + 1] = first[k] + std::size_t((segments[boxFaces[k].u] + 1) * (segments[boxFaces[k].v] + 1));
+    const auto at = [&](int k, long long i, long long j) {
+        return std::uint32_t(first[k] + std::size_t(i * (segments[boxFaces[k].v] + 1) + j));
+    };
+    const auto lattice = [&](int k, long long i, long long j) {
+        const BoxFace& face = boxFaces[k];
+        std::array<long long, 3> l{};
+        l[std::size_t(face.normalAxis)] = face.side > 0 ? segments[face.normalAxis] : 0;
+        l[std::size_t(face.u)] = i;
+        l[std::size_t(face.v)] = j;
+        return l;
+    };
+    ownNodes(b, first[6]);
+    // Only a face's rim is shared with other faces: a rim's node is the point
+    // of the first node made at its place.
+    std::uint32_t* point = b.faces->points.data();
     std::unordered_map<std::array<long long, 3>, std::uint32_t, KeyHash> points;
     points.reserve(std::size_t(8 * (segments[0] + segments[1] + segments[2] + 3)));
-    for (const BoxFace& face : boxFaces) {
-        const long long nu = segments[face.u], nv = segments[face.v];
-        std::vector<std::uint32_t> node(std::size_t((nu + 1) * (nv + 1)));
-        Vec n{};
-        n[std::size_t(face.normalAxis)] = face.side;
+    for (int k = 0; k < 6; k++) {
+        const long long nu = segments[boxFaces[k].u], nv = segments[boxFaces[k].v];
         for (long long i = 0; i <= nu; i++)
-            for (long long j = 0; j <= nv; j++) {
-                std::array<long long, 3> lattice{};
-                lattice[std::size_t(face.normalAxis)] = face.side > 0 ? segments[face.normalAxis] : 0;
-                lattice[std::size_t(face.u)] = i;
-                lattice[std::size_t(face.v)] = j;
-                Vec p{};
-                for (int a = 0; a < 3; a++)
-                    p[std::size_t(a)] = size[a] * (double(lattice[std::size_t(a)]) / double(segments[a]) - 0.5);
-                std::uint32_t& id = node[std::size_t(i * (nv + 1) + j)];
-                // Only a face's rim is shared with other faces.
-                if (i > 0 && i < nu && j > 0 && j < nv) {
-                    id = b.node(p, n, FaceListBuilder::unset);
-                    continue;
-                }
-                const auto found = points.find(lattice);
-                id = b.node(p, n, found == points.end() ? FaceListBuilder::unset : found->second);
-                if (found == points.end())
-                    points.emplace(lattice, id);
-            }
-        for (long long i = 0; i < nu; i++)
-            for (long long j = 0; j < nv; j++) {
-                const auto at = [&](long long a, long long c) { return node[std::size_t(a * (nv + 1) + c)]; };
-                b.triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-                b.triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-            }
+            for (long long j = 0; j <= nv; j = i == 0 || i == nu || j == nv ? j + 1 : nv)
+                point[at(k, i, j)] = points.emplace(lattice(k, i, j), at(k, i, j)).first->second;
     }
+    // The nodes' floats and the cells, a face's row i at a time.
+    std::size_t rowFirst[7] = {};
+    for (int k = 0; k < 6; k++)
+        rowFirst[k + 1] = rowFirst[k] + std::size_t(segments[boxFaces[k].u] + 1);
+    const auto rowOf = [&](std::size_t row, int& k, long long& i) {
+        k = 0;
+        while (row >= rowFirst[k + 1])
+            k++;
+        i = (long long)(row - rowFirst[k]);
+    };
+    // Blocks of rows of about 2^14 nodes.
+    const std::size_t rowsABlock = 1 + (std::size_t(1) << 14) * rowFirst[6] / first[6];
+    float* position = b.s.positions.data();
+    float* normal = b.s.normals.data();
+    forBlocks(rowFirst[6], rowsABlock, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t row = begin; row < end; row++) {
+            int k = 0;
+            long long i = 0;
+            rowOf(row, k, i);
+            const BoxFace& face = boxFaces[k];
+            Vec n{};
+            n[std::size_t(face.normalAxis)] = face.side;
+            for (long long j = 0; j <= segments[face.v]; j++) {
+                const std::array<long long, 3> l = lattice(k, i, j);
+                const std::size_t node = at(k, i, j);
+                for (int c = 0; c < 3; c++) {
+                    position[3 * node + std::size_t(c)] =
+                        float(size[c] * (double(l[std::size_t(c)]) / double(segments[c]) - 0.5));
+                    normal[3 * node + std::size_t(c)] = float(n[std::size_t(c)]);
+                }
+            }
+        }
+    });
+    listCorners(b, rowFirst[6], rowsABlock, [&](std::size_t row, std::uint32_t* out) {
+        int k = 0;
+        long long i = 0;
+        rowOf(row, k, i);
+        CornerList list{point, out};
+        if (i < segments[boxFaces[k].u])
+            for (long long j = 0; j < segments[boxFaces[k].v]; j++) {
+                list.triangle(at(k, i, j), at(k, i + 1, j), at(k, i + 1, j + 1));
+                list.triangle(at(k, i, j), at(k, i + 1, j + 1), at(k, i, j + 1));
+            }
+        return list.n;
+    });
     const GridTopology facts = shapeGrid(s);
     return b.finish(facts.closed, facts.notClosed);
 }
@@ -339,9 +404,9 @@ FacedSurface surfaceOf(const CylinderShape& s)
     const long long sideLast = c.sideFirst + s.heightSegments;
     const double slope = s.height != 0.0 ? (s.radiusBottom - s.radiusTop) / s.height : 0.0;
     const double up = s.height < 0.0 ? -1.0 : 1.0;
+    const AngleTable theta(s.thetaStart, s.thetaLength, s.radialSegments);
     return rowGridSurface(c.grid, [&](long long r, long long col, Vec& p, Vec& n) {
-        const double theta = s.thetaStart + s.thetaLength * double(col) / double(s.radialSegments);
-        const double sn = std::sin(theta), cs = std::cos(theta);
+        const double sn = theta.sin[std::size_t(col)], cs = theta.cos[std::size_t(col)];
         if (r < c.sideFirst || r > sideLast) {
             const bool bottom = r < c.sideFirst;
             const bool centre = r == 0 || r == c.grid.rows - 1;
@@ -391,11 +456,11 @@ RowGrid annulusRows(double inner, double outer, int thetaSegments, int phiSegmen
 FacedSurface annulusSurface(double inner, double outer, int thetaSegments, int phiSegments, double thetaStart,
                             double thetaLength)
 {
+    const AngleTable theta(thetaStart, thetaLength, thetaSegments);
     return rowGridSurface(annulusRows(inner, outer, thetaSegments, phiSegments, thetaLength),
                           [&](long long r, long long c, Vec& p, Vec& n) {
                               const double radius = inner + (outer - inner) * double(r) / double(phiSegments);
-                              const double theta = thetaStart + thetaLength * double(c) / double(thetaSegments);
-                              p = {radius * std::cos(theta), radius * std::sin(theta), 0.0};
+                              p = {radius * theta.cos[std::size_t(c)], radius * theta.sin[std::size_t(c)], 0.0};
                               n = {0.0, 0.0, 1.0};
                           });
 }
@@ -455,6 +520,7 @@ FacedSurface surfaceOf(const CapsuleShape& s)
 {
     const long long cap = s.capSegments, middle = s.heightSegments;
     const double r = std::fabs(s.radius);
+    const AngleTable theta(0.0, 2.0 * pi, s.radialSegments);
     return rowGridSurface(capsuleRows(s), [&](long long row, long long c, Vec& p, Vec& n) {
         double latitude = 0.0, y = 0.0;
         if (row <= cap) {
@@ -466,11 +532,10 @@ FacedSurface surfaceOf(const CapsuleShape& s)
             latitude = 0.5 * pi * double(row - cap - middle) / double(cap);
             y = 0.5 * s.length;
         }
-        const double theta = 2.0 * pi * double(c) / double(s.radialSegments);
         const bool pole = row == 0 || row == 2 * cap + middle;
         const double ring = pole ? 0.0 : std::cos(latitude);
         const double height = row == 0 ? -1.0 : pole ? 1.0 : std::sin(latitude);
-        n = {ring * std::sin(theta), height, ring * std::cos(theta)};
+        n = {ring * theta.sin[std::size_t(c)], height, ring * theta.cos[std::size_t(c)]};
         p = {r * n[0], y + r * n[1], r * n[2]};
     });
 }
@@ -617,20 +682,25 @@ GridTopology shapeGrid(const TorusKnotShape& s) { return rowGridTopology(torusKn
 FacedSurface surfaceOf(const TorusKnotShape& s)
 {
     const double p = s.p, q = s.q, tube = std::fabs(s.tube);
-    Vec centre{}, normal{}, binormal{};
-    long long frameRow = -1;
-    return rowGridSurface(torusKnotRows(s), [&](long long r, long long c, Vec& pos, Vec& n) {
-        if (r != frameRow) {
-            // The knot's frame at this row, as three.js makes it.
-            const double u = double(r) / double(s.tubularSegments) * p * 2.0 * pi;
-            centre = knotPoint(u, p, q, s.radius);
-            const Vec next = knotPoint(u + 0.01, p, q, s.radius);
-            const Vec tangent = next - centre;
-            normal = next + centre;
-            binormal = unit(cross(tangent, normal));
-            normal = unit(cross(binormal, tangent));
-            frameRow = r;
-        }
+    const RowGrid g = torusKnotRows(s);
+    // The knot's frame at each row, as three.js makes it.
+    struct Frame {
+        Vec centre, normal, binormal;
+    };
+    std::vector<Frame> frames(std::size_t(std::max(0LL, g.rows)));
+    for (std::size_t r = 0; r < frames.size(); r++) {
+        const double u = double(r) / double(s.tubularSegments) * p * 2.0 * pi;
+        Frame& f = frames[r];
+        f.centre = knotPoint(u, p, q, s.radius);
+        const Vec next = knotPoint(u + 0.01, p, q, s.radius);
+        const Vec tangent = next - f.centre;
+        f.binormal = unit(cross(tangent, next + f.centre));
+        f.normal = unit(cross(f.binormal, tangent));
+    }
+    return rowGridSurface(g, [&](long long r, long long c, Vec& pos, Vec& n) {
+        const Vec& centre = frames[std::size_t(r)].centre;
+        const Vec& normal = frames[std::size_t(r)].normal;
+        const Vec& binormal = frames[std::size_t(r)].binormal;
         const double v = double(c) / double(s.radialSegments) * 2.0 * pi;
         n = unit(-std::cos(v) * normal + std::sin(v) * binormal);
         pos = centre + tube * (-std::cos(v) * normal + std::sin(v) * binormal);
@@ -661,15 +731,23 @@ GridTopology shapeGrid(const MobiusStripShape& s) { return rowGridTopology(mobiu
 FacedSurface surfaceOf(const MobiusStripShape& s)
 {
     const double k = 0.5 * s.halfTwists;
+    // Each row's angle round the circle, t, and the strip's turn there, a = k t.
+    const AngleTable t(0.0, 2.0 * pi, s.segments);
+    std::vector<double> cosA(t.cos.size()), sinA(t.cos.size());
+    for (std::size_t r = 0; r < cosA.size(); r++) {
+        const double a = k * (2.0 * pi * double(r) / double(s.segments));
+        cosA[r] = std::cos(a);
+        sinA[r] = std::sin(a);
+    }
     return rowGridSurface(mobiusStripRows(s), [&](long long r, long long c, Vec& p, Vec& n) {
-        const double t = 2.0 * pi * double(r) / double(s.segments);
+        const double cosT = t.cos[std::size_t(r)], sinT = t.sin[std::size_t(r)];
+        const double ca = cosA[std::size_t(r)], sa = sinA[std::size_t(r)];
         const double w = s.width * (double(c) / double(s.widthSegments) - 0.5);
-        const double a = k * t, ring = s.radius + w * std::cos(a);
-        p = {ring * std::cos(t), w * std::sin(a), ring * std::sin(t)};
+        const double ring = s.radius + w * ca;
+        p = {ring * cosT, w * sa, ring * sinT};
         // The normal: d/dt x d/dw, the cells' own winding.
-        const Vec dw{std::cos(a) * std::cos(t), std::sin(a), std::cos(a) * std::sin(t)};
-        const Vec dt{-ring * std::sin(t) - w * k * std::sin(a) * std::cos(t), w * k * std::cos(a),
-                     ring * std::cos(t) - w * k * std::sin(a) * std::sin(t)};
+        const Vec dw{ca * cosT, sa, ca * sinT};
+        const Vec dt{-ring * sinT - w * k * sa * cosT, w * k * ca, ring * cosT - w * k * sa * sinT};
         n = unit(cross(dt, dw));
     });
 }
@@ -808,6 +886,7 @@ FacedSurface surfaceOf(const LatheShape& s)
     const RowGrid g = latheRows(s, rows);
     const double turn = g.outward ? -1.0 : 1.0;  // the normals' side: the cells' front
     const std::size_t n = s.points.size();
+    const AngleTable phi(s.phiStart, s.phiLength, s.segments);
     return rowGridSurface(g, [&](long long r, long long c, Vec& p, Vec& normal) {
         const LatheRow row = rows[std::size_t(r)];
         const std::size_t k = row.point;
@@ -815,8 +894,7 @@ FacedSurface surfaceOf(const LatheShape& s)
         const auto& before = s.points[k > 0 && row.side <= 0 ? k - 1 : k];
         const auto& after = s.points[row.side >= 0 ? std::min(k + 1, n - 1) : k];
         const double dx = after[0] - before[0], dy = after[1] - before[1];
-        const double phi = s.phiStart + s.phiLength * double(c) / double(s.segments);
-        const double sn = std::sin(phi), cs = std::cos(phi);
+        const double sn = phi.sin[std::size_t(c)], cs = phi.cos[std::size_t(c)];
         p = {q[0] * sn, q[1], q[0] * cs};
         normal = unit({turn * dy * sn, -turn * dx, turn * dy * cs});
     });

@@ -201,6 +201,11 @@ void drawSurface(Sink& sink, const FacedSurface& s)
 {
     if (s.grid.layout != GridLayout::Faces || !s.grid.faces)
         return;
+    if constexpr (TakesFacedGrid<Sink>::value) {
+        // A sink that takes the list and the nodes' floats at once (the solid).
+        sink.facedGrid(s.grid, s.positions.data(), s.normals.data());
+        return;
+    }
     announceGrid(sink, [&] { return s.grid; });
     const std::vector<std::uint32_t>& points = s.grid.faces->points;
     const float* n = s.normals.data();

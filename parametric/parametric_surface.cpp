@@ -1,6 +1,7 @@
 #include "parametric_surface.h"
 
 #include "faced_grid.h"
+#include "parallel_blocks.h"
 #include "portable.h"
 
 #include <muParser.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace prim {
 
@@ -111,35 +113,6 @@ struct Formula {
     {
         u = uu, v = vv;
         return {axis[0].Eval(), axis[1].Eval(), axis[2].Eval()};
-    }
-};
-
-// The three expressions over arrays of u and v, evaluated for all of them at
-// once (muparser's bulk mode).
-struct BulkFormula {
-    mu::Parser axis[3];
-    std::vector<double> u, v;
-
-    BulkFormula(const ParametricShape& s, std::size_t n) : u(n), v(n)
-    {
-        const std::string* text[3] = {&s.x, &s.y, &s.z};
-        for (int k = 0; k < 3; k++) {
-            mu::Parser& p = axis[k];
-            defineNames(p, u.data(), v.data());
-            p.SetExpr(*text[k]);
-        }
-    }
-    // x, y and z at every (u[i], v[i]), into out (three a point).
-    void eval(std::vector<double>& out)
-    {
-        const std::size_t n = u.size();
-        std::vector<double> axisValues(n);
-        out.resize(3 * n);
-        for (int k = 0; k < 3; k++) {
-            axis[k].Eval(axisValues.data(), int(n));
-            for (std::size_t i = 0; i < n; i++)
-                out[3 * i + std::size_t(k)] = axisValues[i];
-        }
     }
 };
 
@@ -310,7 +283,7 @@ std::string parametricProblem(const ParametricShape& s, std::string (*optionName
 
 FacedSurface surfaceOf(const ParametricShape& s)
 {
-    const auto f = std::make_unique<Formula>(s);
+    auto f = std::make_unique<Formula>(s);
     if (!f->parsed())
         return {};
     const ParametricRows p = parametricRows(s);
@@ -318,62 +291,72 @@ FacedSurface surfaceOf(const ParametricShape& s)
     const double hu = 1e-4 * p.uStep, hv = 1e-4 * p.vStep;
     // du x dv by central differences; where that vanishes (a pole), a little
     // way into the grid.
-    const auto normalAt = [&](double u, double v, long long r) {
+    const auto normalAt = [&](Formula& g, double u, double v, long long r) {
         for (const double into : {0.0, 0.01, 0.1}) {
             const double uu = u + into * p.uStep * (r == lastRow ? -1.0 : 1.0);
-            const Vec du = f->at(uu + hu, v) - f->at(uu - hu, v), dv = f->at(uu, v + hv) - f->at(uu, v - hv);
+            const Vec du = g.at(uu + hu, v) - g.at(uu - hu, v), dv = g.at(uu, v + hv) - g.at(uu, v - hv);
             const Vec n = cross(du, dv);
             if (dot(n, n) > 0.0 && std::isfinite(dot(n, n)))
                 return unit(n);
         }
         return Vec{0.0, 0.0, 1.0};
     };
-    // Every node's point, and the points a little way on in u and in v, in
-    // three passes over the whole grid; du x dv from those, or where that
-    // vanishes (a pole) as normalAt finds it.
+    // Every node's point, and the points a little way on in u and in v; its
+    // normal du x dv from those, or where that vanishes (a pole) as normalAt
+    // finds it; kept as the floats the node's are. Blocks of nodes on the
+    // threads, each thread with parsers of its own (one parser's variables are
+    // one point's).
     const std::size_t nodes = drawn(p.grid) ? std::size_t(p.grid.rows * p.grid.columns) : 0;
-    std::vector<double> at, atU, atV;
+    std::vector<float> nodeFloats = detail::largeArray<float>(6 * nodes);  // position, normal
+    const auto uAt = [&](long long r, double du) {
+        return s.uFrom + p.uStep * double(r) + du * (r == lastRow ? -1.0 : 1.0);
+    };
+    const auto vAt = [&](long long c, double dv) {
+        return s.vFrom + p.vStep * double(c) + dv * (c == p.grid.columns - 1 ? -1.0 : 1.0);
+    };
+    std::mutex sparesHeld;
+    std::vector<std::unique_ptr<Formula>> spares;
+    spares.push_back(std::move(f));
     try {
-        BulkFormula bulk(s, nodes < (std::size_t(1) << 16) ? 1 : nodes);  // its arrays unused when small
-        // A small grid point by point: muparser's bulk mode starts its threads
-        // for every pass, which costs more than a small grid's points.
-        const bool small = nodes < (std::size_t(1) << 16);
-        const auto grid = [&](double du, double dv, std::vector<double>& out) {
-            out.resize(3 * nodes);
-            for (long long r = 0; r < p.grid.rows; r++)
-                for (long long c = 0; c < p.grid.columns; c++) {
-                    const std::size_t i = std::size_t(r * p.grid.columns + c);
-                    const double u = s.uFrom + p.uStep * double(r) + du * (r == lastRow ? -1.0 : 1.0);
-                    const double v = s.vFrom + p.vStep * double(c) + dv * (c == p.grid.columns - 1 ? -1.0 : 1.0);
-                    if (small) {
-                        const Vec q = f->at(u, v);
-                        std::copy(q.begin(), q.end(), out.begin() + long(3 * i));
-                    } else {
-                        bulk.u[i] = u;
-                        bulk.v[i] = v;
-                    }
+        detail::parallelFor(nodes, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::unique_ptr<Formula> mine;
+            {
+                const std::lock_guard<std::mutex> hold(sparesHeld);
+                if (!spares.empty()) {
+                    mine = std::move(spares.back());
+                    spares.pop_back();
                 }
-            if (!small)
-                bulk.eval(out);
-        };
-        if (nodes > 0) {
-            grid(0.0, 0.0, at);
-            grid(hu, 0.0, atU);
-            grid(0.0, hv, atV);
-        }
+            }
+            if (!mine)
+                mine = std::make_unique<Formula>(s);
+            for (std::size_t i = begin; i < end; i++) {
+                const long long r = (long long)i / p.grid.columns, c = (long long)i % p.grid.columns;
+                const Vec q = mine->at(uAt(r, 0.0), vAt(c, 0.0));
+                const Vec qu = mine->at(uAt(r, hu), vAt(c, 0.0));
+                const Vec qv = mine->at(uAt(r, 0.0), vAt(c, hv));
+                // The differences point on into the grid: back at the last row or column.
+                const double su = r == lastRow ? -1.0 : 1.0, sv = c == p.grid.columns - 1 ? -1.0 : 1.0;
+                const Vec cr = cross(su * (qu - q), sv * (qv - q));
+                const double l = dot(cr, cr);
+                const Vec n = l > 0.0 && std::isfinite(l)
+                                  ? unit(cr)
+                                  : normalAt(*mine, s.uFrom + p.uStep * double(r), s.vFrom + p.vStep * double(c), r);
+                float* out = &nodeFloats[6 * i];
+                for (int k = 0; k < 3; k++) {
+                    out[k] = float(q[std::size_t(k)]);
+                    out[3 + k] = float(n[std::size_t(k)]);
+                }
+            }
+            const std::lock_guard<std::mutex> hold(sparesHeld);
+            spares.push_back(std::move(mine));
+        }, std::size_t(1) << 9);
     } catch (const mu::Parser::exception_type&) {
         return {};
     }
     FacedSurface surface = rowGridSurface(p.grid, [&](long long r, long long c, Vec& pos, Vec& n) {
-        const std::size_t i = 3 * std::size_t(r * p.grid.columns + c);
-        pos = {at[i], at[i + 1], at[i + 2]};
-        // The differences point on into the grid: back at the last row or column.
-        const double su = r == lastRow ? -1.0 : 1.0, sv = c == p.grid.columns - 1 ? -1.0 : 1.0;
-        const Vec du = su * (Vec{atU[i], atU[i + 1], atU[i + 2]} - pos);
-        const Vec dv = sv * (Vec{atV[i], atV[i + 1], atV[i + 2]} - pos);
-        const Vec cr = cross(du, dv);
-        const double l = dot(cr, cr);
-        n = l > 0.0 && std::isfinite(l) ? unit(cr) : normalAt(s.uFrom + p.uStep * double(r), s.vFrom + p.vStep * double(c), r);
+        const float* q = &nodeFloats[6 * std::size_t(r * p.grid.columns + c)];
+        pos = {q[0], q[1], q[2]};
+        n = {q[3], q[4], q[5]};
     });
     if (!surface.grid.closed || !surface.grid.faces)
         return surface;
@@ -383,17 +366,23 @@ FacedSurface surfaceOf(const ParametricShape& s)
         const float* q = &surface.positions[3 * std::size_t(faces.points[node])];
         return Vec{q[0], q[1], q[2]};
     };
+    // Summed block by block on the threads, the blocks' sums in order: the
+    // same on any number of threads.
+    const std::size_t triangles = faces.corners.size() / 3;
+    std::vector<double> blockVolume(detail::blocks(triangles), 0.0);
+    detail::parallelFor(triangles, [&](std::size_t block, std::size_t begin, std::size_t end) {
+        double v = 0.0;
+        for (std::size_t t = begin; t < end; t++) {
+            const std::uint32_t* c = &faces.corners[3 * t];
+            v += dot(point(c[0]), cross(point(c[1]), point(c[2])));
+        }
+        blockVolume[block] = v;
+    });
     double volume = 0.0;
-    for (std::size_t k = 0; k + 2 < faces.corners.size(); k += 3)
-        volume += dot(point(faces.corners[k]), cross(point(faces.corners[k + 1]), point(faces.corners[k + 2])));
-    if (volume < 0.0) {
-        auto turned = std::make_shared<GridFaces>(faces);
-        for (std::size_t k = 0; k + 2 < turned->corners.size(); k += 3)
-            std::swap(turned->corners[k + 1], turned->corners[k + 2]);
-        for (float& n : surface.normals)
-            n = -n;
-        surface.grid.faces = std::move(turned);
-    }
+    for (const double v : blockVolume)
+        volume += v;
+    if (volume < 0.0)
+        turnOver(surface);
     return surface;
 }
 

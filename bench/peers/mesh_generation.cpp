@@ -1,9 +1,11 @@
 // mesh_generation SHAPE VERTICES REPEATS [solid]: the project's indexed mesh of
-// a shape (sphere, torus, cone, cylinder, superellipsoid, box, icosphere, disk
-// (an annulus, as VTK's), klein (a formula surface) or formula-torus (the
-// torus as a formula of u and v, against the built-in torus)) drawn with about
-// VERTICES vertices (the cylinder: the catalog's cone with its top radius the
-// bottom's, both ends capped),
+// a shape (sphere, torus, cone, cylinder, superellipsoid, box, cylinder-shape
+// (the cylinder shape, capped), plane, disk (an annulus, as VTK's), capsule,
+// icosphere, octahedron, mobius (the Mobius strip), klein (a formula surface)
+// or formula-torus (the built-in torus's surface as formulas of u and v, on
+// the same grid, against the built-in torus)) drawn with about VERTICES
+// vertices (the cylinder: the catalog's cone with its top radius the bottom's,
+// both ends capped),
 // made through the catalog as drawn (or, with "solid", welded by the solid
 // stage, as primgen writes it by default), REPEATS times in this process; the
 // median time, and the peak memory above what the process held before.
@@ -74,12 +76,46 @@ ShapeValues sized(const ShapeInfo& shape, const std::string& name, double vertic
         set(shape, v, "top-cap", 1);
         set(shape, v, "bottom-cap", 1);
         set(shape, v, "segments", std::max(3.0, std::round(vertices / (cylinder ? 6 : 4)) - 1));
+    } else if (name == "cylinder-shape") {
+        // 4 s + 2 records: the side's two rims, the caps' own, their centres.
+        set(shape, v, "radial-segments", std::max(3.0, std::round((vertices - 2) / 4)));
+    } else if (name == "plane") {
+        // (s + 1)^2 positions.
+        const double segments = std::max(1.0, std::round(std::sqrt(vertices)) - 1);
+        set(shape, v, "width-segments", segments);
+        set(shape, v, "height-segments", segments);
+    } else if (name == "capsule") {
+        // 2 c r + 2 positions, r = 2 c.
+        const double cap = std::max(1.0, std::round(std::sqrt(vertices / 4)));
+        set(shape, v, "cap-segments", cap);
+        set(shape, v, "radial-segments", 2 * cap);
+    } else if (name == "octahedron") {
+        // 4 (d + 1)^2 + 2 positions.
+        set(shape, v, "detail", std::max(0.0, std::round(std::sqrt(std::max(1.0, (vertices - 2) / 4))) - 1));
+    } else if (name == "mobius") {
+        // s (w + 1) positions, w + 1 about the square root of a tenth of them.
+        const double across = std::max(2.0, std::round(std::sqrt(vertices / 10)));
+        set(shape, v, "width-segments", across - 1);
+        set(shape, v, "segments", std::max(3.0, std::round(vertices / across)));
     } else if (name == "sphere") {
         set(shape, v, "density", std::round(std::sqrt(vertices / 2)) - 1);
-    } else if (name == "torus") {
+    } else if (name == "torus" || name == "formula-torus") {
         const double m = std::round(std::sqrt(vertices / 10));
-        set(shape, v, "segments", m);
-        set(shape, v, "wraps", std::round(vertices / (2 * m)));
+        const double wraps = std::round(vertices / (2 * m));
+        if (name == "torus") {
+            set(shape, v, "segments", m);
+            set(shape, v, "wraps", wraps);
+        } else {
+            // The built-in torus's surface (its radii) and grid: u round the
+            // ring (its wraps), v round the tube (its segments).
+            const TorusShape torus;
+            const std::string major = formatValue(torus.majorRadius, true), minor = formatValue(torus.minorRadius, true);
+            setFieldText(shape, v, parameter(shape, "x"), "(" + major + " + " + minor + " * cos(v)) * cos(u)");
+            setFieldText(shape, v, parameter(shape, "y"), "(" + major + " + " + minor + " * cos(v)) * sin(u)");
+            setFieldText(shape, v, parameter(shape, "z"), minor + " * sin(v)");
+            set(shape, v, "u-segments", wraps);
+            set(shape, v, "v-segments", m);
+        }
     } else if (name == "box") {
         // Six faces of s x s cells: 6 s^2 + 2 positions.
         const double segments = std::max(1.0, std::round(std::sqrt(vertices / 6)));
@@ -94,19 +130,17 @@ ShapeValues sized(const ShapeInfo& shape, const std::string& name, double vertic
         set(shape, v, "inner-radius", 0.25);
         set(shape, v, "phi-segments", rings);
         set(shape, v, "theta-segments", std::round(vertices / (rings + 1)));
-    } else if (name == "klein" || name == "formula-torus") {
+    } else if (name == "klein") {
         // A u x v grid of the user's formulas.
         const double u = std::max(3.0, std::round(std::sqrt(vertices)));
         set(shape, v, "u-segments", u);
         set(shape, v, "v-segments", u);
-        if (name == "klein") {
-            const char* const klein[3] = {"(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)",
-                                          "(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)",
-                                          "sin(u/2)*sin(v) + cos(u/2)*sin(2*v)"};
-            for (int k = 0; k < 3; k++)
-                setFieldText(shape, v, parameter(shape, k == 0 ? "x" : k == 1 ? "y" : "z"), klein[k]);
-            setFieldValue(shape, v, parameter(shape, "u-join"), 0, 2);  // twisted
-        }
+        const char* const klein[3] = {"(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*cos(u)",
+                                      "(2 + cos(u/2)*sin(v) - sin(u/2)*sin(2*v))*sin(u)",
+                                      "sin(u/2)*sin(v) + cos(u/2)*sin(2*v)"};
+        for (int k = 0; k < 3; k++)
+            setFieldText(shape, v, parameter(shape, k == 0 ? "x" : k == 1 ? "y" : "z"), klein[k]);
+        setFieldValue(shape, v, parameter(shape, "u-join"), 0, 2);  // twisted
     } else {
         const double u = std::round(std::sqrt(vertices / 4));
         set(shape, v, "u-segments", u);
@@ -164,7 +198,7 @@ int main(int argc, char** argv)
 {
     const bool solid = argc == 5 && std::string(argv[4]) == "solid";
     if (argc != 4 && !solid) {
-        std::fprintf(stderr, "usage: mesh_generation sphere|torus|cone|cylinder|superellipsoid VERTICES REPEATS "
+        std::fprintf(stderr, "usage: mesh_generation SHAPE VERTICES REPEATS "
                              "[solid]\n"
                              "       mesh_generation memcpy BYTES REPEATS\n");
         return 2;
@@ -175,10 +209,13 @@ int main(int argc, char** argv)
     if (what == "memcpy")
         return count >= 1 ? memcpyFloor(std::size_t(count), repeats) : 2;
     const ShapeInfo* shape = what == "sphere" || what == "torus" || what == "superellipsoid" || what == "box" ||
-                                     what == "icosphere"
+                                     what == "icosphere" || what == "plane" || what == "capsule" ||
+                                     what == "octahedron"
                                  ? findShape(what)
                              : what == "cone" || what == "cylinder"        ? findShape("cone")
+                             : what == "cylinder-shape"                    ? findShape("cylinder")
                              : what == "disk"                              ? findShape("annulus")
+                             : what == "mobius"                            ? findShape("mobius-strip")
                              : what == "klein" || what == "formula-torus" ? findShape("parametric")
                                                                            : nullptr;
     if (!shape || !(count >= 8)) {

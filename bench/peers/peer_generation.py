@@ -4,12 +4,14 @@ library's generation of an indexed triangle mesh of about VERTICES vertices,
 the median of REPEATS generations in this process, the import not counted.
 
 LIBRARY is open3d (TriangleMesh.create_sphere / create_torus / create_cone /
-create_cylinder / create_box / create_icosahedron; with "normals",
-compute_vertex_normals as well) or vtk (vtkSphereSource, vtkParametricTorus,
-vtkParametricSuperEllipsoid and vtkParametricKlein through
-vtkParametricFunctionSource, vtkCylinderSource and vtkCubeSource, which make
-their normals; vtkConeSource, vtkPlatonicSolidSource and vtkDiskSource, which
-make none). VTK's cone and cylinder sources hold their
+create_cylinder / create_box / create_icosahedron / create_octahedron /
+create_mobius; with "normals", compute_vertex_normals as well) or vtk
+(vtkSphereSource, vtkParametricTorus, vtkParametricSuperEllipsoid,
+vtkParametricKlein and vtkParametricMobius through vtkParametricFunctionSource,
+vtkCylinderSource, vtkCubeSource, vtkPlaneSource and vtkCapsuleSource, which
+make their normals; vtkConeSource, vtkPlatonicSolidSource and vtkDiskSource,
+which make none). SHAPE cylinder-shape is the cylinder again (for the
+project's cylinder shape), octahedron the octahedron. VTK's cone and cylinder sources hold their
 resolution to at most 512 (VTK_CELL_SIZE), so they make at most 513 and 2048
 vertices, whatever VERTICES asks. Their caps (and the cylinder's sides) are
 polygons of more corners than three: their triangles are counted as the
@@ -38,7 +40,7 @@ def open3d_mesh(shape, vertices, normals):
         # band of faces from its rim to its apex.
         r = max(3, round(vertices - 2))
         make = lambda: o3d.geometry.TriangleMesh.create_cone(radius=1.0, height=2.0, resolution=r, split=1)
-    elif shape == "cylinder":
+    elif shape in ("cylinder", "cylinder-shape"):
         # resolution x (split + 1) + 2 vertices; split 1, as the project's cylinder.
         r = max(3, round((vertices - 2) / 2))
         make = lambda: o3d.geometry.TriangleMesh.create_cylinder(radius=1.0, height=2.0, resolution=r, split=1)
@@ -48,6 +50,14 @@ def open3d_mesh(shape, vertices, normals):
     elif shape == "icosphere":
         # The icosahedron: twelve vertices, whatever is asked.
         make = lambda: o3d.geometry.TriangleMesh.create_icosahedron(radius=1.0)
+    elif shape == "octahedron":
+        # Six vertices, whatever is asked.
+        make = lambda: o3d.geometry.TriangleMesh.create_octahedron(radius=1.0)
+    elif shape == "mobius":
+        # length_split x width_split vertices, one twist.
+        across = max(2, round(math.sqrt(vertices / 10)))
+        along = max(3, round(vertices / across))
+        make = lambda: o3d.geometry.TriangleMesh.create_mobius(length_split=along, width_split=across, twists=1)
     else:
         return None
 
@@ -73,7 +83,7 @@ def vtk_mesh(shape, vertices, normals):
             s.SetPhiResolution(n + 2)
             s.Update()
             return s.GetOutput()
-    elif shape in ("cone", "cylinder"):
+    elif shape in ("cone", "cylinder", "cylinder-shape"):
         # The cone: resolution + 1 vertices (the apex and the rim; its cap one
         # polygon), no normals. The cylinder: 4 x resolution (each rim twice, for
         # the side's normals and the caps'), with normals. VTK clamps the
@@ -86,15 +96,40 @@ def vtk_mesh(shape, vertices, normals):
             s.SetResolution(n)
             s.Update()
             return s.GetOutput()
-    elif shape in ("box", "icosphere"):
+    elif shape in ("box", "icosphere", "octahedron"):
         # vtkCubeSource: 24 vertices (each corner once a face, for its normals);
-        # vtkPlatonicSolidSource's icosahedron: 12. One size, whatever is asked.
+        # vtkPlatonicSolidSource's icosahedron: 12, its octahedron 6. One size,
+        # whatever is asked.
         def build():
             if shape == "box":
                 s = vtk.vtkCubeSource()
             else:
                 s = vtk.vtkPlatonicSolidSource()
-                s.SetSolidTypeToIcosahedron()
+                if shape == "icosphere":
+                    s.SetSolidTypeToIcosahedron()
+                else:
+                    s.SetSolidTypeToOctahedron()
+            s.Update()
+            return s.GetOutput()
+    elif shape == "plane":
+        # vtkPlaneSource: (x + 1) x (y + 1) vertices, a quad a cell, with normals.
+        n = max(1, round(math.sqrt(vertices)) - 1)
+
+        def build():
+            s = vtk.vtkPlaneSource()
+            s.SetXResolution(n)
+            s.SetYResolution(n)
+            s.Update()
+            return s.GetOutput()
+    elif shape == "capsule":
+        # vtkCapsuleSource: about 2 theta phi vertices (theta twice phi), with normals.
+        phi = max(3, round(math.sqrt(vertices / 4)))
+
+        def build():
+            s = vtk.vtkCapsuleSource()
+            s.SetThetaResolution(2 * phi)
+            s.SetPhiResolution(phi)
+            s.SetCylinderLength(1.0)
             s.Update()
             return s.GetOutput()
     elif shape == "disk":
@@ -114,13 +149,20 @@ def vtk_mesh(shape, vertices, normals):
         if shape == "klein":
             u = v = max(3, round(math.sqrt(vertices)))
             function = vtk.vtkParametricKlein
+        elif shape == "mobius":
+            # u round the strip, v across it.
+            v = max(2, round(math.sqrt(vertices / 10)))
+            u = max(3, round(vertices / v))
+            function = vtk.vtkParametricMobius
         elif shape == "torus":
             v = max(3, round(math.sqrt(vertices / 5)))
             u = 5 * v
             function = vtk.vtkParametricTorus
-        else:
+        elif shape == "superellipsoid":
             u = v = max(3, round(math.sqrt(vertices)))
             function = vtk.vtkParametricSuperEllipsoid
+        else:
+            return None
 
         def build():
             s = vtk.vtkParametricFunctionSource()

@@ -39,31 +39,57 @@ struct Generator {
 const char* const asDrawn = "project, as drawn";
 const char* const solidForm = "project, solid";
 
-const char* const shapes[] = {"sphere", "torus", "cone", "cylinder", "superellipsoid", "box", "icosphere", "disk",
-                              "klein", "formula-torus"};
+// Each shape and its peers: whether open3d and VTK make it, and whether their
+// mesh is of one size whatever is asked (open3d's box, icosahedron and
+// octahedron, VTK's cube and Platonic solids) or held small (VTK's cone and
+// cylinder sources hold their resolution to 512). The formula torus has none:
+// it is measured against the built-in torus.
+struct ShapePeers {
+    const char* shape;
+    bool open3d, vtk, fixedSize, vtkSmall;
+};
+const ShapePeers shapePeers[] = {
+    {"sphere", true, true, false, false},        {"torus", true, true, false, false},
+    {"cone", true, true, false, true},           {"cylinder", true, true, false, true},
+    {"superellipsoid", false, true, false, false}, {"box", true, true, true, true},
+    {"cylinder-shape", true, true, false, true}, {"plane", false, true, false, false},
+    {"disk", false, true, false, false},         {"capsule", false, true, false, false},
+    {"icosphere", true, true, true, true},       {"octahedron", true, true, true, true},
+    {"mobius", true, true, false, false},        {"klein", false, true, false, false},
+    {"formula-torus", false, false, false, false},
+};
+
+std::vector<std::string> shapeNames()
+{
+    std::vector<std::string> names;
+    for (const ShapePeers& p : shapePeers)
+        names.push_back(p.shape);
+    return names;
+}
+const std::vector<std::string> shapes = shapeNames();
 
 std::vector<Generator> generators()
 {
     const std::string gen = MESH_GENERATION_PATH, script = PEER_GENERATION_SCRIPT;
     std::vector<Generator> all;
-    for (const std::string shape : shapes) {
+    for (const ShapePeers& p : shapePeers) {
+        const std::string shape = p.shape;
         all.push_back({shape, asDrawn, {gen, shape}, {}, true});
         all.push_back({shape, solidForm, {gen, shape}, {"solid"}, true});
-        // open3d's box and icosahedron, VTK's cube, icosahedron, cone and
-        // cylinder come in one size; the formula torus is measured against the
-        // built-in torus, not a peer.
-        const bool fixedSize = shape == "box" || shape == "icosphere";
-        if (shape != "superellipsoid" && shape != "disk" && shape != "klein" && shape != "formula-torus") {
-            all.push_back({shape, "open3d", {python, script, "open3d", shape}, {}, false, fixedSize});
+        if (p.open3d) {
+            all.push_back({shape, "open3d", {python, script, "open3d", shape}, {}, false, p.fixedSize});
             all.push_back({shape, "open3d with vertex normals", {python, script, "open3d", shape}, {"normals"}, false,
-                           fixedSize});
+                           p.fixedSize});
         }
-        if (shape != "formula-torus")
-            all.push_back({shape, "VTK", {python, script, "vtk", shape}, {}, false,
-                           fixedSize || shape == "cone" || shape == "cylinder"});
+        if (p.vtk)
+            all.push_back({shape, "VTK", {python, script, "vtk", shape}, {}, false, p.vtkSmall});
     }
     return all;
 }
+
+// A formula surface against the same surface built in: the formula torus's
+// time at most this many times the built-in torus's, on the same grid.
+const double formulaGoal = 3.0;
 
 // The solid's goals: ahead of every peer, per vertex and per triangle, in every
 // row; its time within `floorGoal` times a memcpy of its bytes into fresh
@@ -186,8 +212,10 @@ bool drawPlot(const std::vector<Generator>& gens, const Samples& s, const std::s
                                                        {"open3d", "#2a9d8f"}, {"open3d with vertex normals", "#8ab17d"},
                                                        {"VTK", "#e76f51"}};
     const std::map<std::string, std::pair<int, int>> mark = {
-        {"sphere", {7, 1}},    {"torus", {5, 2}}, {"cone", {11, 4}}, {"cylinder", {13, 5}}, {"superellipsoid", {9, 3}},
-        {"box", {4, 1}},       {"icosphere", {6, 2}}, {"disk", {8, 3}}, {"klein", {10, 4}}, {"formula-torus", {12, 5}}};
+        {"sphere", {7, 1}},       {"torus", {5, 2}},      {"cone", {11, 4}},          {"cylinder", {13, 5}},
+        {"superellipsoid", {9, 3}}, {"box", {4, 1}},      {"cylinder-shape", {14, 2}}, {"plane", {3, 3}},
+        {"disk", {8, 3}},         {"capsule", {2, 4}},    {"icosphere", {6, 2}},      {"octahedron", {1, 5}},
+        {"mobius", {15, 1}},      {"klein", {10, 4}},     {"formula-torus", {12, 5}}};
     bool first = true;
     for (const Generator& g : gens) {
         const std::string data = dir + "/peers_" + std::to_string(&g - gens.data()) + ".dat";
@@ -359,15 +387,30 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
     }
     md << "Each generator makes an indexed triangle mesh in memory: the project's shapes through the "
           "catalog (`bench/peers/mesh_generation`: positions, normals, triangles; the superellipsoid untextured; "
-          "the cone the catalog's, both ends capped, the cylinder that cone with its top radius the bottom's), "
+          "the cone the catalog's, both ends capped, the cylinder that cone with its top radius the bottom's; "
+          "cylinder-shape the cylinder shape (`primgen cylinder`), capped, one row of side faces; the plane, the "
+          "disk (an annulus of inner radius 0.25, as VTK's disk has a hole), the capsule, the icosphere, the "
+          "octahedron (split by its detail) and mobius (the Mobius strip) the standard shapes; klein the Klein "
+          "bottle as three formulas (`primgen parametric`, its figure-eight form, twisted join), and "
+          "formula-torus the built-in torus's surface as formulas on the built-in torus's own grid), "
           "as drawn (the GL stream, as `primgen --as-drawn` writes it) and as the solid (made from the shape's "
           "grid as it is drawn, as primgen writes it by default), open3d's `TriangleMesh.create_sphere`, `create_torus`, "
           "`create_cone` and `create_cylinder` (split 1: one band of faces from end to end, as the project's) "
           "without and with `compute_vertex_normals`, and VTK's `vtkSphereSource`, `vtkConeSource` (which makes "
           "no normals), `vtkCylinderSource`, and `vtkParametricTorus` and `vtkParametricSuperEllipsoid` through "
           "`vtkParametricFunctionSource` (normals included), from Debian's python3-open3d and python3-vtk9 on "
-          "`/usr/bin/python3` (`bench/peers/peer_generation.py`), the import not timed. Each run is a process of "
-          "its own; "
+          "`/usr/bin/python3` (`bench/peers/peer_generation.py`), the import not timed; for the standard shapes "
+          "open3d's `create_box`, `create_cylinder`, `create_icosahedron`, `create_octahedron` and `create_mobius` "
+          "(without and with normals) and VTK's `vtkCubeSource`, `vtkCylinderSource`, `vtkPlaneSource`, "
+          "`vtkDiskSource`, `vtkCapsuleSource`, `vtkPlatonicSolidSource` (icosahedron, octahedron), and "
+          "`vtkParametricMobius` and `vtkParametricKlein` through `vtkParametricFunctionSource` (VTK's Klein bottle "
+          "is another parametrisation of the same surface). open3d's box, icosahedron and octahedron and VTK's cube "
+          "and Platonic solids come in one size whatever is asked (8, 12 and 6 vertices; 24, 12 and 6): they are "
+          "made 21 times a process at every size and their rows compare the project's cost per vertex and per "
+          "triangle at the size with theirs at their one size, where a Python call is most of their time; they "
+          "make less than the project (no subdivision, no segments). Neither peer has a torus knot, a lathe or a "
+          "formula surface of the user's own: those are measured against the project's own built-in shapes only "
+          "(the formula torus below). Each run is a process of its own; "
        << rounds << (rounds == 1 ? " round" : " rounds")
        << ", every run once a round, the order turned each round. At 10k vertices a process makes the "
           "mesh 21 times and keeps the median (its memory is then the heap's, as a program making many small "
@@ -443,7 +486,7 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
        << "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n";
     double drawnFloor = 0, drawnMemory = 0;  // the worst as drawn, at 1M and 10M vertices
     GoalTally floorTally, memoryTally;
-    for (const std::string shape : shapes)
+    for (const std::string& shape : shapes)
         for (const char* form : {asDrawn, solidForm})
             for (int k = 0; k < int(std::size(sizes)); k++) {
                 const std::string gen = shape + "/" + form;
@@ -471,6 +514,34 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
                 }
             }
 
+    // The formula torus against the built-in torus, the same surface on the same grid.
+    md << "\nA formula surface against the same surface built in: the built-in torus's surface as three formulas "
+          "of u and v (`primgen parametric`, muparser) on the built-in torus's own grid (u round the ring its "
+          "wraps, v round the tube its segments), against the built-in torus, each form in its own process as "
+          "above; the ratio is the median over rounds of the formula's time over the built-in's in the same round. "
+          "The goal: within "
+       << fixed(formulaGoal, 0)
+       << "× the built-in torus's time, as the solid (primgen's default) and as drawn (where the formula's Faces "
+          "grid sends three vertices a triangle, the torus's strips one).\n\n"
+       << "| size | form | formula torus | built-in torus | vertices, formula / built-in | formula ÷ built-in |\n"
+       << "| --- | --- | ---: | ---: | ---: | ---: |\n";
+    GoalTally formulaTally;
+    for (const char* form : {solidForm, asDrawn})
+        for (int k = 0; k < int(std::size(sizes)); k++) {
+            const auto& formula = s[{std::string("formula-torus/") + form, k}];
+            const auto& builtIn = s[{std::string("torus/") + form, k}];
+            std::vector<double> ratio;
+            for (std::size_t r = 0; r < formula.size() && r < builtIn.size(); r++)
+                if (builtIn[r].at("seconds") > 0)
+                    ratio.push_back(formula[r].at("seconds") / builtIn[r].at("seconds"));
+            const double q = median(ratio);
+            md << "| " << sizes[k].label << " | " << form << " | " << ms(field(formula, "seconds")) << " | "
+               << ms(field(builtIn, "seconds")) << " | " << fixed(field(formula, "vertices"), 0) << " / "
+               << fixed(field(builtIn, "vertices"), 0) << " | " << fixed(q, 2) << "×" << verdict(q <= formulaGoal)
+               << " |\n";
+            formulaTally.add(q <= formulaGoal, std::string(form) + " " + sizes[k].label + " " + fixed(q, 2) + "×");
+        }
+
     const auto torusAt = [&](int k) {
         return fixed(perRatio(s[{std::string("torus/") + asDrawn, k}], s[{"torus/open3d", k}], "vertices"), 3) + "×";
     };
@@ -488,8 +559,11 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
        << "- " << solidForm << ", its time within " << fixed(floorGoal, 0)
        << "× a memcpy of its bytes into fresh memory, at every size: " << floorTally.text("rows") << ".\n"
        << "- " << solidForm << ", its peak memory at most " << fixed(memoryGoal, 1)
-       << "× its bytes at 1M and 10M vertices: " << memoryTally.text("rows") << ".\n";
-    md << "\nWhere a goal is not met, what the profile shows in the way:\n\n- As drawn, per triangle, against open3d's torus without normals: the strip sends every ring twice, so the mesh as drawn has one triangle per vertex where the peers have two, and it carries normals, which that open3d call does not make; at 10k vertices most of the time is the allocator handing the arrays' pages back between repeats and faulting them in again.\n- The solid is made straight from each shape's grid as its tessellator sends: the tessellator itself is most of a profile, then the system's work on fresh memory and the cells' triangles. The cone and the cylinder: beyond 8192 segments the conic tessellator works out each radial direction's sine and cosine again for the side and for each cap (its kept values live on the stack), and a solid cone keeps three records a position (its rim's crease and a normal per column at the apex), so it has fewer triangles a record than the peers' meshes, which share one normal a vertex.\n- primgen's start: it loads lib3MF (with libzip, libcrypto, libbz2 and libz), libpng and tinygltf for the writers, and libstdc++, which alone takes a C++ program to about 2× the C program; within 1.5× would need the writers' libraries loaded only when their format is asked for, and the C++ runtime linked in.\n";
+       << "× its bytes at 1M and 10M vertices: " << memoryTally.text("rows") << ".\n"
+       << "- The formula torus within " << fixed(formulaGoal, 0) << "× the built-in torus's time, as the solid and "
+          "as drawn, at 10k, 1M and 10M vertices: "
+       << formulaTally.text("rows") << ".\n";
+    md << "\nWhere a goal is not met, what the profile shows in the way:\n\n- As drawn, per triangle, against open3d's torus without normals: the strip sends every ring twice, so the mesh as drawn has one triangle per vertex where the peers have two, and it carries normals, which that open3d call does not make; at 10k vertices most of the time is the allocator handing the arrays' pages back between repeats and faulting them in again.\n- The solid is made straight from each shape's grid as its tessellator sends: the tessellator itself is most of a profile, then the system's work on fresh memory and the cells' triangles. The cone and the cylinder: beyond 8192 segments the conic tessellator works out each radial direction's sine and cosine again for the side and for each cap (its kept values live on the stack), and a solid cone keeps three records a position (its rim's crease and a normal per column at the apex), so it has fewer triangles a record than the peers' meshes, which share one normal a vertex.\n- The standard shapes (box, cylinder-shape, plane, disk, capsule, icosphere, octahedron, mobius) and the formula surfaces are drawn on a Faces grid: the shape's nodes' floats and its list of triangles are made first (on the threads), and the solid is made from that list, so the solid writes its bytes about twice, most of it in fresh memory: at 1M and 10M vertices that is most of a profile, the system's work on fresh pages first. At 10k vertices a process makes the mesh 21 times and each array comes fresh from the allocator each time; the peers' one call is then a few passes where the project has about a dozen (the list, the points the joins share, the solid's records, its faces, the folded-face check).\n- The cylinder shape's solid keeps a record apart for each cap's rim (a crease: the side's normal and the cap's), so it has one triangle a record where open3d's cylinder, which makes no normals and shares its rims between caps and side, has two; VTK's cylinder and disk sources make their meshes in one pass of their own, without a weld or a check of the faces, and VTK's cylinder is held at 2048 vertices.\n- Against peers of one size (open3d's box, icosahedron and octahedron, VTK's cube and Platonic solids, whatever is asked) the comparison is of the project's cost per vertex at the size with a Python call that makes 6 to 24 vertices: they make far less (no segments, no subdivision).\n- The formula torus: muparser interprets each of the three expressions at every node and at the two points a little way on in u and in v that give its normal, nine evaluations a node, each about as costly as a whole vertex of the built-in torus; at 1M and 10M they run on the threads, at 10k the threads' start and their parsers' set-up are most of the time. As drawn, a Faces grid sends three vertices a triangle, where the torus's strips send about one.\n- primgen's start: it loads lib3MF (with libzip, libcrypto, libbz2 and libz), libpng and tinygltf for the writers, and libstdc++, which alone takes a C++ program to about 2× the C program; within 1.5× would need the writers' libraries loaded only when their format is asked for, and the C++ runtime linked in.\n";
     md << startSection(ok);
     if (!drawPlot(gens, s, dir, png)) {
         ok = false;

@@ -13,10 +13,9 @@ import { before, after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { launchHeadless, closeHeadless } from './headless.mjs';
+import { launchHeadless, closeHeadless, serveFiles, fileUnder } from './headless.mjs';
 import { fileURLToPath } from 'node:url';
 
 const env = (name) => {
@@ -131,38 +130,22 @@ function infoColours(args) {
   return colours;
 }
 
+// The page that loads page.js with three.js mapped, the files under their
+// prefixes, and the program's frame.
 function serve() {
-  const types = { '.js': 'text/javascript', '.html': 'text/html', '.png': 'image/png',
-                   '.glb': 'model/gltf-binary', '.gltf': 'model/gltf+json' };
   const roots = { '/modules/': modules, '/files/': filesDir, '/frames/': framesDir };
   const page = `<!doctype html><html><head><meta charset="utf-8">
 <script type="importmap">{"imports": {"three": "/modules/three/build/three.module.js",
 "three/addons/": "/modules/three/examples/jsm/"}}</script></head>
 <body style="margin:0"><script type="module" src="/page.js"></script></body></html>`;
-  const server = http.createServer((req, res) => {
-    const url = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    let file = null;
-    if (url === '/') {
-      res.writeHead(200, { 'content-type': 'text/html' });
-      res.end(page);
-      return;
-    }
-    if (url === '/page.js') file = path.join(here, 'page.js');
-    if (url === '/program.png') file = programPicture;
+  return serveFiles((url) => {
+    if (url === '/') return { type: 'text/html', body: page };
+    if (url === '/page.js') return path.join(here, 'page.js');
+    if (url === '/program.png') return programPicture;
     for (const [prefix, root] of Object.entries(roots))
-      if (url.startsWith(prefix)) {
-        const candidate = path.resolve(root, url.slice(prefix.length));
-        if (candidate.startsWith(root + path.sep)) file = candidate;
-      }
-    if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+      if (url.startsWith(prefix)) return fileUnder(root, url.slice(prefix.length));
+    return null;
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 let server, browser, page, origin, profile;

@@ -12,11 +12,10 @@ import { before, after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import zlib from 'node:zlib';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { launchHeadless, closeHeadless } from './headless.mjs';
+import { launchHeadless, closeHeadless, serveFiles, fileUnder } from './headless.mjs';
 
 const env = (name) => {
   const value = process.env[name];
@@ -31,22 +30,8 @@ const out = path.resolve(env('OUT'));
 const puppeteer = createRequire(path.join(modules, 'x.js'))('puppeteer-core');
 const downloads = path.join(out, 'downloads'), native = path.join(out, 'primgen');
 
-function serve() {
-  const types = { '.js': 'text/javascript', '.html': 'text/html', '.css': 'text/css', '.wasm': 'application/wasm' };
-  const server = http.createServer((req, res) => {
-    let url = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    if (url === '/') url = '/index.html';
-    const file = path.resolve(site, '.' + url);
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+// The page's site, as any static server gives it.
+const serve = () => serveFiles((url) => fileUnder(site, url === '/' ? 'index.html' : url));
 
 let server, browser, page, origin, profile, session;
 const problems = [];  // console errors, page errors, failed requests

@@ -1,7 +1,9 @@
 #include "grid_solid.h"
 
+#include "face_crossings.h"
 #include "parallel_blocks.h"
 #include "solid.h"
+#include "solid_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -553,6 +555,8 @@ void GridSolidBuilder::closeGrid(bool whole)
     const GridTopology& g = topology;
     allClosed = allClosed && g.closed && whole;
     crossesItself = crossesItself || g.crossesItself;
+    checkFacets = checkFacets || g.crossingCheck == CrossingCheck::Facets;
+    checkFloats = checkFloats || g.crossingCheck == CrossingCheck::Floats;
     if (!g.closed && !notSolid)
         notSolid = g.notClosed;
     if (triangles.size() == gridFirstTriangle) {
@@ -615,7 +619,18 @@ GridSolid finishGridSolid(GridSolidBuilder&& b)
     m.notSolid = m.closed || m.triangles.empty() ? nullptr : b.notSolid;
     if (m.triangles.empty())
         m = Mesh{};
-    m.selfIntersecting = b.crossesItself && !m.triangles.empty();
+    // Faces that may cross are looked at: a surface that passes through itself
+    // by its parameters (a spindle torus) may not as its faces lie, and the
+    // cells of a band may where its surface does not; faces that cross by a
+    // cusp are its floats', and leave it no solid.
+    if (m.closed && (b.crossesItself || b.checkFacets || b.checkFloats) && facesCross(m.positions, m.triangles)) {
+        if (b.checkFloats && !b.crossesItself) {
+            m.closed = false;
+            m.notSolid = crossingFaces;
+        } else {
+            m.selfIntersecting = true;
+        }
+    }
     b = GridSolidBuilder{};
     return out;
 }

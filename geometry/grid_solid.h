@@ -122,6 +122,7 @@ struct GridSolidBuilder {
     bool anyGrid = false;
     const char* notSolid = nullptr;  // the first grid's reason for not being closed
     bool crossesItself = false;      // a grid whose surface passes through itself
+    bool checkFacets = false, checkFloats = false;  // grids whose faces may cross (CrossingCheck)
 
     // Positions as they come (written at `positionCount`, the arrays sized to
     // every node of the covers so far), and the records after them apart.

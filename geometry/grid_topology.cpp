@@ -244,6 +244,8 @@ GridTopology mobiusTopology(int wraps, int numPerWrap, float twistFrac, float mi
     // meets the pass as many rows on as the twist rounds to.
     g.columnShift = std::isfinite(twistFrac) && std::fabs(twistFrac) < 1e9f ? std::lround(twistFrac) : 0;
     g.skewedCells = twistFrac != 0.0f;
+    if (g.skewedCells)
+        g.crossingCheck = CrossingCheck::Facets;
     // A tube of no radius is a circle: no cells.
     g.lastRow = minorRadius != 0.0f ? wraps : 0;
     g.closed = wraps >= 3 && numPerWrap >= 3 && minorRadius != 0.0f && majorRadius != 0.0f;

@@ -62,6 +62,14 @@ namespace prim {
 
 enum class GridLayout : unsigned char { None, RowStrips, WrapStrip, Conic, QuadGrid, Faces };
 
+// Whether a grid's faces may cross where its grid alone cannot tell, so that
+// its solid's faces are checked (face_crossings.h). Facets: a band's cells,
+// skewed round a ring of few steps, may pass through each other: where they
+// do, the shape crosses itself by its parameters. Floats: the rows beside a
+// sharp superquadric's cusps lie closer together than its floats hold apart:
+// where its faces cross, it is no solid.
+enum class CrossingCheck : unsigned char { None, Facets, Floats };
+
 // A Faces grid's list: the node of each vertex sent (three a triangle, wound
 // outward) and the node of each node's point.
 struct GridFaces {
@@ -98,6 +106,7 @@ struct GridTopology {
     // WrapStrip: the cells are skewed round the ring (a band's twist), so that
     // the solid splits each along its shorter diagonal.
     bool skewedCells = false;
+    CrossingCheck crossingCheck = CrossingCheck::None;
 };
 
 // The vertices a grid's tessellator sends.

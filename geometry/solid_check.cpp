@@ -17,6 +17,8 @@ namespace prim {
 const char* const noInside = "it has no inside (its volume is 0: a flat or doubled surface)";
 const char* const pinchedSheets = "two sheets of its surface meet at one point";
 const char* const unmatchedEdges = "its faces do not meet two at every edge";
+const char* const crossingFaces =
+    "faces of it cross by its cusps, where its sides come closer together than its floats hold apart";
 const char* const thinFaces =
     "faces of it are thinner than a float's step where they lie (parts finer than its floats hold there cross)";
 

@@ -42,5 +42,6 @@ extern const char* const noInside;
 extern const char* const pinchedSheets;
 extern const char* const unmatchedEdges;
 extern const char* const thinFaces;
+extern const char* const crossingFaces;
 
 } // namespace prim

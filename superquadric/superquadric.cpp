@@ -110,6 +110,14 @@ GridTopology quadGrid(const SuperQuadric& sq)
     g.rowLines = sq.uSegments + 1LL;
     g.columnLines = sq.vSegments + 1LL;
     g.lastRow = sq.uSegments;
+    // An exponent above 2 makes cusps, where two sides meet at no angle: the
+    // rows beside one lie a step to that power apart, which the floats may not
+    // hold.
+    const double exponent = std::max(std::fabs(double(sq.nsFactor)), std::fabs(double(sq.ewFactor)));
+    const double step = std::min(std::fabs(double(sq.uFinal) - sq.uInit) / sq.uSegments,
+                                 std::fabs(double(sq.vFinal) - sq.vInit) / sq.vSegments);
+    if (exponent > 2.0 && std::pow(step, exponent) < 1e-4)
+        g.crossingCheck = CrossingCheck::Floats;
     return g;
 }
 

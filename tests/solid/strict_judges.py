@@ -13,7 +13,8 @@ Every object `primgen info` calls closed and does not call "not a solid", writte
 objects (solid_tools.py), must be, by cgal_check (CGAL, exact predicates): a
 polygon mesh (no edge on three faces, no pinch vertex), closed, outward, with
 no face without area, no pair of faces that cross (unless info says
-`self-intersecting: yes`, which also leaves out the outward test) and the volume info reports, above zero. OpenSCAD
+`self-intersecting: yes`, which also leaves out the outward test, and then
+CGAL must find some) and the volume info reports, above zero. OpenSCAD
 must take its union with a cube across its corner without a warning or an
 error, of a volume between the larger of the two and their sum. An object info
 calls not closed must not be one CGAL finds closed and outward with a volume
@@ -35,18 +36,6 @@ from solid_tools import info, need, object_files, run, shape_names, skip_or_fail
 
 SEED = 27
 CASES_PER_SHAPE = 12
-
-# Cases whose faults are not mended yet, each with what is wrong. A case listed
-# here that passes fails the test, so the list stays true.
-KNOWN = {
-    "random_band_5": "a band of five steps round its ring and a twist: the tube's cells, each across a fifth "
-                     "of the ring and shifted round it step by step, cut through each other",
-    "seen_17": "a supertoroid of tube exponent 4 at fine counts: its tube's cusps, where two sides meet at no "
-               "angle, have faces that cross",
-    "scene:bandview": "bands 2 and 3 of bandview (four and three steps round the ring, with a twist) cut through "
-                      "themselves: their cells, each across a quarter or a third of the ring and shifted round it "
-                      "step by step, cut through each other",
-}
 
 # Shapes whose solids were once wrong, with what info must say of each: a solid
 # (judged as every closed object is), not a solid (with its reason), or a solid
@@ -75,7 +64,9 @@ SEEN = [
     (["superellipsoid", "--ns-exponent", "10", "--ew-exponent", "10", "--u-segments", "1024",
       "--v-segments", "1024"], "not a solid"),
     (["supertoroid", "--ns-exponent", "1", "--ew-exponent", "4", "--u-segments", "512", "--v-segments", "512"],
-     "solid"),
+     "not a solid"),
+    (["band", "--wraps", "4", "--twist", "1", "--major-radius", "1.5"], "self-intersecting"),
+    (["band", "--wraps", "3", "--twist", "0.8"], "self-intersecting"),
     (["sq-pineapple-slice", "--v-segments", "3"], "self-intersecting"),
 ]
 
@@ -321,6 +312,8 @@ def judge(primgen, cgal_check, work, label, target, exact=None, said=None):
                 faults.append("%s: CGAL %s %s" % (where, key, c.get(key)))
         if c.get("self-intersecting") not in ("0", "-") and not crosses:
             faults.append("%s: CGAL finds %s pairs of faces that cross" % (where, c["self-intersecting"]))
+        if c.get("self-intersecting") == "0" and crosses:
+            faults.append("%s: info says it passes through itself, CGAL finds no faces that cross" % where)
         if c.get("mesh") != "yes":
             continue
         volume = float(c["volume"])
@@ -355,21 +348,13 @@ def main(argv):
         cases = [(name, target_of(name), None)]
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         results = list(pool.map(lambda c: judge(primgen, cgal_check, work, *c), cases))
-    faults = known = 0
+    faults = 0
     for label, count, closed, found in results:
-        if label in KNOWN:
-            if found:
-                known += 1
-                print("KNOWN %s: %s (%d faults, the first: %s)" % (label, KNOWN[label], len(found), found[0]))
-            else:
-                print("FAULT %s passes now: take it off the known list" % label)
-                faults += 1
-            continue
         for f in found:
             print("FAULT " + f)
         faults += len(found)
-    print("%s: %d cases, %d objects (%d closed), %d faults, %d known" %
-          (name, len(cases), sum(r[1] for r in results), sum(r[2] for r in results), faults, known))
+    print("%s: %d cases, %d objects (%d closed), %d faults" %
+          (name, len(cases), sum(r[1] for r in results), sum(r[2] for r in results), faults))
     return 1 if faults or not results else 0
 
 

@@ -88,6 +88,22 @@ TEST(SolidCheck, ASolidIsOneByItsMesh)
         {"sq-pineapple-slice", {{"v-segments", "3"}}, nullptr, true},
         {"sq-pineapple-slice", {{"v-segments", "4"}}, nullptr, false},
         {"torus", {}, nullptr, false},
+        // Bands of few steps round the ring and a twist: the cells, each across
+        // a part of the ring and shifted round it step by step, cut through
+        // the tube's other side where the twist has turned it half a step
+        // (bandview's second and third); its first does not, nor a torus of
+        // three steps.
+        {"band", {{"wraps", "4"}, {"twist", "1"}, {"major-radius", "1.5"}}, nullptr, true},
+        {"band", {{"wraps", "3"}, {"twist", "0.8"}}, nullptr, true},
+        {"band", {}, nullptr, false},
+        {"band", {{"wraps", "3"}, {"twist", "0"}}, nullptr, false},
+        // A ring of exponent 8: by its cusps, at 64 steps round the tube, rows
+        // that lie closer together than the floats hold apart, whose faces
+        // cross; at 32, none.
+        {"supertoroid", {{"ns-exponent", "1"}, {"ew-exponent", "8"}, {"u-segments", "64"}, {"v-segments", "32"}},
+         crossingFaces, false},
+        {"supertoroid", {{"ns-exponent", "1"}, {"ew-exponent", "8"}, {"u-segments", "32"}, {"v-segments", "32"}},
+         nullptr, false},
         // Small and far: three points of a face round onto one line (that face
         // split), and faces round the pole are thinner than the floats' step
         // there.

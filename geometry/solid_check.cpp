@@ -1,5 +1,6 @@
 #include "solid_check.h"
 
+#include "face_crossings.h"
 #include "face_geometry.h"
 #include "mesh_edges.h"
 #include "mesh_report.h"
@@ -235,6 +236,144 @@ bool hasPinchVertex(const Faces& f, const EdgeIndex& e, std::size_t positions)
         }
     });
     return std::any_of(pinched.begin(), pinched.end(), [](unsigned char p) { return p != 0; });
+}
+
+// Where a position's faces make more than one fan (two sheets meeting at a
+// point, as a horn torus's at its centre), the point is split into one a
+// sheet, as CAD kernels take it: each fan but the first gets a position of its
+// own, moved off the point towards that fan's other corners by a millionth of
+// the shape's size (so that readers joining close points keep them apart),
+// and records of its own for the records its faces had
+// there. The edges are known to be on two faces each, run opposite ways.
+// False, the mesh as it came, where no position is pinched, or where the split
+// sheets' faces would cross (then it stays pinched).
+bool splitPinches(Mesh& m)
+{
+    const std::size_t positions = positionCount(m), records = m.vertexCount(), faces = m.triangleCount();
+    const Faces f{m.triangles, m.positionIds};
+    const EdgeIndex e(f, positions);
+    std::vector<std::uint32_t> fanOf(3 * faces, 0);  // per half-edge, the fan round the position it leaves
+    std::vector<unsigned char> met(3 * faces, 0);
+    struct Split {
+        std::uint32_t position, fan;
+        double toward[3];  // the sum of the fan's other corners less the point, each
+    };
+    std::vector<Split> splits;
+    std::unordered_map<std::uint64_t, std::uint32_t> splitOf;  // position << 32 | fan -> index in splits
+    for (std::size_t v = 0; v < positions; v++) {
+        const std::uint32_t first = e.start[v], count = e.start[v + 1] - first;
+        if (count < 3)
+            continue;
+        // Each fan walked round from a half-edge not yet met, across the edge
+        // each face shares with the next.
+        std::uint32_t fans = 0;
+        for (std::uint32_t k = 0; k < count; k++) {
+            std::uint32_t h = e.out[first + k];
+            if (met[h])
+                continue;
+            while (!met[h]) {
+                met[h] = 1;
+                fanOf[h] = fans;
+                const std::uint32_t c = f.pos(h - h % 3 + (h % 3 + 2) % 3);
+                std::uint32_t next = none;
+                e.edges(std::uint32_t(v), c, [&](std::uint32_t g) { next = g; });
+                if (next == none)
+                    return false;
+                h = next;
+            }
+            fans++;
+        }
+        if (fans < 2)
+            continue;
+        for (std::uint32_t k = 0; k < count; k++) {
+            const std::uint32_t h = e.out[first + k];
+            if (fanOf[h] == 0)
+                continue;
+            const auto [it, fresh] =
+                splitOf.emplace((std::uint64_t(v) << 32) | fanOf[h], std::uint32_t(splits.size()));
+            if (fresh)
+                splits.push_back({std::uint32_t(v), fanOf[h], {0, 0, 0}});
+            Split& sp = splits[it->second];
+            for (const std::size_t corner : {h - h % 3 + (h % 3 + 1) % 3, h - h % 3 + (h % 3 + 2) % 3})
+                for (int a = 0; a < 3; a++)
+                    sp.toward[a] += double(m.positions[3 * std::size_t(f.pos(corner)) + std::size_t(a)]) -
+                                    m.positions[3 * v + std::size_t(a)];
+        }
+    }
+    if (splits.empty())
+        return false;
+    // The records again: the positions, the new ones after them, then the
+    // other records, then new ones for the other records a split fan used.
+    const std::size_t added = splits.size();
+    Mesh out;
+    out.closed = m.closed;
+    out.notSolid = m.notSolid;
+    out.selfIntersecting = m.selfIntersecting;
+    const bool textured = !m.texCoords.empty();
+    // A record like m's record `from`, at the point `at` (three floats).
+    const auto addRecord = [&](std::size_t from, const float* at, std::uint32_t position) {
+        out.positions.insert(out.positions.end(), at, at + 3);
+        out.normals.insert(out.normals.end(), &m.normals[3 * from], &m.normals[3 * from] + 3);
+        if (textured)
+            out.texCoords.insert(out.texCoords.end(), &m.texCoords[2 * from], &m.texCoords[2 * from] + 2);
+        out.positionIds.push_back(position);
+    };
+    for (std::size_t p = 0; p < positions; p++)
+        addRecord(p, &m.positions[3 * p], std::uint32_t(p));
+    // How far a split point moves: a millionth of the shape's size (2^-20 of
+    // its largest extent), which readers that join points on a grid of their
+    // own (OpenSCAD's of about 1e-6) keep apart.
+    double extent = 0;
+    for (int a = 0; a < 3; a++) {
+        float low = m.positions[std::size_t(a)], high = low;
+        for (std::size_t p = 0; p < positions; p++) {
+            low = std::min(low, m.positions[3 * p + std::size_t(a)]);
+            high = std::max(high, m.positions[3 * p + std::size_t(a)]);
+        }
+        extent = std::max(extent, double(high) - low);
+    }
+    for (std::size_t k = 0; k < added; k++) {
+        const Split& sp = splits[k];
+        const double length = std::sqrt(sp.toward[0] * sp.toward[0] + sp.toward[1] * sp.toward[1] +
+                                        sp.toward[2] * sp.toward[2]);
+        float at[3];
+        for (int a = 0; a < 3; a++) {
+            const float was = m.positions[3 * std::size_t(sp.position) + std::size_t(a)];
+            at[a] = length > 0 ? float(was + std::ldexp(extent, -20) * sp.toward[a] / length) : was;
+            if (at[a] == was && sp.toward[a] != 0)
+                at[a] = std::nextafter(was, sp.toward[a] > 0 ? INFINITY : -INFINITY);
+        }
+        addRecord(sp.position, at, std::uint32_t(positions + k));
+    }
+    for (std::size_t r = positions; r < records; r++)
+        addRecord(r, &m.positions[3 * std::size_t(m.positionIds[r])], m.positionIds[r]);
+    std::unordered_map<std::uint64_t, std::uint32_t> newRecords;  // record << 32 | split -> record
+    out.triangles.resize(m.triangles.size());
+    for (std::size_t h = 0; h < m.triangles.size(); h++) {
+        const std::uint32_t r = m.triangles[h];
+        if (fanOf[h] == 0) {
+            out.triangles[h] = r < positions ? r : std::uint32_t(r + added);
+            continue;
+        }
+        const std::uint32_t k = splitOf.at((std::uint64_t(m.positionIds[r]) << 32) | fanOf[h]);
+        const std::uint32_t position = std::uint32_t(positions + k);
+        if (r < positions) {
+            out.triangles[h] = position;
+            continue;
+        }
+        const auto [it, fresh] =
+            newRecords.emplace((std::uint64_t(r) << 32) | k, std::uint32_t(out.positionIds.size()));
+        if (fresh) {
+            const float at[3] = {out.positions[3 * position], out.positions[3 * position + 1],
+                                 out.positions[3 * position + 2]};
+            addRecord(r, at, position);
+        }
+        out.triangles[h] = it->second;
+    }
+    if (facesCross(out.positions, out.triangles))
+        return false;
+    m = std::move(out);
+    return true;
 }
 
 // Whether a face's corners lie on one line, exactly: the differences of floats
@@ -499,7 +638,7 @@ void settleSolid(Mesh& m, bool gridMade)
         const EdgeCounts edges = countEdges(f, index);
         if (edges.boundary > 0 || edges.nonManifold > 0 || edges.misoriented > 0)
             why = unmatchedEdges;
-        else if (hasPinchVertex(f, index, positions))
+        else if (hasPinchVertex(f, index, positions) && !splitPinches(m))
             why = pinchedSheets;
     }
     if (!why) {

@@ -23,7 +23,9 @@ namespace prim {
 //    facing inward) is the unit sum of their area vectors instead.
 // 4. A solid that says it is closed stays so only where its mesh is: every edge
 //    on two faces that run it opposite ways, the faces round every vertex one
-//    fan (no two sheets meeting at a point) and a volume above zero (an inside:
+//    fan (a point where two sheets meet is split into one a sheet, each moved
+//    towards its sheet by a millionth of the shape's size, unless that would
+//    make faces cross) and a volume above zero (an inside:
 //    not a flat or doubled surface), and no face thinner than a float's step
 //    at its corners (which way such a face turns is the rounding's: a part
 //    finer than the floats where it lies hold, as a sharp superquadric's tips

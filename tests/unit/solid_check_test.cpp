@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -77,8 +78,9 @@ TEST(SolidCheck, ASolidIsOneByItsMesh)
         {"sq-cylinder", {{"v-segments", "2"}}, fewSteps, false},
         {"superellipsoid", {{"v-segments", "2"}}, fewSteps, false},
         {"supertoroid", {{"u-segments", "2"}, {"v-segments", "8"}}, fewSteps, false},
-        {"torus", {{"minor-radius", "1"}, {"major-radius", "1"}}, pinchedSheets, false},
-        {"supertoroid", {{"outer-radius", "1"}, {"tube-radius", "0.5"}}, pinchedSheets, false},
+        // Horn tori: the two sheets that meet at the centre split there (below).
+        {"torus", {{"minor-radius", "1"}, {"major-radius", "1"}}, nullptr, false},
+        {"supertoroid", {{"outer-radius", "1"}, {"tube-radius", "0.5"}}, nullptr, false},
         {"torus", {{"major-radius", "0"}}, noRing, false},
         {"torus", {{"minor-radius", "0.9"}, {"major-radius", "0.5"}}, nullptr, true},
         {"supertoroid", {{"outer-radius", "1"}, {"tube-radius", "0.6666667"}}, nullptr, true},
@@ -142,6 +144,33 @@ TEST(SolidCheck, ASolidIsOneByItsMesh)
             EXPECT_TRUE(r.closed) << what;
             EXPECT_GT(r.volume, 0.0) << what;
         }
+    }
+}
+
+// A horn torus's sheets meet at its centre: the point is split into one a
+// sheet, a millionth of its size apart, so the surface is a sphere's (Euler
+// characteristic 2) with every vertex's faces one fan, in any reader that
+// joins equal points.
+TEST(SolidCheck, TwoSheetsMeetingAtAPointAreSplitThereOneAPointASheet)
+{
+    const std::vector<std::pair<const char*, std::vector<std::pair<const char*, const char*>>>> horns = {
+        {"torus", {{"minor-radius", "1"}, {"major-radius", "1"}}},
+        {"sq-pinched-torus", {{"outer-radius", "1"}, {"tube-radius", "0.5"}}}};
+    for (const auto& [shape, options] : horns) {
+        const Mesh solid = shapeSolid(valuesOf(shape, options));
+        const MeshReport r = meshReport(solid);
+        EXPECT_TRUE(r.closed) << shape;
+        EXPECT_EQ(r.euler, 2) << shape;
+        std::vector<const float*> centre;
+        for (std::size_t p = 0; p < positionCount(solid); p++)
+            if (std::hypot(solid.positions[3 * p], solid.positions[3 * p + 2]) < 1e-6f)
+                centre.push_back(&solid.positions[3 * p]);
+        ASSERT_EQ(centre.size(), 2u) << shape;
+        // A millionth of the shape's size apart (2^-20 of its largest extent).
+        const double apart = std::hypot(centre[1][0] - centre[0][0], centre[1][1] - centre[0][1],
+                                        centre[1][2] - centre[0][2]);
+        const double extent = std::max({double(r.max[0]) - r.min[0], double(r.max[1]) - r.min[1], double(r.max[2]) - r.min[2]});
+        EXPECT_NEAR(apart, std::ldexp(extent, -20), 1e-3 * std::ldexp(extent, -20)) << shape;
     }
 }
 

@@ -67,6 +67,7 @@ void GridSolidBuilder::grid(const GridTopology& g)
     if (anyGrid)
         finishGrid();
     anyGrid = true;
+    facesMade = false;
     topology = g;
     cursor = GridCursor(topology);
     expected = gridVertices(g);
@@ -370,6 +371,10 @@ void GridSolidBuilder::finishGrid()
         out[2] = outward ? c : b;
         out += 3;
     };
+    if (g.layout == GridLayout::Faces && facesMade) {
+        closeGrid(true);  // its triangles written as its corners came, every one sent
+        return;
+    }
     if (g.layout == GridLayout::Faces) {
         // The cells are the triangles listed.
         bool whole = g.faces != nullptr;

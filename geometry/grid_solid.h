@@ -118,6 +118,7 @@ struct GridSolidBuilder {
     bool open = false;
     bool textured = false;
     bool miscounted = false;  // a grid sent other than its layout's count, or a vertex under none
+    bool facesMade = false;   // the Faces grid's records and triangles made by its sender (rowGridSolid)
     bool allClosed = true;
     bool anyGrid = false;
     const char* notSolid = nullptr;  // the first grid's reason for not being closed

@@ -85,9 +85,10 @@ struct Formula {
     std::string message;
     int position = -1;
 
-    // Each expression parsed on its own (to say which fails, and where), then
-    // the three as one list.
-    explicit Formula(const ParametricShape& s)
+    // Each expression parsed on its own (to say which fails, and where), then,
+    // to be evaluated, the three as one list.
+    static constexpr bool checkOnly = false;
+    explicit Formula(const ParametricShape& s, bool evaluated = true)
     {
         const std::string* text[3] = {&s.x, &s.y, &s.z};
         static const char* const names[3] = {"x", "y", "z"};
@@ -110,7 +111,8 @@ struct Formula {
                 return;
             }
         }
-        parseAll(s);
+        if (evaluated)
+            parseAll(s);
     }
     // Another of expressions known to parse (a thread's own): the list alone.
     struct Parsed {};
@@ -182,7 +184,7 @@ std::string number(double x)
 
 GridTopology shapeGrid(const ParametricShape& s)
 {
-    if (!Formula(s).parsed())
+    if (!Formula(s, Formula::checkOnly).parsed())
         return {};
     return rowGridTopology(parametricRows(s).grid);
 }

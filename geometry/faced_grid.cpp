@@ -236,6 +236,18 @@ void rowGridCells(const RowGrid& g, FaceListBuilder& b)
     });
 }
 
+FacedSurface rowGridSurface(const RowGrid& g, std::vector<std::uint32_t>&& points, std::vector<float>&& positions,
+                            std::vector<float>&& normals)
+{
+    FaceListBuilder b;
+    b.faces->points = std::move(points);
+    b.s.positions = std::move(positions);
+    b.s.normals = std::move(normals);
+    copyPointPositions(b);  // one float for each point
+    rowGridCells(g, b);
+    return b.finish(g.closed, g.notClosed);
+}
+
 void rowGridSolid(GridSolidBuilder& b, const RowSurface& s)
 {
     const RowGrid& g = s.grid;

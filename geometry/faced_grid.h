@@ -158,6 +158,12 @@ void copyPointPositions(FaceListBuilder& b);
 // reversed (its list changed in place where this surface alone holds it).
 void turnOver(FacedSurface& s);
 
+// The surface of a row grid (drawn) whose nodes' floats are made, x, y, z a
+// node, with `points` each node's point: every node that is not its point's
+// own takes its point's position, and the cells are listed.
+FacedSurface rowGridSurface(const RowGrid& g, std::vector<std::uint32_t>&& points, std::vector<float>&& positions,
+                            std::vector<float>&& normals);
+
 // The surface of a row grid; at(r, c, position, normal) gives each node's
 // floats, the position taken only from a point's first node. It is called
 // for rows on several threads at once: it must not change what it shares.
@@ -186,9 +192,7 @@ FacedSurface rowGridSurface(const RowGrid& g, At&& at)
                 c = 0, r++;
         }
     });
-    copyPointPositions(b);  // one float for each point
-    rowGridCells(g, b);
-    return b.finish(g.closed, g.notClosed);
+    return rowGridSurface(g, std::move(b.faces->points), std::move(b.s.positions), std::move(b.s.normals));
 }
 
 // A row grid and its nodes' floats, at(r, c, position, normal) (called for

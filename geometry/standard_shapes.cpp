@@ -111,7 +111,8 @@ FacedSurface splitTriangles(const std::vector<Vec>& corners, const std::vector<s
                 point[at(t, i, j)] = found.first->second;
             }
     // The nodes' floats and the cells, a triangle's row i at a time.
-    const std::size_t rows = count * std::size_t(f + 1), rowsABlock = std::size_t(1 + (1 << 14) / (f + 1));
+    // Blocks of rows of about 2^14 nodes (a row holds (f + 2) / 2 on the whole).
+    const std::size_t rows = count * std::size_t(f + 1), rowsABlock = std::size_t(1 + (1 << 15) / (f + 1));
     float* position = b.s.positions.data();
     float* normal = b.s.normals.data();
     forBlocks(rows, rowsABlock, [&](std::size_t first, std::size_t last) {

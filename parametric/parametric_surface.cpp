@@ -78,8 +78,7 @@ std::size_t notOneValue(const std::string& t, std::string& why)
 // The three expressions, parsed, over the variables u and v. Not copied: the
 // parsers hold the variables' addresses.
 struct Formula {
-    mu::Parser axis[3];
-    mu::Parser all;  // the three as one list, "(x), (y), (z)": one evaluation a point
+    mu::Parser all;  // each expression to check it, then the three as one list, "(x), (y), (z)"
     double u = 0.0, v = 0.0;
     const char* failedAxis = nullptr;  // the first that does not parse
     std::string message;
@@ -92,12 +91,11 @@ struct Formula {
     {
         const std::string* text[3] = {&s.x, &s.y, &s.z};
         static const char* const names[3] = {"x", "y", "z"};
+        defineNames(all, &u, &v);
         for (int k = 0; k < 3; k++) {
             try {
-                mu::Parser& p = axis[k];
-                defineNames(p, &u, &v);
-                p.SetExpr(*text[k]);
-                p.Eval();  // parses it whole
+                all.SetExpr(*text[k]);
+                all.Eval();  // parses it whole
             } catch (const mu::Parser::exception_type& e) {
                 failedAxis = names[k];
                 message = e.GetMsg();
@@ -112,15 +110,18 @@ struct Formula {
             }
         }
         if (evaluated)
-            parseAll(s);
+            parseList(s);
     }
     // Another of expressions known to parse (a thread's own): the list alone.
     struct Parsed {};
-    Formula(const ParametricShape& s, Parsed) { parseAll(s); }
-
-    void parseAll(const ParametricShape& s)
+    Formula(const ParametricShape& s, Parsed)
     {
         defineNames(all, &u, &v);
+        parseList(s);
+    }
+
+    void parseList(const ParametricShape& s)
+    {
         all.SetExpr("(" + s.x + "), (" + s.y + "), (" + s.z + ")");
         int n = 0;
         all.Eval(n);
@@ -304,13 +305,13 @@ namespace {
 
 // The formulas' row grid with every node's floats worked out (a grid of no
 // nodes where they do not parse or a point cannot be worked out), not yet
-// turned to face outward; `floats` a node's position and normal.
-struct FormulaRows {
-    RowSurface rows;
-    std::shared_ptr<const std::vector<float>> floats;
+// turned to face outward.
+struct FormulaNodes {
+    RowGrid grid;
+    std::vector<float> positions, normals;  // x, y, z a node
 };
 
-FormulaRows formulaRows(const ParametricShape& s)
+FormulaNodes formulaNodes(const ParametricShape& s)
 {
     const ParametricRows p = parametricRows(s);
     const long long lastRow = p.grid.rows - 1;
@@ -333,8 +334,7 @@ FormulaRows formulaRows(const ParametricShape& s)
     // parsers of its own (one parser's variables are one point's), made and
     // let go on that thread, taking runs of nodes in turn until none is left.
     const std::size_t nodes = drawn(p.grid) ? std::size_t(p.grid.rows * p.grid.columns) : 0;
-    auto kept = std::make_shared<std::vector<float>>(detail::largeArray<float>(6 * nodes));  // position, normal
-    std::vector<float>& nodeFloats = *kept;
+    FormulaNodes out{p.grid, detail::largeArray<float>(3 * nodes), detail::largeArray<float>(3 * nodes)};
     const auto uAt = [&](long long r, double du) {
         return s.uFrom + p.uStep * double(r) + du * (r == lastRow ? -1.0 : 1.0);
     };
@@ -354,10 +354,9 @@ FormulaRows formulaRows(const ParametricShape& s)
             const Vec n = l > 0.0 && std::isfinite(l)
                               ? unit(cr)
                               : normalAt(f, s.uFrom + p.uStep * double(r), s.vFrom + p.vStep * double(c), r);
-            float* out = &nodeFloats[6 * i];
             for (int k = 0; k < 3; k++) {
-                out[k] = float(q[std::size_t(k)]);
-                out[3 + k] = float(n[std::size_t(k)]);
+                out.positions[3 * i + std::size_t(k)] = float(q[std::size_t(k)]);
+                out.normals[3 * i + std::size_t(k)] = float(n[std::size_t(k)]);
             }
         }
     };
@@ -388,13 +387,21 @@ FormulaRows formulaRows(const ParametricShape& s)
     }
     if (!parsed)
         return {};
-    const long long columns = p.grid.columns;
-    return {{p.grid, [kept, columns](long long r, long long c, Vec& pos, Vec& n) {
-                 const float* q = &(*kept)[6 * std::size_t(r * columns + c)];
-                 pos = {q[0], q[1], q[2]};
-                 n = {q[3], q[4], q[5]};
-             }},
-            kept};
+    return out;
+}
+
+// Its rows for the solid's one pass, each node's floats read from f (which
+// outlives them).
+RowSurface rowsOf(const FormulaNodes& f)
+{
+    const long long columns = f.grid.columns;
+    return {f.grid, [&f, columns](long long r, long long c, Vec& pos, Vec& n) {
+                const std::size_t node = std::size_t(r * columns + c);
+                const float* q = &f.positions[3 * node];
+                const float* m = &f.normals[3 * node];
+                pos = {q[0], q[1], q[2]};
+                n = {m[0], m[1], m[2]};
+            }};
 }
 
 // The rows turned over: every cell wound the other way round, every normal reversed.
@@ -409,9 +416,11 @@ RowSurface turnedOver(RowSurface rows)
 }
 
 // The surface built: a solid faces outward, turned where its volume comes out negative.
-FacedSurface facedSurface(const RowSurface& rows)
+FacedSurface facedSurface(FormulaNodes&& f)
 {
-    FacedSurface surface = rowGridSurface(rows);
+    if (!drawn(f.grid))
+        return {};
+    FacedSurface surface = rowGridSurface(f.grid, rowGridPoints(f.grid), std::move(f.positions), std::move(f.normals));
     if (!surface.grid.closed || !surface.grid.faces)
         return surface;
     // A solid faces outward: turned where its volume comes out negative.
@@ -442,35 +451,34 @@ FacedSurface facedSurface(const RowSurface& rows)
 
 } // namespace
 
-FacedSurface surfaceOf(const ParametricShape& s) { return facedSurface(formulaRows(s).rows); }
+FacedSurface surfaceOf(const ParametricShape& s) { return facedSurface(formulaNodes(s)); }
 
 void draw(GridSolidBuilder& sink, const ParametricShape& s)
 {
-    const FormulaRows formula = formulaRows(s);
-    const RowSurface& rows = formula.rows;
-    const RowGrid& g = rows.grid;
-    if (!g.closed || !drawn(g)) {
-        rowGridSolid(sink, rows);  // open: as it comes
+    FormulaNodes formula = formulaNodes(s);
+    const RowGrid& g = formula.grid;
+    if (!drawn(g) || g.rows * g.columns > onePassNodes) {
+        drawSurface(sink, facedSurface(std::move(formula)));  // its list built first, on the threads
         return;
     }
-    if (g.rows * g.columns > onePassNodes) {
-        drawSurface(sink, facedSurface(rows));  // turned as its list is built
+    if (!g.closed) {
+        rowGridSolid(sink, rowsOf(formula));  // open: as it comes
         return;
     }
     // A solid faces outward: turned where its volume comes out negative (as
     // facedSurface sums it, over the triangles in their order).
     const std::vector<std::uint32_t> points = rowGridPoints(g);
-    const float* floats = formula.floats->data();
+    const float* positions = formula.positions.data();
     double volume = 0.0;
     eachRowGridTriangle(g, points.data(), 0, rowGridCellCount(g),
                         [&](long long, long long, const std::uint32_t* nodes, const int* t) {
                             const auto corner = [&](int k) {
-                                const float* q = floats + 6 * std::size_t(points[nodes[t[k]]]);
+                                const float* q = positions + 3 * std::size_t(points[nodes[t[k]]]);
                                 return Vec{q[0], q[1], q[2]};
                             };
                             volume += dot(corner(0), cross(corner(1), corner(2)));
                         });
-    rowGridSolid(sink, volume < 0.0 ? turnedOver(rows) : rows);
+    rowGridSolid(sink, volume < 0.0 ? turnedOver(rowsOf(formula)) : rowsOf(formula));
 }
 
 } // namespace prim

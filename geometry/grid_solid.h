@@ -143,6 +143,7 @@ struct GridSolidBuilder {
         std::size_t count;
     };
     std::vector<PoleNodes> poles;
+    bool poleRows = false;        // the grid has pole rows
     std::size_t placedPoles = 0;  // poles placed at their nodes' mean
     bool onePoleNode() const;  // the node being sent is a pole's, each column once
     void addPoleNode(std::uint32_t position, float x, float y, float z);

@@ -221,35 +221,89 @@ void turnOver(FacedSurface& s)
 
 void rowGridCells(const RowGrid& g, FaceListBuilder& b)
 {
-    const std::uint32_t* pt = b.faces->points.data();
-    const long long columns = g.columns, cellsARow = g.columns - 1;
-    // Cells first .. last - 1, row by row: each cell's two triangles, each
-    // where its corners are three points, written at out (or only counted,
-    // where out is null).
-    const auto cells = [&](std::size_t first, std::size_t last, std::uint32_t* out) {
-        CornerList list{pt, out};
-        const auto tri = [&](std::uint32_t a, std::uint32_t bb, std::uint32_t c) { list.triangle(a, bb, c); };
-        long long r = (long long)first / cellsARow, c = (long long)first % cellsARow;
-        for (std::size_t cell = first; cell < last; cell++) {
-            const std::uint32_t a = std::uint32_t(r * columns + c), bb = std::uint32_t((r + 1) * columns + c),
-                                e = bb + 1, d = a + 1;
-            if (g.outward) {
-                tri(a, bb, e);
-                tri(a, e, d);
-            } else {
-                tri(a, e, bb);
-                tri(a, d, e);
-            }
-            if (++c == cellsARow)
-                c = 0, r++;
-        }
-        return list.n;
-    };
+    const std::uint32_t* points = b.faces->points.data();
     // Blocks of cells on the threads, in the order listed.
-    const std::size_t count = std::size_t((g.rows - 1) * cellsARow), size = std::size_t(1) << 15;
+    const std::size_t count = rowGridCellCount(g), size = std::size_t(1) << 15;
     listCorners(b, detail::blocks(count, size), 1, [&](std::size_t u, std::uint32_t* out) {
-        return cells(u * size, std::min(count, (u + 1) * size), out);
+        std::size_t n = 0;
+        eachRowGridTriangle(g, points, u * size, std::min(count, (u + 1) * size),
+                            [&](long long, long long, const std::uint32_t* nodes, const int* t) {
+                                if (out)
+                                    out[n] = nodes[t[0]], out[n + 1] = nodes[t[1]], out[n + 2] = nodes[t[2]];
+                                n += 3;
+                            });
+        return n;
     });
+}
+
+FacedSurface rowGridSurface(const RowGrid& g, std::vector<std::uint32_t>&& points, std::vector<float>&& positions,
+                            std::vector<float>&& normals)
+{
+    FaceListBuilder b;
+    b.faces->points = std::move(points);
+    b.s.positions = std::move(positions);
+    b.s.normals = std::move(normals);
+    copyPointPositions(b);  // one float for each point
+    rowGridCells(g, b);
+    return b.finish(g.closed, g.notClosed);
+}
+
+void rowGridSolid(GridSolidBuilder& b, const RowSurface& s)
+{
+    const RowGrid& g = s.grid;
+    if (!drawn(g) || rowGridVertices(g) == 0)
+        return;  // nothing drawn
+    if (g.rows * g.columns > onePassNodes) {
+        drawSurface(b, rowGridSurface(s));
+        return;
+    }
+    // The grid as drawSurface announces it, its nodes the builder's.
+    GridTopology topology = rowGridTopology(g);
+    topology.columnLines = g.rows * g.columns;
+    b.grid(topology);
+    const std::vector<std::uint32_t> points = rowGridPoints(g);
+    std::uint32_t* record = b.nodeRecord.data();
+    const long long columns = g.columns;
+    Vec p{}, n{}, q{}, m{};
+    const auto floats = [](const Vec& v, float* out) {
+        out[0] = float(v[0]), out[1] = float(v[1]), out[2] = float(v[2]);
+    };
+    // A node's record where it is first a corner, as facedGrid makes it: its
+    // normal the current one, at its point's position.
+    const auto take = [&](std::uint32_t node, long long r, long long c) {
+        if (record[node] != GridSolidBuilder::unset)
+            return record[node];
+        s.at(r, c, p, n);
+        floats(n, b.current);
+        const std::uint32_t point = points[node];
+        float at[3] = {0.0f, 0.0f, 0.0f};  // where the point has a record, its own position
+        if (point == node)
+            floats(p, at);
+        else if (record[point] == GridSolidBuilder::unset) {
+            s.at(point / columns, point % columns, q, m);
+            floats(q, at);
+        }
+        record[node] = b.firstSentOf(node, point, at[0], at[1], at[2]);
+        return record[node];
+    };
+    const std::size_t first = b.triangles.size(), most = std::size_t(rowGridVertices(g));
+    b.triangles.resize(first + most);
+    std::uint32_t* out = b.triangles.data() + first;
+    long long lastRow = 0, lastColumn = 0;
+    eachRowGridTriangle(g, points.data(), 0, rowGridCellCount(g),
+                        [&](long long r, long long c, const std::uint32_t* nodes, const int* t) {
+                            for (int k = 0; k < 3; k++) {
+                                lastRow = r + (t[k] == 1 || t[k] == 2), lastColumn = c + (t[k] >= 2);
+                                *out++ = take(nodes[t[k]], lastRow, lastColumn);
+                            }
+                        });
+    const std::size_t written = std::size_t(out - (b.triangles.data() + first));
+    b.triangles.resize(first + written);
+    // The current normal, as after the last corner sent.
+    s.at(lastRow, lastColumn, p, n);
+    floats(n, b.current);
+    b.sent = written;
+    b.facesMade = true;
 }
 
 } // namespace prim::faced

@@ -6,6 +6,7 @@
 // rows may be poles and whose rows may meet in creases (a cap's rim on a
 // side's); their vertex count follows from the joins alone.
 
+#include "grid_solid.h"
 #include "standard_shapes.h"
 
 #include <array>
@@ -89,6 +90,35 @@ GridTopology rowGridTopology(const RowGrid& g);
 // The node of each node's point: the first node of the nodes the joins, poles
 // and creases make one.
 std::vector<std::uint32_t> rowGridPoints(const RowGrid& g);
+// The corners of a cell (r, c): 0 (r, c), 1 (r + 1, c), 2 (r + 1, c + 1), 3 (r, c + 1);
+// its two triangles as those corners, [outward][k] (turned where the grid
+// does not face outward).
+inline constexpr int cellTriangles[2][2][3] = {{{0, 2, 1}, {0, 3, 2}}, {{0, 1, 2}, {0, 2, 3}}};
+
+// The triangles of cells first .. last - 1 of g (row by row, numbered
+// r (columns - 1) + c), each where its corners are three points:
+// each(r, c, nodes, corners), nodes the cell's four, corners three of
+// cellTriangles.
+template <class Each>
+void eachRowGridTriangle(const RowGrid& g, const std::uint32_t* points, std::size_t first, std::size_t last,
+                         Each&& each)
+{
+    const long long columns = g.columns, cellsARow = g.columns - 1;
+    long long r = (long long)first / cellsARow, c = (long long)first % cellsARow;
+    for (std::size_t cell = first; cell < last; cell++) {
+        const std::uint32_t a = std::uint32_t(r * columns + c), b = std::uint32_t((r + 1) * columns + c);
+        const std::uint32_t nodes[4] = {a, b, b + 1, a + 1};
+        for (const auto& t : cellTriangles[g.outward ? 1 : 0]) {
+            const std::uint32_t p = points[nodes[t[0]]], q = points[nodes[t[1]]], s = points[nodes[t[2]]];
+            if (p != q && q != s && p != s)
+                each(r, c, nodes, t);
+        }
+        if (++c == cellsARow)
+            c = 0, r++;
+    }
+}
+// The cells of g: (rows - 1) (columns - 1).
+inline std::size_t rowGridCellCount(const RowGrid& g) { return std::size_t((g.rows - 1) * (g.columns - 1)); }
 // The triangles of the cells, listed into b (its nodes made).
 void rowGridCells(const RowGrid& g, FaceListBuilder& b);
 // b's node arrays for `points` (each node's point), sized for as many nodes,
@@ -128,6 +158,12 @@ void copyPointPositions(FaceListBuilder& b);
 // reversed (its list changed in place where this surface alone holds it).
 void turnOver(FacedSurface& s);
 
+// The surface of a row grid (drawn) whose nodes' floats are made, x, y, z a
+// node, with `points` each node's point: every node that is not its point's
+// own takes its point's position, and the cells are listed.
+FacedSurface rowGridSurface(const RowGrid& g, std::vector<std::uint32_t>&& points, std::vector<float>&& positions,
+                            std::vector<float>&& normals);
+
 // The surface of a row grid; at(r, c, position, normal) gives each node's
 // floats, the position taken only from a point's first node. It is called
 // for rows on several threads at once: it must not change what it shares.
@@ -156,9 +192,27 @@ FacedSurface rowGridSurface(const RowGrid& g, At&& at)
                 c = 0, r++;
         }
     });
-    copyPointPositions(b);  // one float for each point
-    rowGridCells(g, b);
-    return b.finish(g.closed, g.notClosed);
+    return rowGridSurface(g, std::move(b.faces->points), std::move(b.s.positions), std::move(b.s.normals));
 }
+
+// A row grid and its nodes' floats, at(r, c, position, normal) (called for
+// rows on several threads at once: it must not change what it shares).
+struct RowSurface {
+    RowGrid grid;
+    std::function<void(long long, long long, Vec&, Vec&)> at;
+};
+
+inline FacedSurface rowGridSurface(const RowSurface& s) { return rowGridSurface(s.grid, s.at); }
+
+// Whether a row grid's solid is made in one pass (rowGridSolid): a grid of up
+// to this many nodes, where the passes and the memory of its list would be
+// most of the time; a larger one is built on the threads first.
+inline constexpr long long onePassNodes = 1LL << 17;
+
+// s sent to the solid builder: the same solid as
+// drawSurface(b, rowGridSurface(s)), where the grid is small made in one pass
+// over its cells without the list (each node's floats worked out where it is
+// first a corner, its record made at once, each triangle written as it comes).
+void rowGridSolid(GridSolidBuilder& b, const RowSurface& s);
 
 } // namespace prim::faced

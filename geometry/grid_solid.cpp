@@ -69,7 +69,9 @@ void GridSolidBuilder::grid(const GridTopology& g)
     if (anyGrid)
         finishGrid();
     anyGrid = true;
+    facesMade = false;
     topology = g;
+    poleRows = std::any_of(std::begin(g.poleRows), std::end(g.poleRows), [](long long r) { return r >= 0; });
     cursor = GridCursor(topology);
     expected = gridVertices(g);
     sent = 0;
@@ -258,19 +260,20 @@ std::uint32_t GridSolidBuilder::firstSentOf(long long node, long long point, flo
         const std::size_t id = positionCount++;
         float* p = &positions[3 * id];
         p[0] = x, p[1] = y, p[2] = z;
-        std::copy_n(current, 3, &normals[3 * id]);
+        float* n = &normals[3 * id];
+        n[0] = current[0], n[1] = current[1], n[2] = current[2];  // not a call to memcpy for 12 bytes
         if (textured)
             std::copy_n(currentTex, 2, &texCoords[2 * id]);
         if (pointRecord)
             *pointRecord = std::uint32_t(id);  // the point's own node, never sent (a cap's centre at column 0)
-        if (onePoleNode())
+        if (poleRows && onePoleNode())
             addPoleNode(std::uint32_t(id), x, y, z);
         return std::uint32_t(id);
     }
     // Another node of a position already made: its record, where the values agree.
     const std::uint32_t first = *pointRecord;
     const std::uint32_t position = first & extraFlag ? extraPosition[first & ~extraFlag] : first;
-    if (onePoleNode())
+    if (poleRows && onePoleNode())
         addPoleNode(position, x, y, z);
     const auto same = [&](const float* n, const float* t) {
         return near(current, n, 3) && (!textured || near(currentTex, t, 2));
@@ -372,6 +375,10 @@ void GridSolidBuilder::finishGrid()
         out[2] = outward ? c : b;
         out += 3;
     };
+    if (g.layout == GridLayout::Faces && facesMade) {
+        closeGrid(true);  // its triangles written as its corners came, every one sent
+        return;
+    }
     if (g.layout == GridLayout::Faces) {
         // The cells are the triangles listed.
         bool whole = g.faces != nullptr;

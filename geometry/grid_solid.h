@@ -118,6 +118,7 @@ struct GridSolidBuilder {
     bool open = false;
     bool textured = false;
     bool miscounted = false;  // a grid sent other than its layout's count, or a vertex under none
+    bool facesMade = false;   // the Faces grid's records and triangles made by its sender (rowGridSolid)
     bool allClosed = true;
     bool anyGrid = false;
     const char* notSolid = nullptr;  // the first grid's reason for not being closed
@@ -143,6 +144,7 @@ struct GridSolidBuilder {
         std::size_t count;
     };
     std::vector<PoleNodes> poles;
+    bool poleRows = false;        // the grid has pole rows
     std::size_t placedPoles = 0;  // poles placed at their nodes' mean
     bool onePoleNode() const;  // the node being sent is a pole's, each column once
     void addPoleNode(std::uint32_t position, float x, float y, float z);

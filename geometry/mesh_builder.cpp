@@ -1,6 +1,7 @@
 #include "mesh_builder.h"
 
 #include "large_arrays.h"
+#include "parallel_blocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,18 +96,42 @@ template <GLenum mode>
 void addFaces(Mesh& mesh, std::size_t first, std::size_t faces)
 {
     const float* p = mesh.positions.data();
-    for (std::size_t k = 0; k < faces; k++) {
+    // Face k's corners, and whether they are three positions.
+    const auto corners = [&](std::size_t k, std::size_t (&v)[3]) {
         std::size_t c[3] = {0, 0, 0};
         faceCorners(mode, k, c);
-        const std::size_t a = first + c[0], e = first + c[1], f = first + c[2];
-        if (samePosition(p, a, e) || samePosition(p, e, f) || samePosition(p, a, f)) {
-            mesh.degenerateTriangles++;
-            continue;
+        v[0] = first + c[0], v[1] = first + c[1], v[2] = first + c[2];
+        return !samePosition(p, v[0], v[1]) && !samePosition(p, v[1], v[2]) && !samePosition(p, v[0], v[2]);
+    };
+    const std::size_t at = mesh.triangles.size();
+    if (faces <= detail::blockSize) {
+        for (std::size_t k = 0; k < faces; k++) {
+            std::size_t v[3];
+            if (!corners(k, v))
+                continue;
+            mesh.triangles.push_back(std::uint32_t(v[0]));
+            mesh.triangles.push_back(std::uint32_t(v[1]));
+            mesh.triangles.push_back(std::uint32_t(v[2]));
         }
-        mesh.triangles.push_back(std::uint32_t(a));
-        mesh.triangles.push_back(std::uint32_t(e));
-        mesh.triangles.push_back(std::uint32_t(f));
+    } else {
+        // Block by block on the threads: each block's faces counted, then
+        // written to their places, in the order sent.
+        const std::vector<std::size_t> start = detail::keptStarts(faces, [&](std::size_t k) {
+            std::size_t v[3];
+            return corners(k, v);
+        });
+        mesh.triangles.resize(at + 3 * start.back());
+        std::uint32_t* out = mesh.triangles.data() + at;
+        detail::parallelFor(faces, [&](std::size_t block, std::size_t begin, std::size_t end) {
+            std::uint32_t* o = out + 3 * start[block];
+            for (std::size_t k = begin; k < end; k++) {
+                std::size_t v[3];
+                if (corners(k, v))
+                    o[0] = std::uint32_t(v[0]), o[1] = std::uint32_t(v[1]), o[2] = std::uint32_t(v[2]), o += 3;
+            }
+        });
     }
+    mesh.degenerateTriangles += faces - (mesh.triangles.size() - at) / 3;
 }
 
 void addFaces(Mesh& mesh, GLenum mode, std::size_t first, std::size_t faces)
@@ -131,6 +156,34 @@ void MeshBuilder::reserve(std::size_t vertices)
     reserveFilled(normals, 3 * vertices);
     if (textured)
         reserveFilled(texCoords, 2 * vertices);
+}
+
+void MeshBuilder::facedGrid(const GridTopology& topology, const float* nodePositions, const float* nodeNormals)
+{
+    grid(topology);
+    begin(GL_TRIANGLES);
+    const std::vector<std::uint32_t>& corners = topology.faces->corners;
+    const std::uint32_t* points = topology.faces->points.data();
+    const std::size_t first = vertexCount(), count = corners.size();
+    positions.resize(3 * (first + count));
+    normals.resize(3 * (first + count));
+    float* p = positions.data() + 3 * first;
+    float* n = normals.data() + 3 * first;
+    detail::parallelFor(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; k++) {
+            std::copy_n(nodePositions + 3 * std::size_t(points[corners[k]]), 3, p + 3 * k);
+            std::copy_n(nodeNormals + 3 * std::size_t(corners[k]), 3, n + 3 * k);
+        }
+    });
+    if (textured)
+        for (std::size_t k = 0; k < count; k++)
+            texCoords.insert(texCoords.end(), currentTexCoord, currentTexCoord + 2);
+    if (count > 0) {
+        std::copy_n(nodeNormals + 3 * std::size_t(corners.back()), 3, currentNormal);
+        batches.back().normals = true;
+    }
+    batches.back().count = count;
+    end();
 }
 
 void MeshBuilder::startTexCoords()

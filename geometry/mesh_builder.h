@@ -86,6 +86,11 @@ struct MeshBuilder {
     void end() { open = false; }
     // The grid of the vertices sent from now until the next grid or the end.
     void grid(const GridTopology& topology) { grids.push_back({vertexCount(), 0, topology}); }
+    // A Faces grid and its nodes' floats at once, as drawSurface sends it
+    // (standard_shapes.h): the grid, then one GL_TRIANGLES batch of a normal
+    // and a vertex (its point's position) for each corner listed, the same
+    // floats as sent one by one, copied on the threads where they are many.
+    void facedGrid(const GridTopology& topology, const float* nodePositions, const float* nodeNormals);
     std::vector<GridSpan> grids;
 
     std::size_t vertexCount() const { return positions.size() / 3; }

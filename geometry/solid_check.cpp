@@ -533,51 +533,81 @@ struct FaceScan {
     double volume6 = 0.0;
 };
 
-// Whether a face is thinner than one float's step at its farthest corner (its
-// height across its longest edge below that step): there the rounding of its
-// corners decides which way it faces, and a surface of such faces (a part
-// finer than the floats where it lies hold: a sharp superquadric's tips, a
-// small shape placed far from the origin) folds through itself.
-bool thin(const Vec& a, const Vec& b, const Vec& c, const Vec& n)
+// The float step at x: its float's power of two (the exponent bits alone; 0
+// below the normal floats), times 2^-23.
+double floatStep(double x)
 {
-    const double far = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
-                                 std::fabs(b.z), std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
-    if (!(far > 0) || !std::isfinite(far))
-        return false;
-    // The float step at `far`: its float's power of two (the exponent bits
-    // alone; 0 below the normal floats), times 2^-23.
-    const float f = float(far);
+    const float f = float(x);
     std::uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
     bits &= 0x7F800000u;
     float power;
     std::memcpy(&power, &bits, sizeof power);
-    const double step = double(power) * 0x1p-23;
+    return double(power) * 0x1p-23;
+}
+
+// The longest of a face's edges, squared.
+double longestEdge(const Vec& a, const Vec& b, const Vec& c)
+{
     const Vec e[3] = {minus(b, a), minus(c, b), minus(a, c)};
-    const double longest = std::max({dot(e[0], e[0]), dot(e[1], e[1]), dot(e[2], e[2])});
+    return std::max({dot(e[0], e[0]), dot(e[1], e[1]), dot(e[2], e[2])});
+}
+
+// Whether a face is thinner than one float's step at its farthest corner (its
+// height across its longest edge below that step): there the rounding of its
+// corners decides which way it faces, and a surface of such faces (a part
+// finer than the floats where it lies hold: a sharp superquadric's tips, a
+// small shape placed far from the origin) folds through itself.
+bool thin(const Vec& a, const Vec& b, const Vec& c, const Vec& n, double longest)
+{
+    const double far = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
+                                 std::fabs(b.z), std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
+    if (!(far > 0) || !std::isfinite(far))
+        return false;
+    const double step = floatStep(far);
     return dot(n, n) < step * step * longest;
 }
 
+// One pass over a solid's faces. Thin faces and the volume are looked for in
+// a closed solid only (an open one has no inside to check).
 FaceScan scanFaces(const Mesh& m)
 {
     const std::size_t faces = m.triangleCount();
+    const bool closed = m.closed;
+    // The step at the largest coordinate, which no face's step exceeds: a face
+    // thicker than it is no thin face, whatever its corners (thin() decides
+    // the others).
+    double largest = 0.0;
+    if (closed)
+        for (const float x : m.positions)
+            largest = std::max(largest, double(std::fabs(x)));
+    const double stepAll = largest > 0 && std::isfinite(largest) ? floatStep(largest) : HUGE_VAL;
     std::vector<FaceScan> part(blocks(faces));
     parallelFor(faces, [&](std::size_t block, std::size_t begin, std::size_t end) {
         FaceScan s;
+        bool equal = false, flatFace = false, thinFace = false, against = false;
         for (std::size_t f = begin; f < end; f++) {
             const std::uint32_t* t = &m.triangles[3 * f];
             const float* p[3] = {&m.positions[3 * std::size_t(t[0])], &m.positions[3 * std::size_t(t[1])],
                                  &m.positions[3 * std::size_t(t[2])]};
             const auto same = [](const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
-            s.equalCorners = s.equalCorners || same(p[0], p[1]) || same(p[1], p[2]) || same(p[0], p[2]);
+            equal |= same(p[0], p[1]) | same(p[1], p[2]) | same(p[0], p[2]);
             const Vec a = at(m.positions, t[0]), b = at(m.positions, t[1]), c = at(m.positions, t[2]);
             const Vec n = cross(minus(b, a), minus(c, a));
-            s.flatFaces = s.flatFaces || (n.x == 0 && n.y == 0 && n.z == 0);
-            s.thinFaces = s.thinFaces || thin(a, b, c, n);
+            flatFace |= n.x == 0 && n.y == 0 && n.z == 0;
             for (int k = 0; k < 3; k++)
-                s.normalsAgainst = s.normalsAgainst || dot(at(m.normals, t[k]), n) < 0;
-            s.volume6 += dot(a, cross(b, c));
+                against |= dot(at(m.normals, t[k]), n) < 0;
+            if (closed) {
+                const double longest = longestEdge(a, b, c);
+                if (!(dot(n, n) >= stepAll * stepAll * longest))
+                    thinFace |= thin(a, b, c, n, longest);
+                s.volume6 += dot(a, cross(b, c));
+            }
         }
+        s.equalCorners = equal;
+        s.flatFaces = flatFace;
+        s.thinFaces = thinFace;
+        s.normalsAgainst = against;
         part[block] = s;
     });
     FaceScan all;

@@ -111,7 +111,8 @@ FacedSurface splitTriangles(const std::vector<Vec>& corners, const std::vector<s
                 point[at(t, i, j)] = found.first->second;
             }
     // The nodes' floats and the cells, a triangle's row i at a time.
-    const std::size_t rows = count * std::size_t(f + 1), rowsABlock = std::size_t(1 + (1 << 14) / (f + 1));
+    // Blocks of rows of about 2^14 nodes (a row holds (f + 2) / 2 on the whole).
+    const std::size_t rows = count * std::size_t(f + 1), rowsABlock = std::size_t(1 + (1 << 15) / (f + 1));
     float* position = b.s.positions.data();
     float* normal = b.s.normals.data();
     forBlocks(rows, rowsABlock, [&](std::size_t first, std::size_t last) {
@@ -398,14 +399,16 @@ CylinderRows cylinderRows(const CylinderShape& s)
 
 GridTopology shapeGrid(const CylinderShape& s) { return rowGridTopology(cylinderRows(s).grid); }
 
-FacedSurface surfaceOf(const CylinderShape& s)
+namespace {
+
+RowSurface rowsOf(const CylinderShape& s)
 {
     const CylinderRows c = cylinderRows(s);
     const long long sideLast = c.sideFirst + s.heightSegments;
     const double slope = s.height != 0.0 ? (s.radiusBottom - s.radiusTop) / s.height : 0.0;
     const double up = s.height < 0.0 ? -1.0 : 1.0;
-    const AngleTable theta(s.thetaStart, s.thetaLength, s.radialSegments);
-    return rowGridSurface(c.grid, [&](long long r, long long col, Vec& p, Vec& n) {
+    AngleTable theta(s.thetaStart, s.thetaLength, s.radialSegments);
+    return {c.grid, [=, theta = std::move(theta)](long long r, long long col, Vec& p, Vec& n) {
         const double sn = theta.sin[std::size_t(col)], cs = theta.cos[std::size_t(col)];
         if (r < c.sideFirst || r > sideLast) {
             const bool bottom = r < c.sideFirst;
@@ -419,8 +422,12 @@ FacedSurface surfaceOf(const CylinderShape& s)
         const double radius = s.radiusBottom + (s.radiusTop - s.radiusBottom) * t;
         p = {radius * sn, (t - 0.5) * s.height, radius * cs};
         n = unit({sn, slope, cs});
-    });
+    }};
 }
+
+} // namespace
+
+FacedSurface surfaceOf(const CylinderShape& s) { return rowGridSurface(rowsOf(s)); }
 
 // --- Plane, disk, annulus: open surfaces facing +z.
 
@@ -453,44 +460,50 @@ RowGrid annulusRows(double inner, double outer, int thetaSegments, int phiSegmen
     return g;
 }
 
-FacedSurface annulusSurface(double inner, double outer, int thetaSegments, int phiSegments, double thetaStart,
-                            double thetaLength)
+RowSurface annulusSurface(double inner, double outer, int thetaSegments, int phiSegments, double thetaStart,
+                          double thetaLength)
 {
-    const AngleTable theta(thetaStart, thetaLength, thetaSegments);
-    return rowGridSurface(annulusRows(inner, outer, thetaSegments, phiSegments, thetaLength),
-                          [&](long long r, long long c, Vec& p, Vec& n) {
-                              const double radius = inner + (outer - inner) * double(r) / double(phiSegments);
-                              p = {radius * theta.cos[std::size_t(c)], radius * theta.sin[std::size_t(c)], 0.0};
-                              n = {0.0, 0.0, 1.0};
-                          });
+    AngleTable theta(thetaStart, thetaLength, thetaSegments);
+    return {annulusRows(inner, outer, thetaSegments, phiSegments, thetaLength),
+            [=, theta = std::move(theta)](long long r, long long c, Vec& p, Vec& n) {
+                const double radius = inner + (outer - inner) * double(r) / double(phiSegments);
+                p = {radius * theta.cos[std::size_t(c)], radius * theta.sin[std::size_t(c)], 0.0};
+                n = {0.0, 0.0, 1.0};
+            }};
+}
+
+RowSurface rowsOf(const PlaneShape& s)
+{
+    return {planeRows(s), [s](long long r, long long c, Vec& p, Vec& n) {
+                p = {s.width * (double(c) / double(s.widthSegments) - 0.5),
+                     s.height * (double(r) / double(s.heightSegments) - 0.5), 0.0};
+                n = {0.0, 0.0, 1.0};
+            }};
+}
+
+RowSurface rowsOf(const DiskShape& s) { return annulusSurface(0.0, s.radius, s.segments, 1, s.thetaStart, s.thetaLength); }
+
+RowSurface rowsOf(const AnnulusShape& s)
+{
+    return annulusSurface(s.innerRadius, s.outerRadius, s.thetaSegments, s.phiSegments, s.thetaStart, s.thetaLength);
 }
 
 } // namespace
 
 GridTopology shapeGrid(const PlaneShape& s) { return rowGridTopology(planeRows(s)); }
 
-FacedSurface surfaceOf(const PlaneShape& s)
-{
-    return rowGridSurface(planeRows(s), [&](long long r, long long c, Vec& p, Vec& n) {
-        p = {s.width * (double(c) / double(s.widthSegments) - 0.5), s.height * (double(r) / double(s.heightSegments) - 0.5),
-             0.0};
-        n = {0.0, 0.0, 1.0};
-    });
-}
+FacedSurface surfaceOf(const PlaneShape& s) { return rowGridSurface(rowsOf(s)); }
 
 GridTopology shapeGrid(const DiskShape& s) { return rowGridTopology(annulusRows(0.0, s.radius, s.segments, 1, s.thetaLength)); }
 
-FacedSurface surfaceOf(const DiskShape& s) { return annulusSurface(0.0, s.radius, s.segments, 1, s.thetaStart, s.thetaLength); }
+FacedSurface surfaceOf(const DiskShape& s) { return rowGridSurface(rowsOf(s)); }
 
 GridTopology shapeGrid(const AnnulusShape& s)
 {
     return rowGridTopology(annulusRows(s.innerRadius, s.outerRadius, s.thetaSegments, s.phiSegments, s.thetaLength));
 }
 
-FacedSurface surfaceOf(const AnnulusShape& s)
-{
-    return annulusSurface(s.innerRadius, s.outerRadius, s.thetaSegments, s.phiSegments, s.thetaStart, s.thetaLength);
-}
+FacedSurface surfaceOf(const AnnulusShape& s) { return rowGridSurface(rowsOf(s)); }
 
 // --- Capsule: rows from the bottom pole to the top pole.
 
@@ -516,12 +529,14 @@ RowGrid capsuleRows(const CapsuleShape& s)
 
 GridTopology shapeGrid(const CapsuleShape& s) { return rowGridTopology(capsuleRows(s)); }
 
-FacedSurface surfaceOf(const CapsuleShape& s)
+namespace {
+
+RowSurface rowsOf(const CapsuleShape& s)
 {
     const long long cap = s.capSegments, middle = s.heightSegments;
     const double r = std::fabs(s.radius);
-    const AngleTable theta(0.0, 2.0 * pi, s.radialSegments);
-    return rowGridSurface(capsuleRows(s), [&](long long row, long long c, Vec& p, Vec& n) {
+    AngleTable theta(0.0, 2.0 * pi, s.radialSegments);
+    return {capsuleRows(s), [=, theta = std::move(theta)](long long row, long long c, Vec& p, Vec& n) {
         double latitude = 0.0, y = 0.0;
         if (row <= cap) {
             latitude = -0.5 * pi * double(cap - row) / double(cap);
@@ -537,8 +552,12 @@ FacedSurface surfaceOf(const CapsuleShape& s)
         const double height = row == 0 ? -1.0 : pole ? 1.0 : std::sin(latitude);
         n = {ring * theta.sin[std::size_t(c)], height, ring * theta.cos[std::size_t(c)]};
         p = {r * n[0], y + r * n[1], r * n[2]};
-    });
+    }};
 }
+
+} // namespace
+
+FacedSurface surfaceOf(const CapsuleShape& s) { return rowGridSurface(rowsOf(s)); }
 
 // --- Icosphere and the Platonic solids.
 
@@ -679,7 +698,9 @@ Vec knotPoint(double u, double p, double q, double radius)
 
 GridTopology shapeGrid(const TorusKnotShape& s) { return rowGridTopology(torusKnotRows(s)); }
 
-FacedSurface surfaceOf(const TorusKnotShape& s)
+namespace {
+
+RowSurface rowsOf(const TorusKnotShape& s)
 {
     const double p = s.p, q = s.q, tube = std::fabs(s.tube);
     const RowGrid g = torusKnotRows(s);
@@ -697,15 +718,19 @@ FacedSurface surfaceOf(const TorusKnotShape& s)
         f.binormal = unit(cross(tangent, next + f.centre));
         f.normal = unit(cross(f.binormal, tangent));
     }
-    return rowGridSurface(g, [&](long long r, long long c, Vec& pos, Vec& n) {
+    return {g, [=, frames = std::move(frames)](long long r, long long c, Vec& pos, Vec& n) {
         const Vec& centre = frames[std::size_t(r)].centre;
         const Vec& normal = frames[std::size_t(r)].normal;
         const Vec& binormal = frames[std::size_t(r)].binormal;
         const double v = double(c) / double(s.radialSegments) * 2.0 * pi;
         n = unit(-std::cos(v) * normal + std::sin(v) * binormal);
         pos = centre + tube * (-std::cos(v) * normal + std::sin(v) * binormal);
-    });
+    }};
 }
+
+} // namespace
+
+FacedSurface surfaceOf(const TorusKnotShape& s) { return rowGridSurface(rowsOf(s)); }
 
 // --- Mobius strip: rows round the circle, columns across the strip.
 
@@ -728,18 +753,21 @@ RowGrid mobiusStripRows(const MobiusStripShape& s)
 
 GridTopology shapeGrid(const MobiusStripShape& s) { return rowGridTopology(mobiusStripRows(s)); }
 
-FacedSurface surfaceOf(const MobiusStripShape& s)
+namespace {
+
+RowSurface rowsOf(const MobiusStripShape& s)
 {
     const double k = 0.5 * s.halfTwists;
     // Each row's angle round the circle, t, and the strip's turn there, a = k t.
-    const AngleTable t(0.0, 2.0 * pi, s.segments);
+    AngleTable t(0.0, 2.0 * pi, s.segments);
     std::vector<double> cosA(t.cos.size()), sinA(t.cos.size());
     for (std::size_t r = 0; r < cosA.size(); r++) {
         const double a = k * (2.0 * pi * double(r) / double(s.segments));
         cosA[r] = std::cos(a);
         sinA[r] = std::sin(a);
     }
-    return rowGridSurface(mobiusStripRows(s), [&](long long r, long long c, Vec& p, Vec& n) {
+    return {mobiusStripRows(s), [=, t = std::move(t), cosA = std::move(cosA), sinA = std::move(sinA)](
+                                    long long r, long long c, Vec& p, Vec& n) {
         const double cosT = t.cos[std::size_t(r)], sinT = t.sin[std::size_t(r)];
         const double ca = cosA[std::size_t(r)], sa = sinA[std::size_t(r)];
         const double w = s.width * (double(c) / double(s.widthSegments) - 0.5);
@@ -749,8 +777,12 @@ FacedSurface surfaceOf(const MobiusStripShape& s)
         const Vec dw{ca * cosT, sa, ca * sinT};
         const Vec dt{-ring * sinT - w * k * sa * cosT, w * k * ca, ring * cosT - w * k * sa * sinT};
         n = unit(cross(dt, dw));
-    });
+    }};
 }
+
+} // namespace
+
+FacedSurface surfaceOf(const MobiusStripShape& s) { return rowGridSurface(rowsOf(s)); }
 
 // --- Lathe: rows up the profile, columns round the axis.
 
@@ -880,14 +912,16 @@ std::string profileText(const std::vector<std::array<double, 2>>& points)
 
 GridTopology shapeGrid(const LatheShape& s) { return rowGridTopology(latheRows(s, latheProfileRows(s.points))); }
 
-FacedSurface surfaceOf(const LatheShape& s)
+namespace {
+
+RowSurface rowsOf(const LatheShape& s)
 {
-    const std::vector<LatheRow> rows = latheProfileRows(s.points);
+    std::vector<LatheRow> rows = latheProfileRows(s.points);
     const RowGrid g = latheRows(s, rows);
     const double turn = g.outward ? -1.0 : 1.0;  // the normals' side: the cells' front
     const std::size_t n = s.points.size();
-    const AngleTable phi(s.phiStart, s.phiLength, s.segments);
-    return rowGridSurface(g, [&](long long r, long long c, Vec& p, Vec& normal) {
+    AngleTable phi(s.phiStart, s.phiLength, s.segments);
+    return {g, [=, rows = std::move(rows), phi = std::move(phi)](long long r, long long c, Vec& p, Vec& normal) {
         const LatheRow row = rows[std::size_t(r)];
         const std::size_t k = row.point;
         const auto& q = s.points[k];
@@ -897,7 +931,20 @@ FacedSurface surfaceOf(const LatheShape& s)
         const double sn = phi.sin[std::size_t(c)], cs = phi.cos[std::size_t(c)];
         p = {q[0] * sn, q[1], q[0] * cs};
         normal = unit({turn * dy * sn, -turn * dx, turn * dy * cs});
-    });
+    }};
 }
+
+} // namespace
+
+FacedSurface surfaceOf(const LatheShape& s) { return rowGridSurface(rowsOf(s)); }
+
+void draw(GridSolidBuilder& sink, const CylinderShape& s) { rowGridSolid(sink, rowsOf(s)); }
+void draw(GridSolidBuilder& sink, const PlaneShape& s) { rowGridSolid(sink, rowsOf(s)); }
+void draw(GridSolidBuilder& sink, const DiskShape& s) { rowGridSolid(sink, rowsOf(s)); }
+void draw(GridSolidBuilder& sink, const AnnulusShape& s) { rowGridSolid(sink, rowsOf(s)); }
+void draw(GridSolidBuilder& sink, const CapsuleShape& s) { rowGridSolid(sink, rowsOf(s)); }
+void draw(GridSolidBuilder& sink, const TorusKnotShape& s) { rowGridSolid(sink, rowsOf(s)); }
+void draw(GridSolidBuilder& sink, const MobiusStripShape& s) { rowGridSolid(sink, rowsOf(s)); }
+void draw(GridSolidBuilder& sink, const LatheShape& s) { rowGridSolid(sink, rowsOf(s)); }
 
 } // namespace prim

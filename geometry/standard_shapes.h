@@ -226,4 +226,17 @@ void draw(Sink& sink, const Shape& s)
     drawSurface(sink, surfaceOf(s));
 }
 
+// The shapes on row grids sent to the solid builder (grid_solid.h) straight
+// from their grids: the same solid as drawSurface(sink, surfaceOf(s)), where
+// the grid is small made without the list of triangles first.
+struct GridSolidBuilder;
+void draw(GridSolidBuilder& sink, const CylinderShape& s);
+void draw(GridSolidBuilder& sink, const PlaneShape& s);
+void draw(GridSolidBuilder& sink, const DiskShape& s);
+void draw(GridSolidBuilder& sink, const AnnulusShape& s);
+void draw(GridSolidBuilder& sink, const CapsuleShape& s);
+void draw(GridSolidBuilder& sink, const TorusKnotShape& s);
+void draw(GridSolidBuilder& sink, const MobiusStripShape& s);
+void draw(GridSolidBuilder& sink, const LatheShape& s);
+
 } // namespace prim

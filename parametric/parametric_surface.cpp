@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <atomic>
 
 namespace prim {
 
@@ -78,22 +78,24 @@ std::size_t notOneValue(const std::string& t, std::string& why)
 // The three expressions, parsed, over the variables u and v. Not copied: the
 // parsers hold the variables' addresses.
 struct Formula {
-    mu::Parser axis[3];
+    mu::Parser all;  // each expression to check it, then the three as one list, "(x), (y), (z)"
     double u = 0.0, v = 0.0;
     const char* failedAxis = nullptr;  // the first that does not parse
     std::string message;
     int position = -1;
 
-    explicit Formula(const ParametricShape& s)
+    // Each expression parsed on its own (to say which fails, and where), then,
+    // to be evaluated, the three as one list.
+    static constexpr bool checkOnly = false;
+    explicit Formula(const ParametricShape& s, bool evaluated = true)
     {
         const std::string* text[3] = {&s.x, &s.y, &s.z};
         static const char* const names[3] = {"x", "y", "z"};
+        defineNames(all, &u, &v);
         for (int k = 0; k < 3; k++) {
             try {
-                mu::Parser& p = axis[k];
-                defineNames(p, &u, &v);
-                p.SetExpr(*text[k]);
-                p.Eval();  // parses it whole
+                all.SetExpr(*text[k]);
+                all.Eval();  // parses it whole
             } catch (const mu::Parser::exception_type& e) {
                 failedAxis = names[k];
                 message = e.GetMsg();
@@ -107,12 +109,30 @@ struct Formula {
                 return;
             }
         }
+        if (evaluated)
+            parseList(s);
+    }
+    // Another of expressions known to parse (a thread's own): the list alone.
+    struct Parsed {};
+    Formula(const ParametricShape& s, Parsed)
+    {
+        defineNames(all, &u, &v);
+        parseList(s);
+    }
+
+    void parseList(const ParametricShape& s)
+    {
+        all.SetExpr("(" + s.x + "), (" + s.y + "), (" + s.z + ")");
+        int n = 0;
+        all.Eval(n);
     }
     bool parsed() const { return failedAxis == nullptr; }
     Vec at(double uu, double vv)
     {
         u = uu, v = vv;
-        return {axis[0].Eval(), axis[1].Eval(), axis[2].Eval()};
+        int n = 0;
+        const double* xyz = all.Eval(n);
+        return {xyz[0], xyz[1], xyz[2]};
     }
 };
 
@@ -165,7 +185,7 @@ std::string number(double x)
 
 GridTopology shapeGrid(const ParametricShape& s)
 {
-    if (!Formula(s).parsed())
+    if (!Formula(s, Formula::checkOnly).parsed())
         return {};
     return rowGridTopology(parametricRows(s).grid);
 }
@@ -281,11 +301,18 @@ std::string parametricProblem(const ParametricShape& s, std::string (*optionName
     return "";
 }
 
-FacedSurface surfaceOf(const ParametricShape& s)
+namespace {
+
+// The formulas' row grid with every node's floats worked out (a grid of no
+// nodes where they do not parse or a point cannot be worked out), not yet
+// turned to face outward.
+struct FormulaNodes {
+    RowGrid grid;
+    std::vector<float> positions, normals;  // x, y, z a node
+};
+
+FormulaNodes formulaNodes(const ParametricShape& s)
 {
-    auto f = std::make_unique<Formula>(s);
-    if (!f->parsed())
-        return {};
     const ParametricRows p = parametricRows(s);
     const long long lastRow = p.grid.rows - 1;
     const double hu = 1e-4 * p.uStep, hv = 1e-4 * p.vStep;
@@ -303,61 +330,97 @@ FacedSurface surfaceOf(const ParametricShape& s)
     };
     // Every node's point, and the points a little way on in u and in v; its
     // normal du x dv from those, or where that vanishes (a pole) as normalAt
-    // finds it; kept as the floats the node's are. Blocks of nodes on the
-    // threads, each thread with parsers of its own (one parser's variables are
-    // one point's).
+    // finds it; kept as the floats the node's are. On the threads: each with
+    // parsers of its own (one parser's variables are one point's), made and
+    // let go on that thread, taking runs of nodes in turn until none is left.
     const std::size_t nodes = drawn(p.grid) ? std::size_t(p.grid.rows * p.grid.columns) : 0;
-    std::vector<float> nodeFloats = detail::largeArray<float>(6 * nodes);  // position, normal
+    FormulaNodes out{p.grid, detail::largeArray<float>(3 * nodes), detail::largeArray<float>(3 * nodes)};
     const auto uAt = [&](long long r, double du) {
         return s.uFrom + p.uStep * double(r) + du * (r == lastRow ? -1.0 : 1.0);
     };
     const auto vAt = [&](long long c, double dv) {
         return s.vFrom + p.vStep * double(c) + dv * (c == p.grid.columns - 1 ? -1.0 : 1.0);
     };
-    std::mutex sparesHeld;
-    std::vector<std::unique_ptr<Formula>> spares;
-    spares.push_back(std::move(f));
+    const auto evaluate = [&](Formula& f, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; i++) {
+            const long long r = (long long)i / p.grid.columns, c = (long long)i % p.grid.columns;
+            const Vec q = f.at(uAt(r, 0.0), vAt(c, 0.0));
+            const Vec qu = f.at(uAt(r, hu), vAt(c, 0.0));
+            const Vec qv = f.at(uAt(r, 0.0), vAt(c, hv));
+            // The differences point on into the grid: back at the last row or column.
+            const double su = r == lastRow ? -1.0 : 1.0, sv = c == p.grid.columns - 1 ? -1.0 : 1.0;
+            const Vec cr = cross(su * (qu - q), sv * (qv - q));
+            const double l = dot(cr, cr);
+            const Vec n = l > 0.0 && std::isfinite(l)
+                              ? unit(cr)
+                              : normalAt(f, s.uFrom + p.uStep * double(r), s.vFrom + p.vStep * double(c), r);
+            for (int k = 0; k < 3; k++) {
+                out.positions[3 * i + std::size_t(k)] = float(q[std::size_t(k)]);
+                out.normals[3 * i + std::size_t(k)] = float(n[std::size_t(k)]);
+            }
+        }
+    };
+    // A thread for every 512 nodes at most (a thread's parsers cost about as
+    // much as that many nodes). The first checks the expressions one by one
+    // as the others make theirs; where they do not parse, nothing is drawn.
+    const std::size_t run = 128, lanes = std::min(solidThreads(), std::max<std::size_t>(1, nodes / 512));
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> parsed{true};
     try {
-        detail::parallelFor(nodes, [&](std::size_t, std::size_t begin, std::size_t end) {
+        detail::parallelFor(lanes, [&](std::size_t lane, std::size_t, std::size_t) {
             std::unique_ptr<Formula> mine;
-            {
-                const std::lock_guard<std::mutex> hold(sparesHeld);
-                if (!spares.empty()) {
-                    mine = std::move(spares.back());
-                    spares.pop_back();
-                }
-            }
-            if (!mine)
+            if (lane == 0) {
                 mine = std::make_unique<Formula>(s);
-            for (std::size_t i = begin; i < end; i++) {
-                const long long r = (long long)i / p.grid.columns, c = (long long)i % p.grid.columns;
-                const Vec q = mine->at(uAt(r, 0.0), vAt(c, 0.0));
-                const Vec qu = mine->at(uAt(r, hu), vAt(c, 0.0));
-                const Vec qv = mine->at(uAt(r, 0.0), vAt(c, hv));
-                // The differences point on into the grid: back at the last row or column.
-                const double su = r == lastRow ? -1.0 : 1.0, sv = c == p.grid.columns - 1 ? -1.0 : 1.0;
-                const Vec cr = cross(su * (qu - q), sv * (qv - q));
-                const double l = dot(cr, cr);
-                const Vec n = l > 0.0 && std::isfinite(l)
-                                  ? unit(cr)
-                                  : normalAt(*mine, s.uFrom + p.uStep * double(r), s.vFrom + p.vStep * double(c), r);
-                float* out = &nodeFloats[6 * i];
-                for (int k = 0; k < 3; k++) {
-                    out[k] = float(q[std::size_t(k)]);
-                    out[3 + k] = float(n[std::size_t(k)]);
+                if (!mine->parsed()) {
+                    parsed = false;
+                    next = nodes;
+                    return;
                 }
+            } else if (next.load() < nodes) {
+                mine = std::make_unique<Formula>(s, Formula::Parsed{});
             }
-            const std::lock_guard<std::mutex> hold(sparesHeld);
-            spares.push_back(std::move(mine));
-        }, std::size_t(1) << 9);
+            for (std::size_t first = next.fetch_add(run); first < nodes; first = next.fetch_add(run))
+                evaluate(*mine, first, std::min(nodes, first + run));
+        }, 1);
     } catch (const mu::Parser::exception_type&) {
         return {};
     }
-    FacedSurface surface = rowGridSurface(p.grid, [&](long long r, long long c, Vec& pos, Vec& n) {
-        const float* q = &nodeFloats[6 * std::size_t(r * p.grid.columns + c)];
-        pos = {q[0], q[1], q[2]};
-        n = {q[3], q[4], q[5]};
-    });
+    if (!parsed)
+        return {};
+    return out;
+}
+
+// Its rows for the solid's one pass, each node's floats read from f (which
+// outlives them).
+RowSurface rowsOf(const FormulaNodes& f)
+{
+    const long long columns = f.grid.columns;
+    return {f.grid, [&f, columns](long long r, long long c, Vec& pos, Vec& n) {
+                const std::size_t node = std::size_t(r * columns + c);
+                const float* q = &f.positions[3 * node];
+                const float* m = &f.normals[3 * node];
+                pos = {q[0], q[1], q[2]};
+                n = {m[0], m[1], m[2]};
+            }};
+}
+
+// The rows turned over: every cell wound the other way round, every normal reversed.
+RowSurface turnedOver(RowSurface rows)
+{
+    rows.grid.outward = !rows.grid.outward;
+    rows.at = [at = std::move(rows.at)](long long r, long long c, Vec& p, Vec& n) {
+        at(r, c, p, n);
+        n = -1.0 * n;
+    };
+    return rows;
+}
+
+// The surface built: a solid faces outward, turned where its volume comes out negative.
+FacedSurface facedSurface(FormulaNodes&& f)
+{
+    if (!drawn(f.grid))
+        return {};
+    FacedSurface surface = rowGridSurface(f.grid, rowGridPoints(f.grid), std::move(f.positions), std::move(f.normals));
     if (!surface.grid.closed || !surface.grid.faces)
         return surface;
     // A solid faces outward: turned where its volume comes out negative.
@@ -384,6 +447,38 @@ FacedSurface surfaceOf(const ParametricShape& s)
     if (volume < 0.0)
         turnOver(surface);
     return surface;
+}
+
+} // namespace
+
+FacedSurface surfaceOf(const ParametricShape& s) { return facedSurface(formulaNodes(s)); }
+
+void draw(GridSolidBuilder& sink, const ParametricShape& s)
+{
+    FormulaNodes formula = formulaNodes(s);
+    const RowGrid& g = formula.grid;
+    if (!drawn(g) || g.rows * g.columns > onePassNodes) {
+        drawSurface(sink, facedSurface(std::move(formula)));  // its list built first, on the threads
+        return;
+    }
+    if (!g.closed) {
+        rowGridSolid(sink, rowsOf(formula));  // open: as it comes
+        return;
+    }
+    // A solid faces outward: turned where its volume comes out negative (as
+    // facedSurface sums it, over the triangles in their order).
+    const std::vector<std::uint32_t> points = rowGridPoints(g);
+    const float* positions = formula.positions.data();
+    double volume = 0.0;
+    eachRowGridTriangle(g, points.data(), 0, rowGridCellCount(g),
+                        [&](long long, long long, const std::uint32_t* nodes, const int* t) {
+                            const auto corner = [&](int k) {
+                                const float* q = positions + 3 * std::size_t(points[nodes[t[k]]]);
+                                return Vec{q[0], q[1], q[2]};
+                            };
+                            volume += dot(corner(0), cross(corner(1), corner(2)));
+                        });
+    rowGridSolid(sink, volume < 0.0 ? turnedOver(rowsOf(formula)) : rowsOf(formula));
 }
 
 } // namespace prim

@@ -51,6 +51,9 @@ std::string parametricProblem(const ParametricShape& s, std::string (*optionName
 extern const char* const parametricSyntax;
 
 FacedSurface surfaceOf(const ParametricShape& s);
+// Sent to the solid builder (grid_solid.h) straight from its grid, as the
+// shapes on row grids are (standard_shapes.h).
+void draw(GridSolidBuilder& sink, const ParametricShape& s);
 // Its grid (expressions that do not parse draw nothing).
 GridTopology shapeGrid(const ParametricShape& s);
 

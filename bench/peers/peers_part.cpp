@@ -376,9 +376,14 @@ std::string peersSection(const RunInfo& run, int rounds, const std::string& dir,
         return md.str();
     }
 
-    // VTK's cone and cylinder sources stop at a resolution of 512, short of the sizes.
+    // VTK's cone and cylinder sources stop at a resolution of 512, short of the
+    // sizes (the peers of one size are told of apart).
     std::string shortOf;
     for (const Generator& g : gens) {
+        const bool oneSize = std::any_of(std::begin(shapePeers), std::end(shapePeers),
+                                         [&](const ShapePeers& p) { return p.shape == g.shape && p.fixedSize; });
+        if (oneSize)
+            continue;
         double most = 0;
         for (int k = 0; g.small && k < int(std::size(sizes)); k++)
             most = std::max(most, field(s[{key(g), k}], "vertices"));

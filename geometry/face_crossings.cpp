@@ -1,6 +1,7 @@
 #include "face_crossings.h"
 
 #include "parallel_blocks.h"
+#include "solid_check.h"
 
 #include <algorithm>
 #include <array>
@@ -527,6 +528,26 @@ bool facesCross(const std::vector<float>& positions, const std::vector<std::uint
         },
         1);
     return found;
+}
+
+void gatherCrossingChecks(CrossingChecks& checks, const GridTopology& g)
+{
+    checks.byParameters = checks.byParameters || g.crossesItself;
+    checks.facets = checks.facets || g.crossingCheck == CrossingCheck::Facets;
+    checks.floats = checks.floats || g.crossingCheck == CrossingCheck::Floats;
+}
+
+void settleCrossings(Mesh& m, const CrossingChecks& checks)
+{
+    if (!m.closed || !(checks.byParameters || checks.facets || checks.floats) ||
+        !facesCross(m.positions, m.triangles))
+        return;
+    if (checks.floats && !checks.byParameters) {
+        m.closed = false;
+        m.notSolid = crossingFaces;
+    } else {
+        m.selfIntersecting = true;
+    }
 }
 
 } // namespace prim

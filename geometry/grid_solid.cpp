@@ -3,7 +3,6 @@
 #include "face_crossings.h"
 #include "parallel_blocks.h"
 #include "solid.h"
-#include "solid_check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -561,9 +560,7 @@ void GridSolidBuilder::closeGrid(bool whole)
 {
     const GridTopology& g = topology;
     allClosed = allClosed && g.closed && whole;
-    crossesItself = crossesItself || g.crossesItself;
-    checkFacets = checkFacets || g.crossingCheck == CrossingCheck::Facets;
-    checkFloats = checkFloats || g.crossingCheck == CrossingCheck::Floats;
+    gatherCrossingChecks(crossings, g);
     if (!g.closed && !notSolid)
         notSolid = g.notClosed;
     if (triangles.size() == gridFirstTriangle) {
@@ -626,18 +623,7 @@ GridSolid finishGridSolid(GridSolidBuilder&& b)
     m.notSolid = m.closed || m.triangles.empty() ? nullptr : b.notSolid;
     if (m.triangles.empty())
         m = Mesh{};
-    // Faces that may cross are looked at: a surface that passes through itself
-    // by its parameters (a spindle torus) may not as its faces lie, and the
-    // cells of a band may where its surface does not; faces that cross by a
-    // cusp are its floats', and leave it no solid.
-    if (m.closed && (b.crossesItself || b.checkFacets || b.checkFloats) && facesCross(m.positions, m.triangles)) {
-        if (b.checkFloats && !b.crossesItself) {
-            m.closed = false;
-            m.notSolid = crossingFaces;
-        } else {
-            m.selfIntersecting = true;
-        }
-    }
+    settleCrossings(m, b.crossings);
     b = GridSolidBuilder{};
     return out;
 }

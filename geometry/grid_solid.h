@@ -31,6 +31,7 @@
 // stage (welded_solid.h) on the mesh as drawn. Grids of layout None (a lone
 // point, empty batches) add nothing.
 
+#include "face_crossings.h"
 #include "grid_topology.h"
 #include "mesh_builder.h"
 
@@ -122,8 +123,7 @@ struct GridSolidBuilder {
     bool allClosed = true;
     bool anyGrid = false;
     const char* notSolid = nullptr;  // the first grid's reason for not being closed
-    bool crossesItself = false;      // a grid whose surface passes through itself
-    bool checkFacets = false, checkFloats = false;  // grids whose faces may cross (CrossingCheck)
+    CrossingChecks crossings;        // what the grids say of faces that may cross
 
     // Positions as they come (written at `positionCount`, the arrays sized to
     // every node of the covers so far), and the records after them apart.

@@ -101,7 +101,8 @@ struct GridTopology {
     std::uint64_t sentVertices = 0;  // Faces: the vertices sent
     std::shared_ptr<const GridFaces> faces;  // Faces: the list (null in a grid made for the facts)
     // The surface passes through itself by its parameters (a spindle torus, a
-    // toroid's profile crossing the axis): closed, with faces that cross.
+    // toroid's profile crossing the axis): closed, its faces tested for
+    // crossings (face_crossings.h), which its facets may not have.
     bool crossesItself = false;
     // WrapStrip: the cells are skewed round the ring (a band's twist), so that
     // the solid splits each along its shorter diagonal.

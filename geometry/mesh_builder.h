@@ -130,7 +130,8 @@ struct Mesh {
     // Why a solid is not closed where its grid says (a range that covers the
     // surface more than once, a ring of no radius); null otherwise.
     const char* notSolid = nullptr;
-    // A solid whose grid passes through itself by its parameters (grid_topology.h).
+    // A solid whose faces pass through each other by its parameters, as its
+    // grid says they may and a test of its faces finds (face_crossings.h).
     bool selfIntersecting = false;
 
     std::size_t vertexCount() const { return positions.size() / 3; }

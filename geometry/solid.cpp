@@ -1,5 +1,6 @@
 #include "solid.h"
 
+#include "face_crossings.h"
 #include "grid_solid.h"
 #include "solid_check.h"
 #include "welded_solid.h"
@@ -26,12 +27,12 @@ Mesh solidMesh(Mesh&& mesh, SolidStats* stats)
         }
         unused = solid.unusedGrids;
     }
-    bool crosses = false;
+    CrossingChecks crossings;
     for (const GridSpan& span : mesh.grids)
-        crosses = crosses || span.topology.crossesItself;
+        gatherCrossingChecks(crossings, span.topology);
     mesh.grids.clear();
     Mesh welded = weldedSolid(std::move(mesh), stats);
-    welded.selfIntersecting = crosses;
+    settleCrossings(welded, crossings);
     settleSolid(welded);
     if (stats)
         stats->unusedGrids += unused;

@@ -164,6 +164,9 @@ PARAMETER_TABLE = [
     ("torus", "--wraps", "3", "--segments", "3"),
     ("torus", "--wraps", "40", "--segments", "24", "--minor-radius", "0.7", "--major-radius", "0.8"),
     ("band", "--twist", "0", "--wraps", "6"),
+    # Horn tori: the sheets that meet at the centre split, one point a sheet.
+    ("torus", "--minor-radius", "1", "--major-radius", "1"),
+    ("sq-pinched-torus", "--outer-radius", "1", "--tube-radius", "0.5"),
     ("wedge", "--theta", "0,6.2831853", "--density", "9"),
     ("superellipsoid", "--ns-exponent", "0", "--ew-exponent", "0"),
     ("superellipsoid", "--ns-exponent", "10", "--ew-exponent", "10", "--u-segments", "12", "--v-segments", "12"),
